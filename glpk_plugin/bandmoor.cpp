@@ -1,0 +1,450 @@
+/* bandmoor: flux variability analysis on GLPK, as a MEX plug-in.
+ *
+ * [fluxMin, fluxMax, objValue, RES] = bandmoor(f, A, b, csense, LB, UB,
+ *                                              percent, objSense, reactionIdx)
+ * and, in the 64-bit build, three more outputs FBAsol, FVAsolMin, FVAsolMax.
+ *
+ * The model is solved once, its objective is held at percent of the optimum
+ * by one added row, and then every listed reaction is minimised and
+ * maximised in turn. All solves after the first are warm: between two of
+ * them only one objective coefficient changes, so the simplex goes on from
+ * the basis that the solve before left.
+ *
+ * A malformed call raises a host error; solver failures show in RES only.
+ */
+#include "mex.h"
+#include "fva_contract.h"
+
+#include <glpk.h>
+
+#include <climits>
+#include <cmath>
+#include <csetjmp>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#define WARM_TIME_LIMIT_MS 60000
+
+/* ---------------------------------------------------------------------- */
+/* Reading the inputs                                                     */
+/* ---------------------------------------------------------------------- */
+
+/* Raise a host error with a formatted text. */
+static void refuse(const char *format, ...)
+{
+    char message[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    mexErrMsgTxt(message);
+}
+
+static bool isRealDouble(const mxArray *a)
+{
+    return mxIsDouble(a) && !mxIsComplex(a);
+}
+
+/* The elements of a real double vector of at least count elements, in
+ * storage order. A dense vector is read in place; a sparse one, whose data
+ * holds only its stored elements, is expanded into host memory that the
+ * caller frees (*copy is set to it, else null). */
+static const double *takeVector(const mxArray *a, const char *name, size_t count, double **copy)
+{
+    *copy = NULL;
+    if (!isRealDouble(a))
+        refuse("%s must be a real double vector.", name);
+    if (mxGetNumberOfElements(a) < count)
+        refuse("%s must have at least %zu elements.", name, count);
+    if (!mxIsSparse(a))
+        return mxGetPr(a);
+
+    /* Expand the stored elements of a sparse array into a dense copy. */
+    double *dense = (double *)mxCalloc(count > 0 ? count : 1, sizeof(double));
+    const mwIndex *jc = mxGetJc(a), *ir = mxGetIr(a);
+    const double *pr = mxGetPr(a);
+    size_t rows = (size_t)mxGetM(a), cols = (size_t)mxGetN(a);
+    for (size_t j = 0; j < cols && j * rows < count; ++j) {
+        for (mwIndex t = jc[j]; t < jc[j + 1]; ++t) {
+            size_t at = j * rows + (size_t)ir[t];
+            if (at < count) dense[at] = pr[t];
+        }
+    }
+    *copy = dense;
+    return dense;
+}
+
+/* Refuse a vector holding NaN, or an infinity where none can stand. */
+static void checkValues(const double *v, size_t count, const char *name, bool infinityAllowed)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (std::isnan(v[i]))
+            refuse("%s(%zu) is NaN.", name, i + 1);
+        if (!infinityAllowed && std::isinf(v[i]))
+            refuse("%s(%zu) is infinite.", name, i + 1);
+    }
+}
+
+/* Refuse a matrix value that is NaN or infinite, naming its place. */
+static void checkMatrixValues(const mwIndex *columnStarts, const mwIndex *rowIndices,
+                              const double *values, mwSize n)
+{
+    for (size_t j = 0; j < (size_t)n; ++j)
+        for (mwIndex t = columnStarts[j]; t < columnStarts[j + 1]; ++t)
+            if (!std::isfinite(values[t]))
+                refuse("A(%zu,%zu) is %s.", (size_t)rowIndices[t] + 1, j + 1,
+                       std::isnan(values[t]) ? "NaN" : "infinite");
+}
+
+/* The first element of a numeric scalar input. */
+static double takeScalar(const mxArray *a, const char *name)
+{
+    if (!mxIsNumeric(a) || mxIsEmpty(a))
+        refuse("%s must be a numeric scalar.", name);
+    return mxGetScalar(a);
+}
+
+/* objSense truncated toward zero; a value that no int can hold (NaN
+ * included) becomes INT_MIN, which is not 1 and so maximises. */
+static int objectiveSenseCode(double value)
+{
+    if (!(value > (double)INT_MIN - 1.0 && value < (double)INT_MAX + 1.0))
+        return INT_MIN;
+    return (int)value;
+}
+
+/* GLPK column type for a pair of bounds, or -1 when no type can hold them. */
+static int columnBoundType(double lo, double up)
+{
+    if (lo == INFINITY || up == -INFINITY || (lo == up && std::isinf(lo)))
+        return -1;
+    if (lo == up)
+        return GLP_FX;
+    if (std::isinf(lo) && std::isinf(up))
+        return GLP_FR;
+    if (std::isinf(up))
+        return GLP_LO;
+    if (std::isinf(lo))
+        return GLP_UP;
+    return GLP_DB;
+}
+
+/* ---------------------------------------------------------------------- */
+/* Model loading                                                          */
+/* ---------------------------------------------------------------------- */
+
+/* Fill an empty problem with the caller's model: columns, rows, objective,
+ * column bounds, the matrix in one load, row senses. */
+static void loadModel(glp_prob *problem, const double *f, mwSize nnz, const mwIndex *columnStarts,
+                      const mwIndex *rowIndices, const double *values, const double *b,
+                      const char *sense, const double *LB, const double *UB, mwSize m, mwSize n)
+{
+    int rows = (int)m, cols = (int)n, count = (int)nnz;
+
+    /* Columns first, then rows; GLPK refuses to add none. */
+    glp_add_cols(problem, cols);
+    if (rows > 0)
+        glp_add_rows(problem, rows);
+
+    for (int j = 1; j <= cols; ++j)
+        glp_set_obj_coef(problem, j, f[j - 1]);
+
+    for (int j = 1; j <= cols; ++j)
+        glp_set_col_bnds(problem, j, columnBoundType(LB[j - 1], UB[j - 1]), LB[j - 1], UB[j - 1]);
+
+    /* Triplets in the host's storage order; GLPK's arrays start at 1. */
+    int *rowNumbers = (int *)mxCalloc((size_t)count + 1, sizeof(int));
+    int *columnNumbers = (int *)mxCalloc((size_t)count + 1, sizeof(int));
+    double *coefficients = (double *)mxCalloc((size_t)count + 1, sizeof(double));
+    int t = 0;
+    for (int j = 1; j <= cols; ++j) {
+        int inColumn = (int)(columnStarts[j] - columnStarts[j - 1]);
+        for (int e = 0; e < inColumn; ++e, ++t) {
+            rowNumbers[t + 1] = (int)rowIndices[t] + 1;
+            columnNumbers[t + 1] = j;
+            coefficients[t + 1] = values[t];
+        }
+    }
+    glp_load_matrix(problem, count, rowNumbers, columnNumbers, coefficients);
+
+    for (int i = 1; i <= rows; ++i) {
+        char c = sense[i - 1];
+        int type = c == 'E' ? GLP_FX : c == 'G' ? GLP_LO : GLP_UP;
+        glp_set_row_bnds(problem, i, type, b[i - 1], b[i - 1]);
+    }
+
+    mxFree(rowNumbers);
+    mxFree(columnNumbers);
+    mxFree(coefficients);
+}
+
+/* ---------------------------------------------------------------------- */
+/* Variability sweep                                                      */
+/* ---------------------------------------------------------------------- */
+
+/* A solve counts when it ended optimal or, for a reaction, unbounded. */
+static bool solvedOptimal(glp_prob *problem)
+{
+    return glp_get_status(problem) == GLP_OPT;
+}
+
+static bool solvedForReaction(glp_prob *problem)
+{
+    int status = glp_get_status(problem);
+    return status == GLP_OPT || status == GLP_UNBND;
+}
+
+/* The cold restart: a fresh advanced basis, the presolver on, no time
+ * limit. The presolver reports an unbounded problem as having no dual
+ * feasible solution, so that answer is confirmed by the simplex alone. */
+static bool coldRestart(glp_prob *problem, glp_smcp *control)
+{
+    control->presolve = GLP_ON;
+    glp_adv_basis(problem, 0);
+    int result = glp_simplex(problem, control);
+    if (result == GLP_ENODFS) {
+        control->presolve = GLP_OFF;
+        result = glp_simplex(problem, control);
+    }
+    return result == 0 && solvedForReaction(problem);
+}
+
+/* Solve the model, hold its objective at percent of the optimum, then
+ * minimise and maximise every listed reaction. Returns the RES code. */
+static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax, double *objValue,
+#if FVA_FLUX_VECTOR_MODE
+                             double *FBAsol, double *FVAsolMin, double *FVAsolMax,
+#endif
+                             double percent, int objSense, const double *reactionIdx, int k,
+                             int verbose)
+{
+    glp_smcp control;
+
+    /* Initial solve, with the presolver. */
+    glp_init_smcp(&control);
+    control.presolve = GLP_ON;
+    glp_set_obj_dir(problem, objSense == 1 ? GLP_MIN : GLP_MAX);
+    glp_adv_basis(problem, 0);
+    if (glp_simplex(problem, &control) != 0 || !solvedOptimal(problem)) {
+        if (verbose) mexPrintf("Unable to solve initial problem. Exiting.\n");
+        return RES_INITIAL_FAILED;
+    }
+    double z = glp_get_obj_val(problem);
+    *objValue = z;
+    int ncols = glp_get_num_cols(problem);
+
+    /* Round the optimum toward the looser side of the objective row. */
+    double q = z / FVA_OBJECTIVE_GRANULARITY;
+    bool maximising = glp_get_obj_dir(problem) == GLP_MAX;
+    double r = maximising ? std::floor(q) : std::ceil(q);
+    double targetObjective = r * FVA_OBJECTIVE_GRANULARITY * percent / 100;
+
+    if (verbose) {
+        mexPrintf("Objective value for initial problem=%1.8f\n", z);
+        mexPrintf("Number of columns=%d\n", ncols);
+        mexPrintf("Target objective value=%.6g (%1.0f percent)\n", targetObjective, percent);
+        mexPrintf("Processing %d reactions\n", k);
+    }
+#if FVA_FLUX_VECTOR_MODE
+    if (FBAsol)
+        for (int c = 1; c <= ncols; ++c) FBAsol[c - 1] = glp_get_col_prim(problem, c);
+#endif
+
+    /* Hold the objective with one added row. */
+    int row = glp_add_rows(problem, 1);
+    if (maximising)
+        glp_set_row_bnds(problem, row, GLP_LO, targetObjective, 0.0);
+    else
+        glp_set_row_bnds(problem, row, GLP_UP, 0.0, targetObjective);
+    int *columnNumbers = (int *)std::malloc(((size_t)ncols + 1) * sizeof(int));
+    double *coefficients = (double *)std::malloc(((size_t)ncols + 1) * sizeof(double));
+    if (!columnNumbers || !coefficients) {
+        std::free(columnNumbers);
+        std::free(coefficients);
+        if (verbose) mexPrintf("Out of memory for the objective row. Exiting.\n");
+        return RES_INITIAL_FAILED;
+    }
+    for (int c = 1; c <= ncols; ++c) {
+        columnNumbers[c] = c;
+        coefficients[c] = glp_get_obj_coef(problem, c);
+    }
+    glp_set_mat_row(problem, row, ncols, columnNumbers, coefficients);
+    std::free(columnNumbers);
+    std::free(coefficients);
+
+    /* From here on only single coefficients change: warm solves. */
+    for (int c = 1; c <= ncols; ++c) glp_set_obj_coef(problem, c, 0.0);
+    control.presolve = GLP_OFF;
+    control.msg_lev = GLP_MSG_OFF;
+    control.tm_lim = WARM_TIME_LIMIT_MS;
+
+    for (int pass = 0; pass <= 1; ++pass) {
+        glp_set_obj_dir(problem, pass == 0 ? GLP_MIN : GLP_MAX);
+        for (int p = 0; p < k; ++p) {
+            int j = (int)reactionIdx[p];
+            glp_set_obj_coef(problem, j, 1.0);
+
+            /* Warm solve; a failure pays for one cold restart. */
+            if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem)) {
+                control.tm_lim = INT_MAX;
+                if (verbose)
+                    mexPrintf("Unable to use warm-start on modified problem (or timeout) %d. "
+                              "Resolving it from scratch instead\n", j);
+                if (!coldRestart(problem, &control)) {
+                    if (verbose) mexPrintf("Unable to solve modified problem. Exiting.\n");
+                    return RES_REACTION_FAILED;
+                }
+                control.presolve = GLP_OFF;
+                control.tm_lim = WARM_TIME_LIMIT_MS;
+            }
+            glp_set_obj_coef(problem, j, 0.0);
+
+            /* Store the optimum, or the infinity of an unbounded flux. */
+            bool minimising = glp_get_obj_dir(problem) == GLP_MIN;
+            bool unbounded = glp_get_status(problem) == GLP_UNBND;
+            double value = unbounded ? (minimising ? -INFINITY : INFINITY)
+                                     : glp_get_obj_val(problem);
+            if (minimising)
+                fluxMin[j - 1] = value;
+            else
+                fluxMax[j - 1] = value;
+#if FVA_FLUX_VECTOR_MODE
+            double *column = minimising ? FVAsolMin : FVAsolMax;
+            if (column) {
+                column += (size_t)p * (size_t)ncols;
+                for (int c = 1; c <= ncols; ++c)
+                    column[c - 1] = unbounded ? NAN : glp_get_col_prim(problem, c);
+            }
+#endif
+        }
+    }
+    return RES_DONE;
+}
+
+/* ---------------------------------------------------------------------- */
+/* Entry point                                                            */
+/* ---------------------------------------------------------------------- */
+
+/* GLPK calls this on a fatal error instead of aborting the process. */
+static void onGlpkFatalError(void *info)
+{
+    std::longjmp(*(std::jmp_buf *)info, 1);
+}
+
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
+{
+    /* Check the call. */
+    if (nrhs != NUM_INPUTS)
+        mexErrMsgTxt("Nine input arguments required.");
+#if FVA_FLUX_VECTOR_MODE
+    if (nlhs < NUM_PLAIN_OUTPUTS)
+        mexErrMsgTxt("At least four output arguments required.");
+    if (nlhs > NUM_PLAIN_OUTPUTS && nlhs != NUM_FLUX_VECTOR_OUTPUTS)
+        mexErrMsgTxt("Exactly seven output arguments are required to get flux values.");
+#else
+    if (nlhs != NUM_PLAIN_OUTPUTS)
+        mexErrMsgTxt("Four output arguments required.");
+#endif
+    const mxArray *A = prhs[IN_A];
+    if (!mxIsSparse(A))
+        mexErrMsgTxt("The matrix A must be sparse.");
+    if (mxIsEmpty(prhs[IN_CSENSE]) || !mxIsChar(prhs[IN_CSENSE]))
+        mexErrMsgTxt("csense must be a character array with N_CONSTR columns");
+
+    /* Take A, f and b; GLPK counts in int and needs one spare row. */
+    if (!isRealDouble(A))
+        mexErrMsgTxt("The matrix A must be real double.");
+    mwSize m = mxGetM(A), n = mxGetN(A);
+    if (n < 1)
+        mexErrMsgTxt("The matrix A must have at least one column.");
+    const mwIndex *columnStarts = mxGetJc(A), *rowIndices = mxGetIr(A);
+    mwSize nnz = (mwSize)columnStarts[n];
+    if ((double)m >= INT_MAX || (double)n >= INT_MAX || (double)nnz >= INT_MAX)
+        mexErrMsgTxt("The matrix A is too large for GLPK: at most 2147483646 rows, columns "
+                     "and stored elements.");
+    const double *values = mxGetPr(A);
+    checkMatrixValues(columnStarts, rowIndices, values, n);
+    double *fCopy, *bCopy, *lbCopy, *ubCopy, *idxCopy;
+    const double *f = takeVector(prhs[IN_F], "f", (size_t)n, &fCopy);
+    checkValues(f, (size_t)n, "f", false);
+    const double *b = takeVector(prhs[IN_B], "b", (size_t)m, &bCopy);
+    checkValues(b, (size_t)m, "b", false);
+
+    /* The row senses are the one input copied. */
+    char *sense = (char *)mxCalloc((size_t)m + 1, 1);
+    if (mxGetString(prhs[IN_CSENSE], sense, m + 1) != 0)
+        mexErrMsgTxt("error copying csense string\n");
+
+    /* Take the bounds, the scalars and the reaction list. */
+    const double *LB = takeVector(prhs[IN_LB], "LB", (size_t)n, &lbCopy);
+    checkValues(LB, (size_t)n, "LB", true);
+    const double *UB = takeVector(prhs[IN_UB], "UB", (size_t)n, &ubCopy);
+    checkValues(UB, (size_t)n, "UB", true);
+    for (size_t j = 0; j < (size_t)n; ++j)
+        if (columnBoundType(LB[j], UB[j]) < 0)
+            refuse("Reaction %zu has bounds LB = %g, UB = %g, which leave it no finite flux.",
+                   j + 1, LB[j], UB[j]);
+    double percent = takeScalar(prhs[IN_PERCENT], "percent");
+    if (!std::isfinite(percent))
+        mexErrMsgTxt("percent must be a finite number.");
+    int objSense = objectiveSenseCode(takeScalar(prhs[IN_OBJSENSE], "objSense"));
+    const mxArray *list = prhs[IN_REACTION_IDX];
+    /* An empty list scans nothing, whatever its row count says. */
+    size_t k = mxIsEmpty(list) ? 0 : (size_t)mxGetM(list);
+    if (k >= INT_MAX)
+        mexErrMsgTxt("reactionIdx has too many rows.");
+    const double *reactionIdx = k > 0 ? takeVector(list, "reactionIdx", k, &idxCopy) : NULL;
+    if (k == 0) idxCopy = NULL;
+    for (size_t p = 0; p < k; ++p)
+        if (!(reactionIdx[p] >= 1.0 && reactionIdx[p] < (double)n + 1.0))
+            refuse("reactionIdx(%zu) = %g is not a reaction number from 1 to %zu.", p + 1,
+                   reactionIdx[p], (size_t)n);
+
+    /* Create the outputs, zero-filled, each into its slot at once. */
+    plhs[OUT_FLUX_MIN] = mxCreateDoubleMatrix(n, 1, mxREAL);
+    plhs[OUT_FLUX_MAX] = mxCreateDoubleMatrix(n, 1, mxREAL);
+    plhs[OUT_OBJ_VALUE] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    plhs[OUT_RES] = mxCreateDoubleMatrix(1, 1, mxREAL);
+    double *fluxMin = mxGetPr(plhs[OUT_FLUX_MIN]), *fluxMax = mxGetPr(plhs[OUT_FLUX_MAX]);
+    double *objValue = mxGetPr(plhs[OUT_OBJ_VALUE]), *RES = mxGetPr(plhs[OUT_RES]);
+#if FVA_FLUX_VECTOR_MODE
+    double *FBAsol = NULL, *FVAsolMin = NULL, *FVAsolMax = NULL;
+    if (nlhs == NUM_FLUX_VECTOR_OUTPUTS) {
+        plhs[OUT_FBA_SOL] = mxCreateDoubleMatrix(n, 1, mxREAL);
+        plhs[OUT_FVA_SOL_MIN] = mxCreateDoubleMatrix(n, (mwSize)k, mxREAL);
+        plhs[OUT_FVA_SOL_MAX] = mxCreateDoubleMatrix(n, (mwSize)k, mxREAL);
+        FBAsol = mxGetPr(plhs[OUT_FBA_SOL]);
+        FVAsolMin = mxGetPr(plhs[OUT_FVA_SOL_MIN]);
+        FVAsolMax = mxGetPr(plhs[OUT_FVA_SOL_MAX]);
+    }
+#endif
+
+    /* Should GLPK meet a fatal error after all, end the call, not the host. */
+    std::jmp_buf fatal;
+    if (setjmp(fatal)) {
+        glp_error_hook(NULL, NULL);
+        glp_free_env();
+        mexErrMsgTxt("GLPK stopped with a fatal error; the analysis was abandoned.");
+    }
+    glp_error_hook(onGlpkFatalError, &fatal);
+
+    /* Build, analyse, release. */
+    glp_prob *problem = glp_create_prob();
+    loadModel(problem, f, nnz, columnStarts, rowIndices, values, b, sense, LB, UB, m, n);
+    int code = runWarmStartSweep(problem, fluxMin, fluxMax, objValue,
+#if FVA_FLUX_VECTOR_MODE
+                                 FBAsol, FVAsolMin, FVAsolMax,
+#endif
+                                 percent, objSense, reactionIdx, (int)k, 0);
+    *RES = (double)code;
+    glp_delete_prob(problem);
+    glp_error_hook(NULL, NULL);
+
+    mxFree(fCopy);
+    mxFree(bCopy);
+    mxFree(lbCopy);
+    mxFree(ubCopy);
+    mxFree(idxCopy);
+    mxFree(sense);
+}

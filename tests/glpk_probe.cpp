@@ -1,0 +1,74 @@
+#include "glpk_probe.h"
+
+#include <glpk.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+
+namespace {
+
+std::vector<SimplexCall> calls;
+std::set<std::pair<int, int>> failures;  // (solve number, result)
+ProbeModel firstModel;
+
+ProbeBounds rowBounds(glp_prob *problem, int i)
+{
+    if (i < 1) return {0, 0.0, 0.0};
+    return {glp_get_row_type(problem, i), glp_get_row_lb(problem, i), glp_get_row_ub(problem, i)};
+}
+
+void captureModel(glp_prob *problem)
+{
+    firstModel = ProbeModel();
+    firstModel.direction = glp_get_obj_dir(problem);
+    int n = glp_get_num_cols(problem), m = glp_get_num_rows(problem);
+    std::vector<int> index(static_cast<size_t>(m) + 1);
+    std::vector<double> value(static_cast<size_t>(m) + 1);
+    for (int j = 1; j <= n; ++j) {
+        firstModel.columns.push_back({glp_get_col_type(problem, j), glp_get_col_lb(problem, j),
+                                      glp_get_col_ub(problem, j)});
+        firstModel.objective.push_back(glp_get_obj_coef(problem, j));
+        // GLPK keeps a column's entries in an order of its own.
+        int len = glp_get_mat_col(problem, j, index.data(), value.data());
+        std::vector<ProbeEntry> inColumn;
+        for (int t = 1; t <= len; ++t) inColumn.push_back({index[t], j, value[t]});
+        std::sort(inColumn.begin(), inColumn.end(),
+                  [](const ProbeEntry &a, const ProbeEntry &b) { return a.row < b.row; });
+        firstModel.entries.insert(firstModel.entries.end(), inColumn.begin(), inColumn.end());
+    }
+    for (int i = 1; i <= m; ++i) firstModel.rows.push_back(rowBounds(problem, i));
+}
+
+} // namespace
+
+void probeReset()
+{
+    calls.clear();
+    failures.clear();
+    firstModel = ProbeModel();
+}
+
+void probeFailSolve(int nth, int result)
+{
+    failures.insert({static_cast<int>(calls.size()) + nth, result});
+}
+
+int probeSolveCount() { return static_cast<int>(calls.size()); }
+SimplexCall probeSolve(int index) { return calls.at(static_cast<size_t>(index)); }
+const ProbeModel &probeFirstModel() { return firstModel; }
+
+extern "C" int __wrap_glp_simplex(glp_prob *problem, const glp_smcp *control)
+{
+    int number = static_cast<int>(calls.size()) + 1;
+    if (number == 1) captureModel(problem);
+    SimplexCall call{control->presolve, control->msg_lev, control->tm_lim, 0,
+                     rowBounds(problem, glp_get_num_rows(problem))};
+    auto failure = failures.lower_bound({number, -1000000});
+    if (failure != failures.end() && failure->first == number)
+        call.result = failure->second;
+    else
+        call.result = glp_simplex(problem, control);
+    calls.push_back(call);
+    return call.result;
+}

@@ -1,0 +1,42 @@
+// A link-time wrapper of glp_simplex for the test builds of bandmoor: it
+// records the control block and the objective row of every solve, keeps a
+// picture of the problem as the first solve saw it, and can fail chosen
+// solves.
+#ifndef TESTS_GLPK_PROBE_H
+#define TESTS_GLPK_PROBE_H
+
+#include <vector>
+
+struct ProbeBounds {
+    int type;
+    double lb, ub;
+};
+
+struct SimplexCall {
+    int presolve;
+    int msgLevel;
+    int timeLimit;
+    int result;         // what the call returned to the plug-in
+    ProbeBounds lastRow; // the last row of the problem: the objective row once added
+};
+
+struct ProbeEntry {
+    int row, column;  // 1-based, as in GLPK
+    double value;
+};
+
+struct ProbeModel {
+    std::vector<ProbeBounds> columns, rows;
+    std::vector<double> objective;
+    std::vector<ProbeEntry> entries;  // column by column, rows ascending
+    int direction = 0;
+};
+
+void probeReset();
+// The nth solve (1-based) from now returns result without solving.
+void probeFailSolve(int nth, int result);
+int probeSolveCount();
+SimplexCall probeSolve(int index);  // 0-based
+const ProbeModel &probeFirstModel();
+
+#endif
