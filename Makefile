@@ -1,15 +1,19 @@
 # Front door. `make` builds everything, `make demo` runs FVA on the toy
-# model in Octave, `make test` runs every test. Each target first installs
-# the Debian packages it needs when they are missing.
+# model in Octave, `make test` runs every test; `make bench`, `make soak`
+# and `make fuzz` measure and harden. Each target first installs the
+# Debian packages it needs when they are missing.
 BUILD ?= build
 JOBS ?= $(shell nproc)
-OCTAVE = octave --no-gui --no-window-system --quiet --norc
+OCTAVE = octave-cli --norc --no-history --quiet
+FUZZ_SECONDS ?= 600
+QUICK ?=
 
 BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-dev \
              octave liboctave-dev
 TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev
 
-.PHONY: all build deps test-deps demo test unit-tests octave-tests clean
+.PHONY: all build deps test-deps demo test unit-tests octave-tests sanitize fuzz \
+        fuzz-short soak soak-short bench clean
 
 all: build
 
@@ -26,7 +30,7 @@ build: deps
 demo: build
 	cd demo && $(OCTAVE) --eval "addpath('../$(BUILD)/octave'); run_demo"
 
-test: test-deps build unit-tests octave-tests
+test: test-deps build unit-tests octave-tests sanitize fuzz-short soak-short
 
 unit-tests: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -34,5 +38,24 @@ unit-tests: build
 octave-tests: build
 	cd tests/octave && $(OCTAVE) --eval "addpath('../../$(BUILD)/octave'); run_all"
 
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: test-deps
+	@if [ -x tools/sanitize-tests ]; then tools/sanitize-tests; fi
+
+fuzz: test-deps
+	@if [ -x fuzz/run ]; then fuzz/run $(FUZZ_SECONDS); fi
+
+fuzz-short: test-deps
+	@if [ -x fuzz/run ]; then fuzz/run 60; fi
+
+soak: build test-deps
+	@if [ -x tests/soak/run ]; then tests/soak/run full; fi
+
+soak-short: build
+	@if [ -x tests/soak/run ]; then tests/soak/run short; fi
+
+bench: build test-deps
+	@if [ -x bench/run ]; then QUICK=$(QUICK) bench/run; fi
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-*
