@@ -1,0 +1,927 @@
+// The operations of cplex.h on top of COIN-OR CLP. One ClpSimplex per
+// problem, changed in place, so that the solves of a sweep start from the
+// last basis and, where CLP allows it, from its factorisation and work areas.
+//
+// Values at or beyond +-1e20 count as infinite everywhere (as do +-Inf):
+// they are accepted only as bounds. A lower bound above its upper bound is
+// accepted; CLP then reports the problem infeasible.
+
+#include "cplex.h"
+#include "standin_errors.h"
+#ifdef CPX_STANDIN_FAULTS
+#include "standin_faults.h"
+#endif
+
+#include <ClpSimplex.hpp>
+#include <CoinPackedMatrix.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <set>
+#include <vector>
+
+namespace {
+
+const unsigned kEnvironmentMagic = 0x43505845u;
+const unsigned kProblemMagic = 0x4350584cu;
+const unsigned kFreedMagic = 0xdeadbeefu;
+
+// Iteration cap per solve: far above what the largest models need cold
+// (tens of thousands), low enough that a cycling solve ends.
+const int kDefaultIterationLimit = 1000000;
+
+// CLP start/finish options (see ClpSimplex::primal).
+const int kKeepWorkAreas = 1;
+const int kReuseFactorisation = 2;
+const int kSkipInitialisation = 4;
+
+// Bit of ClpModel::whatsChanged() meaning the work copy of the objective
+// is current; CLP does not clear it when the direction changes.
+const unsigned kObjectiveSame = 64;
+
+// CLP's problemStatus values.
+const int kClpOptimal = 0;
+const int kClpInfeasible = 1;
+const int kClpUnbounded = 2;
+const int kClpStopped = 3;
+
+} // namespace
+
+struct cpxenv {
+    unsigned magic;
+    int lpMethod;
+    int iterationLimit;
+};
+
+struct cpxlp {
+    unsigned magic;
+    std::unique_ptr<ClpSimplex> model;
+    // CLP holds factorisation and work arrays from the last solve, valid
+    // while rows and matrix stay as they were.
+    bool workAreasKept;
+    // Rows were added since the last solve (the automatic method then
+    // prefers the dual simplex, for which the old basis stays feasible).
+    bool rowsAddedSinceSolve;
+    // CPX_STAT_* of the last solve; 0 before any solve and after a change.
+    int solutionStatus;
+    double objectiveValue;
+};
+
+namespace {
+
+#ifdef CPX_STANDIN_FAULTS
+
+struct PendingFault {
+    int callNumber;
+    int status;
+};
+
+std::vector<PendingFault> pendingFaults[STANDIN_OP_COUNT];
+int callCounts[STANDIN_OP_COUNT];
+std::set<int> codesWithoutText;
+int openEnvironments;
+int lastLpMethod = -1;
+
+// Counts the call of op; true with *status set when a test made this call fail.
+bool injectedFault(StandinOp op, int *status)
+{
+    // Count the call
+    int callNumber = ++callCounts[op];
+
+    // Take the fault planned for this call number, if any
+    std::vector<PendingFault> &faults = pendingFaults[op];
+    for (size_t k = 0; k < faults.size(); ++k) {
+        if (faults[k].callNumber == callNumber) {
+            *status = faults[k].status;
+            faults.erase(faults.begin() + k);
+            return true;
+        }
+    }
+    return false;
+}
+
+#define RETURN_IF_INJECTED(op)                 \
+    do {                                       \
+        int injectedStatus;                    \
+        if (injectedFault(op, &injectedStatus)) \
+            return injectedStatus;             \
+    } while (0)
+
+#else
+
+#define RETURN_IF_INJECTED(op) \
+    do {                       \
+    } while (0)
+
+#endif
+
+// Runs one operation with CLP's exceptions turned into status codes.
+template <typename Operation>
+int guarded(Operation operation)
+{
+    try {
+        return operation();
+    } catch (const std::bad_alloc &) {
+        return CPXSTANDIN_ERR_NO_MEMORY;
+    } catch (...) {
+        return CPXSTANDIN_ERR_SOLVER_FAILED;
+    }
+}
+
+bool isEnvironment(CPXCENVptr env)
+{
+    return env != nullptr && env->magic == kEnvironmentMagic;
+}
+
+bool isProblem(CPXCLPptr lp)
+{
+    return lp != nullptr && lp->magic == kProblemMagic;
+}
+
+int checkHandles(CPXCENVptr env, CPXCLPptr lp)
+{
+    if (!isEnvironment(env))
+        return CPXSTANDIN_ERR_NO_ENVIRONMENT;
+    if (!isProblem(lp))
+        return CPXSTANDIN_ERR_NO_PROBLEM;
+    return 0;
+}
+
+bool isInfinite(double value)
+{
+    return value >= CPX_INFBOUND || value <= -CPX_INFBOUND;
+}
+
+// A value that must be finite: objective, matrix, right-hand side, range.
+int checkFiniteValue(double value)
+{
+    if (std::isnan(value))
+        return CPXSTANDIN_ERR_NAN;
+    if (isInfinite(value))
+        return CPXSTANDIN_ERR_INFINITE;
+    return 0;
+}
+
+int checkFiniteValues(const double *values, int count)
+{
+    if (values == nullptr)
+        return 0;
+    for (int k = 0; k < count; ++k) {
+        int status = checkFiniteValue(values[k]);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+int checkBounds(const double *lb, const double *ub, int count)
+{
+    for (int j = 0; j < count; ++j) {
+        if ((lb != nullptr && std::isnan(lb[j])) || (ub != nullptr && std::isnan(ub[j])))
+            return CPXSTANDIN_ERR_NAN;
+        if ((lb != nullptr && lb[j] >= CPX_INFBOUND) || (ub != nullptr && ub[j] <= -CPX_INFBOUND))
+            return CPXSTANDIN_ERR_BAD_BOUND;
+    }
+    return 0;
+}
+
+int checkSenses(const char *sense, int count)
+{
+    if (sense == nullptr)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        char c = sense[i];
+        if (c != 'L' && c != 'E' && c != 'G' && c != 'R')
+            return CPXSTANDIN_ERR_BAD_SENSE;
+    }
+    return 0;
+}
+
+// Checks that the column indices of one row or the row indices of one
+// column lie in 0..limit-1 and that none repeats; seen has limit entries
+// of -1 or earlier owners, owner marks this vector.
+int checkIndexVector(const int *indices, long long begin, long long end, int limit,
+                     std::vector<int> &seen, int owner)
+{
+    for (long long k = begin; k < end; ++k) {
+        int index = indices[k];
+        if (index < 0 || index >= limit)
+            return CPXSTANDIN_ERR_BAD_INDEX;
+        if (seen[index] == owner)
+            return CPXSTANDIN_ERR_DUPLICATE;
+        seen[index] = owner;
+    }
+    return 0;
+}
+
+double clpBound(double value)
+{
+    if (value >= CPX_INFBOUND)
+        return COIN_DBL_MAX;
+    if (value <= -CPX_INFBOUND)
+        return -COIN_DBL_MAX;
+    return value;
+}
+
+// Row bounds of a row with this sense, right-hand side and range value;
+// 'R' without a range value is an equality row.
+void rowBounds(char sense, double rhs, double range, double *lower, double *upper)
+{
+    *lower = rhs;
+    *upper = rhs;
+    if (sense == 'L')
+        *lower = -COIN_DBL_MAX;
+    else if (sense == 'G')
+        *upper = COIN_DBL_MAX;
+    else if (sense == 'R' && range >= 0.0)
+        *upper = rhs + range;
+    else if (sense == 'R')
+        *lower = rhs + range;
+}
+
+void invalidateSolution(cpxlp *lp)
+{
+    lp->solutionStatus = 0;
+}
+
+// Drops CLP's factorisation and work arrays before a change that they
+// cannot follow (new rows, a changed matrix, a new problem).
+void releaseWorkAreas(cpxlp *lp)
+{
+    if (!lp->workAreasKept)
+        return;
+    lp->model->finish(0);
+    lp->workAreasKept = false;
+}
+
+// Settings of every CLP model of the stand-in.
+void configureSolver(ClpSimplex &model)
+{
+    // Quiet: the plug-in owns the console.
+    model.setLogLevel(0);
+    // No scaling: CLP's tolerances apply to the problem it solves, and on the
+    // scaled problem they let FVA values drift up to 1e-2 from exact ones on
+    // genome-scale models; unscaled they agree with GLPK within 4e-7.
+    model.scaling(0);
+}
+
+int checkColumnMatrix(int numcols, int numrows, const int *matbeg, const int *matcnt,
+                      const int *matind, const double *matval, long long *entryCount)
+{
+    // Column starts and counts
+    long long total = 0;
+    for (int j = 0; j < numcols; ++j) {
+        if (matbeg[j] < 0 || matcnt[j] < 0)
+            return CPXSTANDIN_ERR_BAD_LAYOUT;
+        total += matcnt[j];
+    }
+    if (total > 0 && (matind == nullptr || matval == nullptr))
+        return CPXSTANDIN_ERR_NULL_POINTER;
+    if (total > 0x7fffffff)
+        return CPXSTANDIN_ERR_BAD_LAYOUT;
+
+    // Row indices and values of every column
+    std::vector<int> seen(numrows, -1);
+    for (int j = 0; j < numcols; ++j) {
+        long long begin = matbeg[j];
+        long long end = begin + matcnt[j];
+        int status = checkIndexVector(matind, begin, end, numrows, seen, j);
+        for (long long k = begin; status == 0 && k < end; ++k)
+            status = checkFiniteValue(matval[k]);
+        if (status != 0)
+            return status;
+    }
+    *entryCount = total;
+    return 0;
+}
+
+int copyProblem(CPXCENVptr env, CPXLPptr lp, int numcols, int numrows, int objsense,
+                const double *objective, const double *rhs, const char *sense,
+                const int *matbeg, const int *matcnt, const int *matind, const double *matval,
+                const double *lb, const double *ub, const double *rngval)
+{
+    // Handles, counts and required arrays
+    int status = checkHandles(env, lp);
+    if (status != 0)
+        return status;
+    if (numcols < 0 || numrows < 0)
+        return CPXSTANDIN_ERR_BAD_COUNT;
+    if (objsense != CPX_MIN && objsense != CPX_MAX)
+        return CPXSTANDIN_ERR_BAD_OBJSENSE;
+    if (numcols > 0 && (matbeg == nullptr || matcnt == nullptr))
+        return CPXSTANDIN_ERR_NULL_POINTER;
+
+    // Every value, before anything reaches CLP
+    long long entryCount = 0;
+    status = checkColumnMatrix(numcols, numrows, matbeg, matcnt, matind, matval, &entryCount);
+    if (status == 0)
+        status = checkFiniteValues(objective, numcols);
+    if (status == 0)
+        status = checkFiniteValues(rhs, numrows);
+    if (status == 0)
+        status = checkFiniteValues(rngval, numrows);
+    if (status == 0)
+        status = checkSenses(sense, numrows);
+    if (status == 0)
+        status = checkBounds(lb, ub, numcols);
+    if (status != 0)
+        return status;
+
+    // Columns packed without gaps, with CLP's bounds
+    std::vector<CoinBigIndex> starts(numcols + 1, 0);
+    std::vector<int> rows;
+    std::vector<double> values;
+    rows.reserve(entryCount);
+    values.reserve(entryCount);
+    std::vector<double> columnLower(numcols), columnUpper(numcols), cost(numcols, 0.0);
+    for (int j = 0; j < numcols; ++j) {
+        for (long long k = matbeg[j]; k < static_cast<long long>(matbeg[j]) + matcnt[j]; ++k) {
+            rows.push_back(matind[k]);
+            values.push_back(matval[k]);
+        }
+        starts[j + 1] = static_cast<CoinBigIndex>(rows.size());
+        columnLower[j] = lb != nullptr ? clpBound(lb[j]) : 0.0;
+        columnUpper[j] = ub != nullptr ? clpBound(ub[j]) : COIN_DBL_MAX;
+        if (objective != nullptr)
+            cost[j] = objective[j];
+    }
+
+    // Row bounds from senses, right-hand sides and ranges
+    std::vector<double> rowLower(numrows), rowUpper(numrows);
+    for (int i = 0; i < numrows; ++i) {
+        rowBounds(sense != nullptr ? sense[i] : 'E', rhs != nullptr ? rhs[i] : 0.0,
+                  rngval != nullptr ? rngval[i] : 0.0, &rowLower[i], &rowUpper[i]);
+    }
+
+    // A fresh CLP model replaces the old one only once it is complete
+    std::unique_ptr<ClpSimplex> model(new ClpSimplex());
+    configureSolver(*model);
+    model->loadProblem(numcols, numrows, starts.data(), rows.data(), values.data(),
+                       columnLower.data(), columnUpper.data(), cost.data(),
+                       rowLower.data(), rowUpper.data());
+    model->setOptimizationDirection(objsense);
+    lp->model = std::move(model);
+    lp->workAreasKept = false;
+    lp->rowsAddedSinceSolve = false;
+    invalidateSolution(lp);
+    return 0;
+}
+
+int checkRowMatrix(int numcols, int rcnt, int nzcnt, const int *rmatbeg, const int *rmatind,
+                   const double *rmatval)
+{
+    // Row starts ascend within 0..nzcnt
+    for (int r = 0; r < rcnt; ++r) {
+        int next = r + 1 < rcnt ? rmatbeg[r + 1] : nzcnt;
+        if (rmatbeg[r] < 0 || rmatbeg[r] > next || next > nzcnt)
+            return CPXSTANDIN_ERR_BAD_LAYOUT;
+    }
+
+    // Column indices and values of every row
+    std::vector<int> seen(numcols, -1);
+    for (int r = 0; r < rcnt; ++r) {
+        int end = r + 1 < rcnt ? rmatbeg[r + 1] : nzcnt;
+        int status = checkIndexVector(rmatind, rmatbeg[r], end, numcols, seen, r);
+        if (status != 0)
+            return status;
+    }
+    return checkFiniteValues(rmatval, nzcnt);
+}
+
+int addRows(CPXCENVptr env, CPXLPptr lp, int ccnt, int rcnt, int nzcnt, const double *rhs,
+            const char *sense, const int *rmatbeg, const int *rmatind, const double *rmatval)
+{
+    // Handles, counts and required arrays
+    int status = checkHandles(env, lp);
+    if (status != 0)
+        return status;
+    if (ccnt != 0)
+        return CPXSTANDIN_ERR_NO_COLUMNS_ADDED;
+    if (rcnt < 0 || nzcnt < 0)
+        return CPXSTANDIN_ERR_BAD_COUNT;
+    if (rcnt == 0)
+        return 0;
+    if (rmatbeg == nullptr || (nzcnt > 0 && (rmatind == nullptr || rmatval == nullptr)))
+        return CPXSTANDIN_ERR_NULL_POINTER;
+
+    // Every value, before anything reaches CLP
+    ClpSimplex &model = *lp->model;
+    status = checkRowMatrix(model.getNumCols(), rcnt, nzcnt, rmatbeg, rmatind, rmatval);
+    if (status == 0)
+        status = checkFiniteValues(rhs, rcnt);
+    if (status == 0)
+        status = checkSenses(sense, rcnt);
+    if (status != 0)
+        return status;
+
+    // Row bounds and starts in CLP's form
+    std::vector<double> rowLower(rcnt), rowUpper(rcnt);
+    std::vector<CoinBigIndex> starts(rcnt + 1);
+    for (int r = 0; r < rcnt; ++r) {
+        rowBounds(sense != nullptr ? sense[r] : 'E', rhs != nullptr ? rhs[r] : 0.0, 0.0,
+                  &rowLower[r], &rowUpper[r]);
+        starts[r] = rmatbeg[r];
+    }
+    starts[rcnt] = nzcnt;
+
+    // Add them; the old basis stays, the new rows' slacks basic
+    releaseWorkAreas(lp);
+    model.addRows(rcnt, rowLower.data(), rowUpper.data(), starts.data(), rmatind, rmatval);
+    lp->rowsAddedSinceSolve = true;
+    invalidateSolution(lp);
+    return 0;
+}
+
+int changeCoefficient(CPXCENVptr env, CPXLPptr lp, int i, int j, double newvalue)
+{
+    // Handles, indices and value
+    int status = checkHandles(env, lp);
+    if (status != 0)
+        return status;
+    ClpSimplex &model = *lp->model;
+    if (i < -1 || i >= model.getNumRows() || j < 0 || j >= model.getNumCols())
+        return CPXSTANDIN_ERR_BAD_INDEX;
+    status = checkFiniteValue(newvalue);
+    if (status != 0)
+        return status;
+
+    // Objective coefficient: CLP updates its work copy in place
+    invalidateSolution(lp);
+    if (i == -1) {
+        model.setObjectiveCoefficient(j, newvalue);
+        return 0;
+    }
+
+    // Matrix coefficient: a new matrix, so that no row copy of the old stays
+    releaseWorkAreas(lp);
+    CoinPackedMatrix *changed = new CoinPackedMatrix(*model.matrix());
+    changed->modifyCoefficient(i, j, newvalue);
+    model.replaceMatrix(changed, true);
+    model.setNewRowCopy(nullptr);
+    return 0;
+}
+
+int readCoefficient(CPXCENVptr env, CPXCLPptr lp, int i, int j, double *coef_p)
+{
+    // Handles, indices and destination
+    int status = checkHandles(env, lp);
+    if (status != 0)
+        return status;
+    if (coef_p == nullptr)
+        return CPXSTANDIN_ERR_NULL_POINTER;
+    const ClpSimplex &model = *lp->model;
+    if (i < -1 || i >= model.getNumRows() || j < 0 || j >= model.getNumCols())
+        return CPXSTANDIN_ERR_BAD_INDEX;
+
+    // Row -1 is the objective, other rows the matrix
+    if (i == -1)
+        *coef_p = model.getObjCoefficients()[j];
+    else
+        *coef_p = model.matrix()->getCoefficient(i, j);
+    return 0;
+}
+
+int changeObjectiveSense(CPXCENVptr env, CPXLPptr lp, int maxormin)
+{
+    // Handles and sense
+    int status = checkHandles(env, lp);
+    if (status != 0)
+        return status;
+    if (maxormin != CPX_MIN && maxormin != CPX_MAX)
+        return CPXSTANDIN_ERR_BAD_OBJSENSE;
+
+    // New direction; CLP must rebuild its work copy of the objective
+    ClpSimplex &model = *lp->model;
+    model.setOptimizationDirection(maxormin);
+    model.setWhatsChanged(model.whatsChanged() & ~kObjectiveSame);
+    invalidateSolution(lp);
+    return 0;
+}
+
+// One simplex run with the chosen method and CLP start/finish options.
+int runSimplex(ClpSimplex &model, bool useDual, int startFinishOptions)
+{
+    if (useDual)
+        return model.dual(0, startFinishOptions);
+    return model.primal(0, startFinishOptions);
+}
+
+int solveStatusFromClp(int clpStatus)
+{
+    switch (clpStatus) {
+    case kClpOptimal:
+        return CPX_STAT_OPTIMAL;
+    case kClpInfeasible:
+        return CPX_STAT_INFEASIBLE;
+    case kClpUnbounded:
+        return CPX_STAT_UNBOUNDED;
+    case kClpStopped:
+        return CPX_STAT_ABORT_IT_LIM;
+    default:
+        return 0;
+    }
+}
+
+double objectiveAtSolution(const ClpSimplex &model)
+{
+    const double *cost = model.getObjCoefficients();
+    const double *x = model.getColSolution();
+    double value = 0.0;
+    for (int j = 0; j < model.getNumCols(); ++j)
+        value += cost[j] * x[j];
+    return value;
+}
+
+int solveProblem(CPXCENVptr env, CPXLPptr lp)
+{
+    // Handles
+    int status = checkHandles(env, lp);
+    if (status != 0)
+        return status;
+    ClpSimplex &model = *lp->model;
+
+    // Method: as chosen; automatic takes dual for a cold start or new rows,
+    // primal when only the objective changed
+    bool hasBasis = model.statusExists();
+    bool useDual = env->lpMethod == CPX_ALG_DUAL ||
+                   (env->lpMethod == CPX_ALG_AUTOMATIC && (!hasBasis || lp->rowsAddedSinceSolve));
+    model.setMaximumIterations(env->iterationLimit);
+
+    // Warm solve from the current basis, on kept work areas when still valid
+    int options = kKeepWorkAreas;
+    if (lp->workAreasKept)
+        options |= kReuseFactorisation | kSkipInitialisation;
+    lp->workAreasKept = true;
+    int clpStatus = -1;
+    try {
+        runSimplex(model, useDual, options);
+        clpStatus = model.problemStatus();
+    } catch (...) {
+        clpStatus = -1;
+    }
+
+    // CLP gave up: once more from scratch, from the slack basis
+    if (solveStatusFromClp(clpStatus) == 0) {
+        releaseWorkAreas(lp);
+        model.allSlackBasis(true);
+        lp->workAreasKept = true;
+        runSimplex(model, useDual, kKeepWorkAreas);
+        clpStatus = model.problemStatus();
+    }
+
+    // Work areas only carry over from an optimal solve
+    lp->rowsAddedSinceSolve = false;
+    lp->solutionStatus = solveStatusFromClp(clpStatus);
+    if (lp->solutionStatus != CPX_STAT_OPTIMAL)
+        releaseWorkAreas(lp);
+    if (lp->solutionStatus == 0)
+        return CPXSTANDIN_ERR_SOLVER_FAILED;
+    if (lp->solutionStatus == CPX_STAT_OPTIMAL)
+        lp->objectiveValue = objectiveAtSolution(model);
+    return 0;
+}
+
+int readSolution(CPXCENVptr env, CPXCLPptr lp, double *x, int begin, int end)
+{
+    // Handles, destination, range and solution
+    int status = checkHandles(env, lp);
+    if (status != 0)
+        return status;
+    if (x == nullptr)
+        return CPXSTANDIN_ERR_NULL_POINTER;
+    const ClpSimplex &model = *lp->model;
+    if (begin < 0 || end >= model.getNumCols() || begin > end)
+        return CPXSTANDIN_ERR_BAD_INDEX;
+    if (lp->solutionStatus != CPX_STAT_OPTIMAL)
+        return CPXSTANDIN_ERR_NO_SOLUTION;
+
+    // Copy the columns asked for
+    const double *solution = model.getColSolution();
+    for (int j = begin; j <= end; ++j)
+        x[j - begin] = solution[j];
+    return 0;
+}
+
+int setParameter(CPXENVptr env, int whichparam, int newvalue)
+{
+    // Environment
+    if (!isEnvironment(env))
+        return CPXSTANDIN_ERR_NO_ENVIRONMENT;
+
+    // The simplex method of later solves
+    if (whichparam == CPX_PARAM_LPMETHOD) {
+        if (newvalue != CPX_ALG_AUTOMATIC && newvalue != CPX_ALG_PRIMAL && newvalue != CPX_ALG_DUAL)
+            return CPXSTANDIN_ERR_BAD_PARAM_VALUE;
+        env->lpMethod = newvalue;
+#ifdef CPX_STANDIN_FAULTS
+        lastLpMethod = newvalue;
+#endif
+        return 0;
+    }
+
+    // The iteration cap of later solves
+    if (whichparam == CPX_PARAM_ITLIM) {
+        if (newvalue < 0)
+            return CPXSTANDIN_ERR_BAD_PARAM_VALUE;
+        env->iterationLimit = newvalue;
+        return 0;
+    }
+    return CPXSTANDIN_ERR_BAD_PARAM;
+}
+
+const char *errorText(int code)
+{
+    switch (code) {
+    case CPXSTANDIN_ERR_NO_ENVIRONMENT:
+        return "no environment of the stand-in was given";
+    case CPXSTANDIN_ERR_NO_PROBLEM:
+        return "no problem of the stand-in was given";
+    case CPXSTANDIN_ERR_NULL_POINTER:
+        return "a required array or result pointer is null";
+    case CPXSTANDIN_ERR_BAD_COUNT:
+        return "a row, column or nonzero count is negative";
+    case CPXSTANDIN_ERR_BAD_INDEX:
+        return "a row or column index is out of range";
+    case CPXSTANDIN_ERR_BAD_LAYOUT:
+        return "the matrix begin and count arrays do not fit the entries";
+    case CPXSTANDIN_ERR_DUPLICATE:
+        return "a matrix entry is given twice";
+    case CPXSTANDIN_ERR_NAN:
+        return "a value is NaN";
+    case CPXSTANDIN_ERR_INFINITE:
+        return "an objective, matrix, right-hand side or range value is infinite";
+    case CPXSTANDIN_ERR_BAD_SENSE:
+        return "a row sense is not one of L, E, G, R";
+    case CPXSTANDIN_ERR_BAD_OBJSENSE:
+        return "the objective sense is neither 1 (minimise) nor -1 (maximise)";
+    case CPXSTANDIN_ERR_BAD_PARAM:
+        return "unknown parameter";
+    case CPXSTANDIN_ERR_BAD_PARAM_VALUE:
+        return "parameter value out of range";
+    case CPXSTANDIN_ERR_BAD_PROBTYPE:
+        return "only linear programmes (type 0) can be solved";
+    case CPXSTANDIN_ERR_NO_SOLUTION:
+        return "no optimal solution exists to read";
+    case CPXSTANDIN_ERR_NO_MEMORY:
+        return "out of memory";
+    case CPXSTANDIN_ERR_SOLVER_FAILED:
+        return "the simplex solver failed";
+    case CPXSTANDIN_ERR_BAD_BOUND:
+        return "a lower bound is +infinity or an upper bound -infinity";
+    case CPXSTANDIN_ERR_NO_COLUMNS_ADDED:
+        return "columns cannot be added with rows";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+CPXENVptr CPXopenCPLEX(int *status_p)
+{
+#ifdef CPX_STANDIN_FAULTS
+    int injectedStatus;
+    if (injectedFault(STANDIN_OPEN, &injectedStatus)) {
+        if (status_p != nullptr)
+            *status_p = injectedStatus;
+        return nullptr;
+    }
+#endif
+    // A new environment with the library's defaults
+    cpxenv *env = new (std::nothrow) cpxenv{kEnvironmentMagic, CPX_ALG_AUTOMATIC, kDefaultIterationLimit};
+    if (status_p != nullptr)
+        *status_p = env != nullptr ? 0 : CPXSTANDIN_ERR_NO_MEMORY;
+#ifdef CPX_STANDIN_FAULTS
+    if (env != nullptr)
+        ++openEnvironments;
+#endif
+    return env;
+}
+
+int CPXcloseCPLEX(CPXENVptr *env_p)
+{
+    RETURN_IF_INJECTED(STANDIN_CLOSE);
+    // Caller's handle
+    if (env_p == nullptr || !isEnvironment(*env_p))
+        return CPXSTANDIN_ERR_NO_ENVIRONMENT;
+
+    // Release it and empty the handle
+    (*env_p)->magic = kFreedMagic;
+    delete *env_p;
+    *env_p = nullptr;
+#ifdef CPX_STANDIN_FAULTS
+    --openEnvironments;
+#endif
+    return 0;
+}
+
+int CPXsetintparam(CPXENVptr env, int whichparam, int newvalue)
+{
+    RETURN_IF_INJECTED(STANDIN_SETINTPARAM);
+    return setParameter(env, whichparam, newvalue);
+}
+
+CPXCCHARptr CPXgeterrorstring(CPXCENVptr, int errcode, char *buffer_str)
+{
+    // A text only for the stand-in's own codes
+    const char *text = errorText(errcode);
+    if (text == nullptr || buffer_str == nullptr)
+        return nullptr;
+#ifdef CPX_STANDIN_FAULTS
+    if (codesWithoutText.count(errcode) != 0)
+        return nullptr;
+#endif
+    std::snprintf(buffer_str, CPXMESSAGEBUFSIZE, "CPLEX stand-in error %d: %s.\n", errcode, text);
+    return buffer_str;
+}
+
+CPXLPptr CPXcreateprob(CPXCENVptr env, int *status_p, const char *)
+{
+#ifdef CPX_STANDIN_FAULTS
+    int injectedStatus;
+    if (injectedFault(STANDIN_CREATEPROB, &injectedStatus)) {
+        if (status_p != nullptr)
+            *status_p = injectedStatus;
+        return nullptr;
+    }
+#endif
+    // Environment
+    int status = isEnvironment(env) ? 0 : CPXSTANDIN_ERR_NO_ENVIRONMENT;
+
+    // An empty problem with its own CLP model
+    cpxlp *lp = nullptr;
+    if (status == 0) {
+        status = guarded([&]() {
+            std::unique_ptr<cpxlp> created(new cpxlp{kProblemMagic, nullptr, false, false, 0, 0.0});
+            created->model.reset(new ClpSimplex());
+            configureSolver(*created->model);
+            lp = created.release();
+            return 0;
+        });
+    }
+    if (status_p != nullptr)
+        *status_p = status;
+    return lp;
+}
+
+int CPXfreeprob(CPXCENVptr env, CPXLPptr *lp_p)
+{
+    RETURN_IF_INJECTED(STANDIN_FREEPROB);
+    // Handles
+    if (!isEnvironment(env))
+        return CPXSTANDIN_ERR_NO_ENVIRONMENT;
+    if (lp_p == nullptr || !isProblem(*lp_p))
+        return CPXSTANDIN_ERR_NO_PROBLEM;
+
+    // Release the problem and empty the handle
+    (*lp_p)->magic = kFreedMagic;
+    delete *lp_p;
+    *lp_p = nullptr;
+    return 0;
+}
+
+int CPXcopylp(CPXCENVptr env, CPXLPptr lp, int numcols, int numrows, int objsense,
+              const double *objective, const double *rhs, const char *sense,
+              const int *matbeg, const int *matcnt, const int *matind, const double *matval,
+              const double *lb, const double *ub, const double *rngval)
+{
+    RETURN_IF_INJECTED(STANDIN_COPYLP);
+    return guarded([&]() {
+        return copyProblem(env, lp, numcols, numrows, objsense, objective, rhs, sense, matbeg,
+                           matcnt, matind, matval, lb, ub, rngval);
+    });
+}
+
+int CPXchgprobtype(CPXCENVptr env, CPXLPptr lp, int type)
+{
+    RETURN_IF_INJECTED(STANDIN_CHGPROBTYPE);
+    int status = checkHandles(env, lp);
+    if (status != 0)
+        return status;
+    return type == CPXPROB_LP ? 0 : CPXSTANDIN_ERR_BAD_PROBTYPE;
+}
+
+int CPXaddrows(CPXCENVptr env, CPXLPptr lp, int ccnt, int rcnt, int nzcnt, const double *rhs,
+               const char *sense, const int *rmatbeg, const int *rmatind, const double *rmatval,
+               char **, char **)
+{
+    RETURN_IF_INJECTED(STANDIN_ADDROWS);
+    return guarded([&]() {
+        return addRows(env, lp, ccnt, rcnt, nzcnt, rhs, sense, rmatbeg, rmatind, rmatval);
+    });
+}
+
+int CPXchgcoef(CPXCENVptr env, CPXLPptr lp, int i, int j, double newvalue)
+{
+    RETURN_IF_INJECTED(STANDIN_CHGCOEF);
+    return guarded([&]() { return changeCoefficient(env, lp, i, j, newvalue); });
+}
+
+int CPXchgobjsen(CPXCENVptr env, CPXLPptr lp, int maxormin)
+{
+    RETURN_IF_INJECTED(STANDIN_CHGOBJSEN);
+    return changeObjectiveSense(env, lp, maxormin);
+}
+
+int CPXlpopt(CPXCENVptr env, CPXLPptr lp)
+{
+    RETURN_IF_INJECTED(STANDIN_LPOPT);
+    int status = guarded([&]() { return solveProblem(env, lp); });
+    // A failure inside CLP leaves no solution and no work areas to trust
+    if (status != 0 && isProblem(lp)) {
+        lp->solutionStatus = 0;
+        lp->workAreasKept = false;
+    }
+    return status;
+}
+
+int CPXgetnumcols(CPXCENVptr env, CPXCLPptr lp)
+{
+    if (checkHandles(env, lp) != 0)
+        return 0;
+    return lp->model->getNumCols();
+}
+
+int CPXgetstat(CPXCENVptr env, CPXCLPptr lp)
+{
+    RETURN_IF_INJECTED(STANDIN_GETSTAT);
+    if (checkHandles(env, lp) != 0)
+        return 0;
+    return lp->solutionStatus;
+}
+
+int CPXgetobjval(CPXCENVptr env, CPXCLPptr lp, double *objval_p)
+{
+    RETURN_IF_INJECTED(STANDIN_GETOBJVAL);
+    int status = checkHandles(env, lp);
+    if (status != 0)
+        return status;
+    if (objval_p == nullptr)
+        return CPXSTANDIN_ERR_NULL_POINTER;
+    if (lp->solutionStatus != CPX_STAT_OPTIMAL)
+        return CPXSTANDIN_ERR_NO_SOLUTION;
+    *objval_p = lp->objectiveValue;
+    return 0;
+}
+
+int CPXgetx(CPXCENVptr env, CPXCLPptr lp, double *x, int begin, int end)
+{
+    RETURN_IF_INJECTED(STANDIN_GETX);
+    return readSolution(env, lp, x, begin, end);
+}
+
+int CPXgetcoef(CPXCENVptr env, CPXCLPptr lp, int i, int j, double *coef_p)
+{
+    RETURN_IF_INJECTED(STANDIN_GETCOEF);
+    return guarded([&]() { return readCoefficient(env, lp, i, j, coef_p); });
+}
+
+#ifdef CPX_STANDIN_FAULTS
+
+void standinFailCall(StandinOp op, int nth, int status)
+{
+    if (op < 0 || op >= STANDIN_OP_COUNT || nth < 1)
+        return;
+    pendingFaults[op].push_back(PendingFault{callCounts[op] + nth, status});
+}
+
+void standinNoErrorText(int code)
+{
+    codesWithoutText.insert(code);
+}
+
+// Also forgets the last method set, so that a test sees only its own.
+void standinResetFaults(void)
+{
+    for (int op = 0; op < STANDIN_OP_COUNT; ++op) {
+        pendingFaults[op].clear();
+        callCounts[op] = 0;
+    }
+    codesWithoutText.clear();
+    lastLpMethod = -1;
+}
+
+int standinCallCount(StandinOp op)
+{
+    if (op < 0 || op >= STANDIN_OP_COUNT)
+        return 0;
+    return callCounts[op];
+}
+
+int standinOpenEnvironments(void)
+{
+    return openEnvironments;
+}
+
+int standinLastLpMethod(void)
+{
+    return lastLpMethod;
+}
+
+#endif
+
+} // extern "C"
