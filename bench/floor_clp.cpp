@@ -1,0 +1,152 @@
+// The solver floor on CLP: bandwick's sweep as the stand-in runs it,
+// written straight against CLP with no host and no stand-in in between.
+// Same settings as the stand-in: no scaling, primal simplex, factorisation
+// and work areas kept between solves while they stay valid (rows added or
+// a solve that ended other than optimal drop them), an all-slack retry
+// when CLP gives up.
+//
+// Usage: floor_clp MODEL.bin [percent]
+// Prints one line of name=value figures (see floor_common.h).
+#include "floor_common.h"
+
+#include <ClpSimplex.hpp>
+
+namespace {
+
+// CLP start/finish options of ClpSimplex::primal.
+const int kKeepWorkAreas = 1;
+const int kReuseFactorisation = 2;
+const int kSkipInitialisation = 4;
+// Bit of whatsChanged(): the work copy of the objective is current.
+const int kObjectiveSame = 64;
+
+double clpBound(double value)
+{
+    if (value <= -1e20)
+        return -COIN_DBL_MAX;
+    if (value >= 1e20)
+        return COIN_DBL_MAX;
+    return value;
+}
+
+struct ClpSweep {
+    ClpSimplex model;
+    bool workAreasKept = false;
+};
+
+void loadProblem(const FloorModel &model, ClpSweep &sweep)
+{
+    std::vector<CoinBigIndex> starts(model.columnStarts.begin(), model.columnStarts.end());
+    std::vector<double> lower(model.n), upper(model.n), rowLower(model.m), rowUpper(model.m);
+    for (int j = 0; j < model.n; ++j) {
+        lower[j] = clpBound(model.lb[j]);
+        upper[j] = clpBound(model.ub[j]);
+    }
+    for (int i = 0; i < model.m; ++i) {
+        rowLower[i] = model.csense[i] == 'L' ? -COIN_DBL_MAX : model.b[i];
+        rowUpper[i] = model.csense[i] == 'G' ? COIN_DBL_MAX : model.b[i];
+    }
+    sweep.model.setLogLevel(0);
+    sweep.model.scaling(0);
+    sweep.model.loadProblem(model.n, model.m, starts.data(), model.rowIndices.data(),
+                            model.values.data(), lower.data(), upper.data(), model.c.data(),
+                            rowLower.data(), rowUpper.data());
+    sweep.model.setOptimizationDirection(model.osense == 1 ? 1 : -1);
+}
+
+void releaseWorkAreas(ClpSweep &sweep)
+{
+    if (sweep.workAreasKept)
+        sweep.model.finish(0);
+    sweep.workAreasKept = false;
+}
+
+// One solve as the stand-in's CPXlpopt does it; true when optimal.
+bool solve(ClpSweep &sweep)
+{
+    ClpSimplex &model = sweep.model;
+    model.setMaximumIterations(1000000);
+    int options = kKeepWorkAreas;
+    if (sweep.workAreasKept)
+        options |= kReuseFactorisation | kSkipInitialisation;
+    sweep.workAreasKept = true;
+    model.primal(0, options);
+    int status = model.problemStatus();
+    if (status < 0 || status > 3) {
+        releaseWorkAreas(sweep);
+        model.allSlackBasis(true);
+        sweep.workAreasKept = true;
+        model.primal(0, kKeepWorkAreas);
+        status = model.problemStatus();
+    }
+    if (status != 0)
+        releaseWorkAreas(sweep);
+    return status == 0;
+}
+
+// The objective row over all columns, zeros included; the objective cleared.
+void addObjectiveRow(ClpSweep &sweep, double target, bool maximising)
+{
+    ClpSimplex &model = sweep.model;
+    int n = model.getNumCols();
+    std::vector<int> columns(n);
+    std::vector<double> coefficients(model.getObjCoefficients(), model.getObjCoefficients() + n);
+    for (int j = 0; j < n; ++j)
+        columns[j] = j;
+    CoinBigIndex starts[2] = {0, n};
+    double lower = maximising ? target : -COIN_DBL_MAX;
+    double upper = maximising ? COIN_DBL_MAX : target;
+    releaseWorkAreas(sweep);
+    model.addRows(1, &lower, &upper, starts, columns.data(), coefficients.data());
+    for (int j = 0; j < n; ++j)
+        model.setObjectiveCoefficient(j, 0.0);
+}
+
+void sweepReactions(ClpSweep &sweep, FloorFigures &figures)
+{
+    ClpSimplex &model = sweep.model;
+    int n = model.getNumCols();
+    double checksum = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        model.setOptimizationDirection(pass == 0 ? 1 : -1);
+        model.setWhatsChanged(model.whatsChanged() & ~kObjectiveSame);
+        for (int j = 0; j < n; ++j) {
+            model.setObjectiveCoefficient(j, 1.0);
+            figures.failures += solve(sweep) ? 0 : 1;
+            figures.iterations += model.numberIterations();
+            checksum += model.getColSolution()[j];
+            model.setObjectiveCoefficient(j, 0.0);
+            ++figures.lps;
+        }
+    }
+    figures.checksum = checksum;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    FloorModel model;
+    FloorFigures figures;
+    double percent = 90;
+    std::chrono::steady_clock::time_point start;
+    if (!startFloor(argc, argv, model, percent, figures, start))
+        return 2;
+
+    auto *sweep = new ClpSweep;
+    loadProblem(model, *sweep);
+    bool maximising = model.osense != 1;
+    if (!solve(*sweep)) {
+        std::fprintf(stderr, "initial solve failed\n");
+        return 1;
+    }
+    figures.iterations = sweep->model.numberIterations();
+    ++figures.lps;
+    double optimum = sweep->model.objectiveValue();
+    addObjectiveRow(*sweep, targetObjective(optimum, maximising, true, percent), maximising);
+    sweepReactions(*sweep, figures);
+    delete sweep;
+
+    finishFloor("clp", optimum, figures, start);
+    return 0;
+}

@@ -1,0 +1,154 @@
+// The solver floor on GLPK: bandmoor's sweep written straight against
+// GLPK, with no host in between. It loads the model as bandmoor does,
+// solves with the presolver, adds the objective row, and then minimises
+// and maximises every reaction with warm solves (presolver off, 60 s
+// limit), restarting cold from a fresh basis when a warm solve fails.
+//
+// Usage: floor_glpk MODEL.bin [percent]
+// Prints one line of name=value figures (see floor_common.h).
+#include "floor_common.h"
+
+#include <glpk.h>
+
+#include <climits>
+
+namespace {
+
+// Bound types as bandmoor maps them (the model file holds no others).
+int columnBoundType(double lo, double up)
+{
+    if (lo == up)
+        return GLP_FX;
+    if (std::isinf(lo) && std::isinf(up))
+        return GLP_FR;
+    if (std::isinf(up))
+        return GLP_LO;
+    if (std::isinf(lo))
+        return GLP_UP;
+    return GLP_DB;
+}
+
+// Columns, rows, objective, bounds, the matrix in one load, row senses.
+glp_prob *loadProblem(const FloorModel &model)
+{
+    glp_prob *problem = glp_create_prob();
+    glp_add_cols(problem, model.n);
+    if (model.m > 0)
+        glp_add_rows(problem, model.m);
+    for (int j = 1; j <= model.n; ++j) {
+        glp_set_obj_coef(problem, j, model.c[j - 1]);
+        glp_set_col_bnds(problem, j, columnBoundType(model.lb[j - 1], model.ub[j - 1]),
+                         model.lb[j - 1], model.ub[j - 1]);
+    }
+    std::vector<int> rows(model.nnz + 1), cols(model.nnz + 1);
+    std::vector<double> values(model.nnz + 1);
+    for (int j = 0; j < model.n; ++j)
+        for (int t = model.columnStarts[j]; t < model.columnStarts[j + 1]; ++t) {
+            rows[t + 1] = model.rowIndices[t] + 1;
+            cols[t + 1] = j + 1;
+            values[t + 1] = model.values[t];
+        }
+    glp_load_matrix(problem, model.nnz, rows.data(), cols.data(), values.data());
+    for (int i = 1; i <= model.m; ++i) {
+        char sense = model.csense[i - 1];
+        int type = sense == 'E' ? GLP_FX : sense == 'G' ? GLP_LO : GLP_UP;
+        glp_set_row_bnds(problem, i, type, model.b[i - 1], model.b[i - 1]);
+    }
+    return problem;
+}
+
+bool solvedForReaction(glp_prob *problem)
+{
+    int status = glp_get_status(problem);
+    return status == GLP_OPT || status == GLP_UNBND;
+}
+
+// Fresh advanced basis, presolver on, no limit; an unbounded answer of
+// the presolver is confirmed by the simplex alone, as bandmoor does.
+bool coldRestart(glp_prob *problem, glp_smcp &control)
+{
+    control.tm_lim = INT_MAX;
+    control.presolve = GLP_ON;
+    glp_adv_basis(problem, 0);
+    int result = glp_simplex(problem, &control);
+    if (result == GLP_ENODFS) {
+        control.presolve = GLP_OFF;
+        result = glp_simplex(problem, &control);
+    }
+    control.presolve = GLP_OFF;
+    control.tm_lim = 60000;
+    return result == 0 && solvedForReaction(problem);
+}
+
+// The optimum held at percent by one added row; the objective cleared.
+void addObjectiveRow(glp_prob *problem, double target, bool maximising)
+{
+    int n = glp_get_num_cols(problem);
+    int row = glp_add_rows(problem, 1);
+    glp_set_row_bnds(problem, row, maximising ? GLP_LO : GLP_UP, target, target);
+    std::vector<int> columns(n + 1);
+    std::vector<double> coefficients(n + 1);
+    for (int c = 1; c <= n; ++c) {
+        columns[c] = c;
+        coefficients[c] = glp_get_obj_coef(problem, c);
+    }
+    glp_set_mat_row(problem, row, n, columns.data(), coefficients.data());
+    for (int c = 1; c <= n; ++c)
+        glp_set_obj_coef(problem, c, 0.0);
+}
+
+// Both passes over every reaction; counts failed cold restarts.
+void sweepReactions(glp_prob *problem, glp_smcp &control, FloorFigures &figures)
+{
+    int n = glp_get_num_cols(problem);
+    double checksum = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        glp_set_obj_dir(problem, pass == 0 ? GLP_MIN : GLP_MAX);
+        for (int j = 1; j <= n; ++j) {
+            glp_set_obj_coef(problem, j, 1.0);
+            if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem))
+                figures.failures += coldRestart(problem, control) ? 0 : 1;
+            glp_set_obj_coef(problem, j, 0.0);
+            checksum += glp_get_obj_val(problem);
+            ++figures.lps;
+        }
+    }
+    figures.checksum = checksum;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    FloorModel model;
+    FloorFigures figures;
+    double percent = 90;
+    std::chrono::steady_clock::time_point start;
+    if (!startFloor(argc, argv, model, percent, figures, start))
+        return 2;
+    glp_term_out(GLP_OFF);
+
+    glp_prob *problem = loadProblem(model);
+    glp_smcp control;
+    glp_init_smcp(&control);
+    control.presolve = GLP_ON;
+    bool maximising = model.osense != 1;
+    glp_set_obj_dir(problem, maximising ? GLP_MAX : GLP_MIN);
+    glp_adv_basis(problem, 0);
+    if (glp_simplex(problem, &control) != 0 || glp_get_status(problem) != GLP_OPT) {
+        std::fprintf(stderr, "initial solve failed\n");
+        return 1;
+    }
+    ++figures.lps;
+    double optimum = glp_get_obj_val(problem);
+    addObjectiveRow(problem, targetObjective(optimum, maximising, false, percent), maximising);
+    control.presolve = GLP_OFF;
+    control.msg_lev = GLP_MSG_OFF;
+    control.tm_lim = 60000;
+    sweepReactions(problem, control, figures);
+    figures.iterations = glp_get_it_cnt(problem);
+    glp_delete_prob(problem);
+
+    finishFloor("glpk", optimum, figures, start);
+    return 0;
+}
