@@ -32,6 +32,8 @@ const unsigned kFreedMagic = 0xdeadbeefu;
 // (tens of thousands), low enough that a cycling solve ends.
 const int kDefaultIterationLimit = 1000000;
 
+const double kPrimalTolerance = 1e-8;
+
 // CLP start/finish options (see ClpSimplex::primal).
 const int kKeepWorkAreas = 1;
 const int kReuseFactorisation = 2;
@@ -265,6 +267,12 @@ void configureSolver(ClpSimplex &model)
     // scaled problem they let FVA values drift up to 1e-2 from exact ones on
     // genome-scale models; unscaled they agree with GLPK within 4e-7.
     model.scaling(0);
+    // Rows may hold 1e6-sized fluxes (bounds of 999999): at CLP's default
+    // 1e-7 the FBA optimum of iMM904 came out 6e-7 high, enough to round
+    // the objective row to the next 1e-6 and move FVA values by 4e-5.
+    // 1e-8 lands within 5e-8 of exact arithmetic there; 1e-9 starts to
+    // fail solves.
+    model.setPrimalTolerance(kPrimalTolerance);
 }
 
 int checkColumnMatrix(int numcols, int numrows, const int *matbeg, const int *matcnt,
@@ -571,10 +579,11 @@ int solveProblem(CPXCENVptr env, CPXLPptr lp)
         clpStatus = model.problemStatus();
     }
 
-    // Work areas only carry over from an optimal solve
+    // Work areas carry over from a finished solve (optimal, infeasible,
+    // unbounded), not from one that was stopped or gave up
     lp->rowsAddedSinceSolve = false;
     lp->solutionStatus = solveStatusFromClp(clpStatus);
-    if (lp->solutionStatus != CPX_STAT_OPTIMAL)
+    if (lp->solutionStatus == 0 || lp->solutionStatus == CPX_STAT_ABORT_IT_LIM)
         releaseWorkAreas(lp);
     if (lp->solutionStatus == 0)
         return CPXSTANDIN_ERR_SOLVER_FAILED;

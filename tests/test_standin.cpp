@@ -406,6 +406,34 @@ TEST_F(Standin, WarmSweepMatchesColdSolves)
     }
 }
 
+// Work areas survive an unbounded or infeasible answer: the next solve
+// after an objective change must still be right.
+TEST_F(Standin, ResolvesAfterUnboundedAndInfeasibleAnswers)
+{
+    LpData d = oneRow('E', CPX_MAX, 0);
+    d.matval = {1, -1};  // x - y = 0, x, y >= 0
+    d.ub = {CPX_INFBOUND, CPX_INFBOUND};
+    ASSERT_EQ(load(env, lp, d), 0);
+    for (int method : {CPX_ALG_PRIMAL, CPX_ALG_DUAL}) {
+        SCOPED_TRACE(method);
+        ASSERT_EQ(CPXsetintparam(env, CPX_PARAM_LPMETHOD, method), 0);
+        ASSERT_EQ(CPXchgcoef(env, lp, -1, 1, 1.0), 0);
+        ASSERT_EQ(solve(), CPX_STAT_UNBOUNDED);
+        ASSERT_EQ(CPXchgcoef(env, lp, -1, 1, -2.0), 0);  // x - 2y = -x on the row
+        ASSERT_EQ(solve(), CPX_STAT_OPTIMAL);
+        EXPECT_NEAR(objval(), 0.0, 1e-9);
+    }
+
+    // x + y >= 1 and x + y <= 0.5 cannot both hold, whatever the objective
+    int beg[2] = {0, 2};
+    int ind[4] = {0, 1, 0, 1};
+    double val[4] = {1, 1, 1, 1}, rhs[2] = {1, 0.5};
+    ASSERT_EQ(CPXaddrows(env, lp, 0, 2, 4, rhs, "GL", beg, ind, val, nullptr, nullptr), 0);
+    ASSERT_EQ(solve(), CPX_STAT_INFEASIBLE);
+    ASSERT_EQ(CPXchgobjsen(env, lp, CPX_MIN), 0);
+    ASSERT_EQ(solve(), CPX_STAT_INFEASIBLE);
+}
+
 TEST_F(Standin, CopylpRefusesBadData)
 {
     struct Case {
