@@ -5,7 +5,7 @@
 // a solve that ended other than optimal drop them), an all-slack retry
 // when CLP gives up.
 //
-// Usage: floor_clp MODEL.bin [percent]
+// Usage: floor_clp MODEL.bin [percent [listed]]   (listed: the first reactions)
 // Prints one line of name=value figures (see floor_common.h).
 #include "floor_common.h"
 
@@ -102,15 +102,15 @@ void addObjectiveRow(ClpSweep &sweep, double target, bool maximising)
         model.setObjectiveCoefficient(j, 0.0);
 }
 
-void sweepReactions(ClpSweep &sweep, FloorFigures &figures)
+// Both passes over the listed reactions; counts solves not optimal.
+void sweepReactions(ClpSweep &sweep, int listed, FloorFigures &figures)
 {
     ClpSimplex &model = sweep.model;
-    int n = model.getNumCols();
     double checksum = 0;
     for (int pass = 0; pass < 2; ++pass) {
         model.setOptimizationDirection(pass == 0 ? 1 : -1);
         model.setWhatsChanged(model.whatsChanged() & ~kObjectiveSame);
-        for (int j = 0; j < n; ++j) {
+        for (int j = 0; j < listed; ++j) {
             model.setObjectiveCoefficient(j, 1.0);
             figures.failures += solve(sweep) ? 0 : 1;
             figures.iterations += model.numberIterations();
@@ -122,31 +122,39 @@ void sweepReactions(ClpSweep &sweep, FloorFigures &figures)
     figures.checksum = checksum;
 }
 
+// Everything timed: load, initial solve, objective row, both passes, free.
+// Returns the optimum, NaN when the initial solve failed. Never inlined, so
+// that an instruction count (bench/count_instructions) can single it out.
+[[gnu::noinline]] double timedSweep(const FloorCall &call, FloorFigures &figures)
+{
+    auto *sweep = new ClpSweep;
+    loadProblem(call.model, *sweep);
+    bool maximising = call.model.osense != 1;
+    if (!solve(*sweep))
+        return NAN;
+    figures.iterations = sweep->model.numberIterations();
+    ++figures.lps;
+    double optimum = sweep->model.objectiveValue();
+    addObjectiveRow(*sweep, targetObjective(optimum, maximising, true, call.percent), maximising);
+    sweepReactions(*sweep, call.listed, figures);
+    delete sweep;
+    return optimum;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    FloorModel model;
+    FloorCall call;
     FloorFigures figures;
-    double percent = 90;
     std::chrono::steady_clock::time_point start;
-    if (!startFloor(argc, argv, model, percent, figures, start))
+    if (!startFloor(argc, argv, call, figures, start))
         return 2;
-
-    auto *sweep = new ClpSweep;
-    loadProblem(model, *sweep);
-    bool maximising = model.osense != 1;
-    if (!solve(*sweep)) {
+    double optimum = timedSweep(call, figures);
+    if (std::isnan(optimum)) {
         std::fprintf(stderr, "initial solve failed\n");
         return 1;
     }
-    figures.iterations = sweep->model.numberIterations();
-    ++figures.lps;
-    double optimum = sweep->model.objectiveValue();
-    addObjectiveRow(*sweep, targetObjective(optimum, maximising, true, percent), maximising);
-    sweepReactions(*sweep, figures);
-    delete sweep;
-
     finishFloor("clp", optimum, figures, start);
     return 0;
 }

@@ -107,16 +107,27 @@ inline void printFigures(const char *way, const FloorFigures &figures)
                 figures.failures, figures.baseKilobytes, figures.peakKilobytes);
 }
 
-// Reads the model named on the command line and the percent (default 90),
-// then starts the memory and time measurement. False on a bad call.
-inline bool startFloor(int argc, char **argv, FloorModel &model, double &percent,
-                       FloorFigures &figures, std::chrono::steady_clock::time_point &start)
+// What the command line asks for: the model, the percent (default 90)
+// and how many reactions, from the first on, are listed (0 or none: all).
+struct FloorCall {
+    FloorModel model;
+    double percent = 90;
+    int listed = 0;
+};
+
+// Reads the call, then starts the memory and time measurement. False on
+// a bad call.
+inline bool startFloor(int argc, char **argv, FloorCall &call, FloorFigures &figures,
+                       std::chrono::steady_clock::time_point &start)
 {
-    if (argc < 2 || !readModelFile(argv[1], model)) {
-        std::fprintf(stderr, "usage: %s MODEL.bin [percent]\n", argv[0]);
+    if (argc < 2 || !readModelFile(argv[1], call.model)) {
+        std::fprintf(stderr, "usage: %s MODEL.bin [percent [listed]]\n", argv[0]);
         return false;
     }
-    percent = argc > 2 ? std::atof(argv[2]) : 90.0;
+    call.percent = argc > 2 ? std::atof(argv[2]) : 90.0;
+    call.listed = argc > 3 ? std::atoi(argv[3]) : call.model.n;
+    if (call.listed <= 0 || call.listed > call.model.n)
+        call.listed = call.model.n;
     resetPeakMemory();
     figures.baseKilobytes = statusKilobytes("VmRSS");
     start = std::chrono::steady_clock::now();

@@ -4,7 +4,7 @@
 // and maximises every reaction with warm solves (presolver off, 60 s
 // limit), restarting cold from a fresh basis when a warm solve fails.
 //
-// Usage: floor_glpk MODEL.bin [percent]
+// Usage: floor_glpk MODEL.bin [percent [listed]]   (listed: the first reactions)
 // Prints one line of name=value figures (see floor_common.h).
 #include "floor_common.h"
 
@@ -97,14 +97,13 @@ void addObjectiveRow(glp_prob *problem, double target, bool maximising)
         glp_set_obj_coef(problem, c, 0.0);
 }
 
-// Both passes over every reaction; counts failed cold restarts.
-void sweepReactions(glp_prob *problem, glp_smcp &control, FloorFigures &figures)
+// Both passes over the listed reactions; counts failed cold restarts.
+void sweepReactions(glp_prob *problem, glp_smcp &control, int listed, FloorFigures &figures)
 {
-    int n = glp_get_num_cols(problem);
     double checksum = 0;
     for (int pass = 0; pass < 2; ++pass) {
         glp_set_obj_dir(problem, pass == 0 ? GLP_MIN : GLP_MAX);
-        for (int j = 1; j <= n; ++j) {
+        for (int j = 1; j <= listed; ++j) {
             glp_set_obj_coef(problem, j, 1.0);
             if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem))
                 figures.failures += coldRestart(problem, control) ? 0 : 1;
@@ -116,39 +115,47 @@ void sweepReactions(glp_prob *problem, glp_smcp &control, FloorFigures &figures)
     figures.checksum = checksum;
 }
 
+// Everything timed: load, initial solve, objective row, both passes, free.
+// Returns the optimum, NaN when the initial solve failed. Never inlined, so
+// that an instruction count (bench/count_instructions) can single it out.
+[[gnu::noinline]] double timedSweep(const FloorCall &call, FloorFigures &figures)
+{
+    glp_prob *problem = loadProblem(call.model);
+    glp_smcp control;
+    glp_init_smcp(&control);
+    control.presolve = GLP_ON;
+    bool maximising = call.model.osense != 1;
+    glp_set_obj_dir(problem, maximising ? GLP_MAX : GLP_MIN);
+    glp_adv_basis(problem, 0);
+    if (glp_simplex(problem, &control) != 0 || glp_get_status(problem) != GLP_OPT)
+        return NAN;
+    ++figures.lps;
+    double optimum = glp_get_obj_val(problem);
+    addObjectiveRow(problem, targetObjective(optimum, maximising, false, call.percent), maximising);
+    control.presolve = GLP_OFF;
+    control.msg_lev = GLP_MSG_OFF;
+    control.tm_lim = 60000;
+    sweepReactions(problem, control, call.listed, figures);
+    figures.iterations = glp_get_it_cnt(problem);
+    glp_delete_prob(problem);
+    return optimum;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    FloorModel model;
+    FloorCall call;
     FloorFigures figures;
-    double percent = 90;
     std::chrono::steady_clock::time_point start;
-    if (!startFloor(argc, argv, model, percent, figures, start))
+    if (!startFloor(argc, argv, call, figures, start))
         return 2;
     glp_term_out(GLP_OFF);
-
-    glp_prob *problem = loadProblem(model);
-    glp_smcp control;
-    glp_init_smcp(&control);
-    control.presolve = GLP_ON;
-    bool maximising = model.osense != 1;
-    glp_set_obj_dir(problem, maximising ? GLP_MAX : GLP_MIN);
-    glp_adv_basis(problem, 0);
-    if (glp_simplex(problem, &control) != 0 || glp_get_status(problem) != GLP_OPT) {
+    double optimum = timedSweep(call, figures);
+    if (std::isnan(optimum)) {
         std::fprintf(stderr, "initial solve failed\n");
         return 1;
     }
-    ++figures.lps;
-    double optimum = glp_get_obj_val(problem);
-    addObjectiveRow(problem, targetObjective(optimum, maximising, false, percent), maximising);
-    control.presolve = GLP_OFF;
-    control.msg_lev = GLP_MSG_OFF;
-    control.tm_lim = 60000;
-    sweepReactions(problem, control, figures);
-    figures.iterations = glp_get_it_cnt(problem);
-    glp_delete_prob(problem);
-
     finishFloor("glpk", optimum, figures, start);
     return 0;
 }

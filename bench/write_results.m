@@ -8,7 +8,7 @@ function write_results(folder, modelList, tableFile, plotData)
   floors = struct('bandmoor4', 'glpk', 'bandmoor7', 'glpk', 'bandwick4', 'clp', 'bandwick7', 'clp');
 
   table = {['| model | reactions × rows | model size | way | runs | seconds: median (min – max) | ' ...
-            'LPs/s | speed-up over cold start | time over solver floor | peak memory of the call ' ...
+            'LPs/s | speed-up over cold start | time over solver floor: median (min over min) | peak memory of the call ' ...
             '(beyond outputs) | memory over solver''s | host footprint |'], ...
            '|---|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|'};
   plot = nan(numel(models), numel(ways) + 1);
@@ -27,7 +27,8 @@ function write_results(folder, modelList, tableFile, plotData)
       memoryRatio = '';
       if isfield(floors, ways{w})
         floorFigures = way_figures(mine, floors.(ways{w}));
-        floorText = sprintf('%.3f', figures.median / floorFigures.median);
+        floorText = sprintf('%.3f (min %.3f)', figures.median / floorFigures.median, ...
+                            figures.min / floorFigures.min);
         memoryRatio = sprintf('%.2f', figures.memory / floorFigures.memory);
       end
       host = '';
@@ -35,7 +36,7 @@ function write_results(folder, modelList, tableFile, plotData)
         host = megabytes(figures.host);
       end
       table{end + 1} = sprintf('| %s | %s | %s | %s | %s | %s | %.0f | %.1f× | %s | %s | %s | %s |', ...
-          models{i}, sized.dims, megabytes(sized.model_bytes), way_label(ways{w}), figures.runs, ...
+          models{i}, strrep(sized.dims, 'x', ' × '), megabytes(sized.model_bytes), way_label(ways{w}), figures.runs, ...
           figures.seconds, figures.lps / figures.median, cold.median / figures.median, ...
           floorText, megabytes(figures.memory), memoryRatio, host);
     end
@@ -45,7 +46,9 @@ function write_results(folder, modelList, tableFile, plotData)
   fprintf(f, '%s\n', table{:});
   fclose(f);
   f = fopen(plotData, 'w');
-  fprintf(f, '# model_MB %s\n', strjoin(ways, ' '));
+  fprintf(f, '"model size (MB)"');
+  fprintf(f, ' "%s"', cellfun(@way_label, ways, 'UniformOutput', false){:});
+  fprintf(f, '\n');
   for i = 1:numel(models)
     fprintf(f, '%g ', plot(i, :));
     fprintf(f, '# %s\n', models{i});
@@ -64,6 +67,7 @@ function figures = way_figures(rows, way)
   f = [timed.fields];
   seconds = [f.seconds];
   figures.median = median(seconds);
+  figures.min = min(seconds);
   figures.lps = f(1).lps;
   figures.memory = median(beyond_outputs(f));
   figures.host = 0;
@@ -118,5 +122,9 @@ function text = way_label(way)
 end
 
 function text = megabytes(bytes)
-  text = sprintf('%.1f MB', bytes / 2^20);
+  if abs(bytes) < 2^20
+    text = sprintf('%.0f kB', bytes / 2^10);
+  else
+    text = sprintf('%.1f MB', bytes / 2^20);
+  end
 end
