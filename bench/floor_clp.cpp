@@ -145,16 +145,5 @@ void sweepReactions(ClpSweep &sweep, int listed, FloorFigures &figures)
 
 int main(int argc, char **argv)
 {
-    FloorCall call;
-    FloorFigures figures;
-    std::chrono::steady_clock::time_point start;
-    if (!startFloor(argc, argv, call, figures, start))
-        return 2;
-    double optimum = timedSweep(call, figures);
-    if (std::isnan(optimum)) {
-        std::fprintf(stderr, "initial solve failed\n");
-        return 1;
-    }
-    finishFloor("clp", optimum, figures, start);
-    return 0;
+    return floorMain(argc, argv, "clp", timedSweep);
 }

@@ -142,3 +142,21 @@ inline void finishFloor(const char *way, double optimum, FloorFigures &figures,
     std::printf("optimum=%.12g ", optimum);
     printFigures(way, figures);
 }
+
+// The whole program: read the call, run the timed sweep, print the figures.
+inline int floorMain(int argc, char **argv, const char *way,
+                     double (*timedSweep)(const FloorCall &, FloorFigures &))
+{
+    FloorCall call;
+    FloorFigures figures;
+    std::chrono::steady_clock::time_point start;
+    if (!startFloor(argc, argv, call, figures, start))
+        return 2;
+    double optimum = timedSweep(call, figures);
+    if (std::isnan(optimum)) {
+        std::fprintf(stderr, "initial solve failed\n");
+        return 1;
+    }
+    finishFloor(way, optimum, figures, start);
+    return 0;
+}

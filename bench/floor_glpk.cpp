@@ -145,17 +145,6 @@ void sweepReactions(glp_prob *problem, glp_smcp &control, int listed, FloorFigur
 
 int main(int argc, char **argv)
 {
-    FloorCall call;
-    FloorFigures figures;
-    std::chrono::steady_clock::time_point start;
-    if (!startFloor(argc, argv, call, figures, start))
-        return 2;
     glp_term_out(GLP_OFF);
-    double optimum = timedSweep(call, figures);
-    if (std::isnan(optimum)) {
-        std::fprintf(stderr, "initial solve failed\n");
-        return 1;
-    }
-    finishFloor("glpk", optimum, figures, start);
-    return 0;
+    return floorMain(argc, argv, "glpk", timedSweep);
 }
