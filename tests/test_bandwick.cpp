@@ -387,6 +387,8 @@ TEST_F(Bandwick, ReadsEveryFormOfAcceptedInput)
         {"a row of reactions: its first only", [](Inputs &in) {
              in.set(IN_REACTION_IDX, matrix(1, 2, {2, 1})); }, 8, {0, 2, 0, 0, 0}, {0, 6, 0, 0, 0}},
         {"empty reactionIdx", [](Inputs &in) { in.set(IN_REACTION_IDX, empty()); }, 8, kZeros, kZeros},
+        {"reactionIdx of 3 x 0: no entries to read", [](Inputs &in) {
+             in.set(IN_REACTION_IDX, matrix(3, 0, {})); }, 8, kZeros, kZeros},
         {"int32 percent", [](Inputs &in) {
              Array p = numeric(mxINT32_CLASS, {1, 1});
              *static_cast<int *>(mxGetData(p.get())) = 100;
