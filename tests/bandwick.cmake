@@ -12,13 +12,11 @@ foreach(bits 64 32)
     BANDWICK_PATH="$<TARGET_FILE:bandwick${bits}>"
     BANDWICK_PROBE="$<TARGET_FILE:bandwick_probe${bits}>")
   add_dependencies(test_bandwick${bits} bandwick${bits} bandwick_probe${bits})
-  # A call that the host ends early leaves its problem object behind, and an
-  # environment whose close failed is dropped: both as designed, so leak
-  # detection would flag the tests that make them.
-  if(FVA_SANITIZE)
-    gtest_discover_tests(test_bandwick${bits} TEST_PREFIX "bandwick${bits}."
-      PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
-  else()
-    gtest_discover_tests(test_bandwick${bits} TEST_PREFIX "bandwick${bits}.")
-  endif()
+  # The BandwickLeftBehind tests leave a problem object or an environment
+  # behind by design, which leak detection would report.
+  gtest_discover_tests(test_bandwick${bits} TEST_PREFIX "bandwick${bits}."
+    TEST_FILTER "-BandwickLeftBehind.*")
+  gtest_discover_tests(test_bandwick${bits} TEST_PREFIX "bandwick${bits}."
+    TEST_FILTER "BandwickLeftBehind.*"
+    PROPERTIES ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
 endforeach()

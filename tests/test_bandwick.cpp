@@ -614,7 +614,11 @@ TEST(BandwickConversion, ColumnCompressedArrays)
 }
 
 // ---------------------------------------------------------------------------
-// The environment between calls.
+// The environment between calls. BandwickLeftBehind holds the tests whose
+// calls leave a problem object or an environment behind by design (a call
+// the host ends early, an environment whose close failed).
+
+class BandwickLeftBehind : public Bandwick {};
 
 TEST_F(Bandwick, EachCallOpensAndClosesItsOwnEnvironment)
 {
@@ -629,7 +633,7 @@ TEST_F(Bandwick, EachCallOpensAndClosesItsOwnEnvironment)
     EXPECT_EQ(standinCallCount(STANDIN_CLOSE), 2);
 }
 
-TEST_F(Bandwick, CallEndedByTheHostLeavesItsEnvironmentForTheNext)
+TEST_F(BandwickLeftBehind, CallEndedByTheHostLeavesItsEnvironmentForTheNext)
 {
     endCallAtArrayCreation(1);
     CallOutcome ended = run(Inputs());
@@ -659,7 +663,7 @@ TEST_F(Bandwick, CallEndedByTheHostLeavesItsEnvironmentForTheNext)
     EXPECT_EQ(standinCallCount(STANDIN_OPEN), 2);
 }
 
-TEST_F(Bandwick, UnloadClosesAnEnvironmentLeftOpen)
+TEST_F(BandwickLeftBehind, UnloadClosesAnEnvironmentLeftOpen)
 {
     endCallAtArrayCreation(kMaxOutputs);
     EXPECT_TRUE(run(Inputs()).ended);
@@ -668,7 +672,7 @@ TEST_F(Bandwick, UnloadClosesAnEnvironmentLeftOpen)
     EXPECT_EQ(environmentsLeft(), 0);
 }
 
-TEST_F(Bandwick, FailedCloseAtUnloadIsReported)
+TEST_F(BandwickLeftBehind, FailedCloseAtUnloadIsReported)
 {
     endCallAtArrayCreation(1);
     run(Inputs());
@@ -708,7 +712,7 @@ TEST_F(Bandwick, FailedCloseAtCallEndKeepsTheOutputs)
     EXPECT_EQ(environmentsLeft(), 0);
 }
 
-TEST_F(Bandwick, NextCallOpensAFreshEnvironmentAfterAFailedClose)
+TEST_F(BandwickLeftBehind, NextCallOpensAFreshEnvironmentAfterAFailedClose)
 {
     standinFailCall(STANDIN_CLOSE, 1, kFault);
     run(Inputs());
