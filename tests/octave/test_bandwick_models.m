@@ -1,0 +1,90 @@
+function test_bandwick_models()
+% bandwick on real models, with four and seven outputs:
+% against bandmoor on every reaction, and against FVA built from scratch
+% with glpk on every reaction of e_coli_core and on a fixed sample of the
+% genome-scale models. Flux vectors must be feasible and reach the values.
+  d = models_dir();
+  tol = 1e-6;
+  % Model, sample size (0: every reaction), percents. On the genome-scale
+  % models at 100 % the stand-in's flux vectors run a biomass reaction
+  % backwards by up to its primal tolerance (1e-8), which moves some bounds
+  % by up to 1e-5: those cases join once the stand-in holds its bounds
+  % tighter.
+  cases = {'e_coli_core', 0, [90 100]; 'iJO1366', 30, 90; 'iML1515', 30, 90};
+  for c = 1:rows(cases)
+    name = cases{c, 1};
+    s = load(fullfile(d, [name '.mat']));
+    model = s.model;
+    n = size(model.S, 2);
+    every = (1:n)';
+    if cases{c, 2} == 0
+      sample = every;
+    else
+      % The objective and evenly spread reactions.
+      sample = unique([find(model.c); round(linspace(1, n, cases{c, 2}))']);
+    end
+    for percent = cases{c, 3}
+      what = sprintf('%s at %d %%', name, percent);
+      args = {model.c, model.S, model.b, model.csense, model.lb, model.ub, ...
+              percent, model.osense, every};
+      [gmin, gmax, gobj, gres] = bandmoor(args{:});
+      if gres ~= 0
+        error('%s: bandmoor RES %d', what, gres);
+      end
+      [lo, hi, z] = fva_reference(model, percent, sample);
+
+      [fmin, fmax, obj, res] = bandwick(args{:});
+      check_values(what, res, obj, fmin, fmax, gobj, gmin, gmax, z, lo, hi, sample, tol);
+
+      [fmin, fmax, obj, res, fba, vmin, vmax] = bandwick(args{:});
+      what = [what ', seven outputs'];
+      check_values(what, res, obj, fmin, fmax, gobj, gmin, gmax, z, lo, hi, sample, tol);
+      check_vectors(what, model, percent, obj, fmin, fmax, fba, vmin, vmax);
+    end
+  end
+
+  % mini has no feasible flux as published.
+  s = load(fullfile(d, 'mini.mat'));
+  m = s.model;
+  [~, ~, ~, res] = bandwick(m.c, m.S, m.b, m.csense, m.lb, m.ub, 90, m.osense, ...
+                            (1:size(m.S, 2))');
+  assert(res == 1, 'mini: RES %d', res);
+end
+
+function check_values(what, res, obj, fmin, fmax, gobj, gmin, gmax, z, lo, hi, sample, tol)
+  if res ~= 0
+    error('%s: RES %d', what, res);
+  end
+  expect_close(obj, gobj, tol, [what ' optimum vs bandmoor']);
+  expect_close(fmin, gmin, tol, [what ' minima vs bandmoor']);
+  expect_close(fmax, gmax, tol, [what ' maxima vs bandmoor']);
+  expect_close(obj, z, tol, [what ' optimum vs glpk']);
+  expect_close(fmin(sample), lo, tol, [what ' minima vs glpk']);
+  expect_close(fmax(sample), hi, tol, [what ' maxima vs glpk']);
+end
+
+% Every flux vector satisfies the model, FBAsol reaches the optimum, and
+% column j of FVAsolMin / FVAsolMax holds the objective row and reaches
+% the minimum / maximum of reaction j.
+function check_vectors(what, model, percent, obj, fmin, fmax, fba, vmin, vmax)
+  n = size(model.S, 2);
+  assert(isequal(size(fba), [n 1]) && isequal(size(vmin), [n n]) && isequal(size(vmax), [n n]), ...
+         '%s: flux vector shapes', what);
+  feas = 1e-6;
+  held = floor(obj / 1e-6) * 1e-6 * percent / 100;
+  x = [fba vmin vmax];
+  residual = max(abs(model.S * x - model.b), [], 1);
+  if any(residual > feas)
+    error('%s: a flux vector leaves A*x = b by %g', what, max(residual));
+  end
+  outside = max(max(model.lb - x, x - model.ub), [], 1);
+  if any(outside > feas)
+    error('%s: a flux vector leaves its bounds by %g', what, max(outside));
+  end
+  expect_close(model.c' * fba, obj, 1e-6, [what ' FBAsol objective']);
+  if any(model.c' * [vmin vmax] < held - feas * max(1, abs(held)))
+    error('%s: a flux vector misses the objective row', what);
+  end
+  expect_close(diag(vmin), fmin, 1e-6, [what ' FVAsolMin diagonal']);
+  expect_close(diag(vmax), fmax, 1e-6, [what ' FVAsolMax diagonal']);
+end
