@@ -79,6 +79,17 @@ function gap = relative_gap(got, want)
   gap(same) = 0;
 end
 
+function text = load_text()
+  % Other work on the machine slows the runs with many workers most.
+  text = '';
+  fid = fopen('/proc/loadavg', 'r');
+  if fid >= 0
+    load = fscanf(fid, '%f', 1);
+    fclose(fid);
+    text = sprintf(', load average %.1f at the end', load);
+  end
+end
+
 function text = verdict(met, goal)
   if met
     text = [goal ', met'];
@@ -89,10 +100,10 @@ end
 
 function text = table_text(name, n, rows, direct, serial, quiet)
   text = sprintf(['# fva: speed-up with workers and overhead over bandmoor\n\n' ...
-                  '%s, every reaction (%d), percent 90, GLPK; %d cores; %s.\n\n' ...
+                  '%s, every reaction (%d), percent 90, GLPK; %d cores%s; %s.\n\n' ...
                   '| run | workers | seconds | speed-up over 1 worker | goal | ' ...
                   'largest gap to 1 worker |\n| --- | ---: | ---: | ---: | --- | ---: |\n'], ...
-                 name, n, nproc(), datestr(now(), 'yyyy-mm-dd HH:MM'));
+                 name, n, nproc(), load_text(), datestr(now(), 'yyyy-mm-dd HH:MM'));
   for i = 1:size(rows, 1)
     text = [text sprintf('| %s | %d | %.1f | %s | %s | %s |\n', rows{i, :})];  %#ok<AGROW>
   end
