@@ -25,6 +25,18 @@
 #include <cstdlib>
 
 #define WARM_TIME_LIMIT_MS 60000
+/* GLPK's simplex can cycle for ever on a degenerate or badly conditioned
+ * problem, even from a fresh basis with the presolver: without a limit the
+ * initial solve or a cold restart would hang the host. Ten times the warm
+ * limit leaves any real solve its time. */
+#define COLD_TIME_LIMIT_MS 600000
+
+/* Magnitudes that GLPK can solve with. Beyond them its scaling, presolver
+ * and ratio tests overflow or meet their own sentinel for "no bound"
+ * (DBL_MAX) and GLPK stops with a fatal error. Real models stay within
+ * 1e-8 to 1e6. */
+#define SMALLEST_COEFFICIENT 1e-30
+#define LARGEST_VALUE 1e30
 
 /* ---------------------------------------------------------------------- */
 /* Reading the inputs                                                     */
@@ -86,15 +98,44 @@ static void checkValues(const double *v, size_t count, const char *name, bool in
     }
 }
 
-/* Refuse a matrix value that is NaN or infinite, naming its place. */
+/* Refuse a finite value beyond LARGEST_VALUE, or a coefficient (of A or f)
+ * that is nonzero and smaller than SMALLEST_COEFFICIENT; where names the
+ * element, as "f(3)". */
+static void checkMagnitude(double v, bool coefficient, const char *where)
+{
+    double size = std::fabs(v);
+    if (std::isfinite(v) && size > LARGEST_VALUE)
+        refuse("%s = %g is larger in magnitude than GLPK can solve with (%g).", where, v,
+               LARGEST_VALUE);
+    if (coefficient && v != 0 && size < SMALLEST_COEFFICIENT)
+        refuse("%s = %g is smaller in magnitude than GLPK can solve with (%g).", where, v,
+               SMALLEST_COEFFICIENT);
+}
+
+static void checkMagnitudes(const double *v, size_t count, const char *name, bool coefficients)
+{
+    char where[64];
+    for (size_t i = 0; i < count; ++i) {
+        std::snprintf(where, sizeof where, "%s(%zu)", name, i + 1);
+        checkMagnitude(v[i], coefficients, where);
+    }
+}
+
+/* Refuse a matrix value that is NaN, infinite or of a magnitude that GLPK
+ * cannot take, naming its place. */
 static void checkMatrixValues(const mwIndex *columnStarts, const mwIndex *rowIndices,
                               const double *values, mwSize n)
 {
-    for (size_t j = 0; j < (size_t)n; ++j)
-        for (mwIndex t = columnStarts[j]; t < columnStarts[j + 1]; ++t)
+    char where[64];
+    for (size_t j = 0; j < (size_t)n; ++j) {
+        for (mwIndex t = columnStarts[j]; t < columnStarts[j + 1]; ++t) {
+            size_t i = (size_t)rowIndices[t] + 1;
             if (!std::isfinite(values[t]))
-                refuse("A(%zu,%zu) is %s.", (size_t)rowIndices[t] + 1, j + 1,
-                       std::isnan(values[t]) ? "NaN" : "infinite");
+                refuse("A(%zu,%zu) is %s.", i, j + 1, std::isnan(values[t]) ? "NaN" : "infinite");
+            std::snprintf(where, sizeof where, "A(%zu,%zu)", i, j + 1);
+            checkMagnitude(values[t], true, where);
+        }
+    }
 }
 
 /* The first element of a numeric scalar input. */
@@ -195,8 +236,8 @@ static bool solvedForReaction(glp_prob *problem)
     return status == GLP_OPT || status == GLP_UNBND;
 }
 
-/* The cold restart: a fresh advanced basis, the presolver on, no time
- * limit. The presolver reports an unbounded problem as having no dual
+/* The cold restart: a fresh advanced basis, the presolver on, the cold
+ * time limit. The presolver reports an unbounded problem as having no dual
  * feasible solution, so that answer is confirmed by the simplex alone. */
 static bool coldRestart(glp_prob *problem, glp_smcp *control)
 {
@@ -224,13 +265,19 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     /* Initial solve, with the presolver. */
     glp_init_smcp(&control);
     control.presolve = GLP_ON;
+    control.tm_lim = COLD_TIME_LIMIT_MS;
     glp_set_obj_dir(problem, objSense == 1 ? GLP_MIN : GLP_MAX);
     glp_adv_basis(problem, 0);
     if (glp_simplex(problem, &control) != 0 || !solvedOptimal(problem)) {
         if (verbose) mexPrintf("Unable to solve initial problem. Exiting.\n");
         return RES_INITIAL_FAILED;
     }
+    /* An optimum beyond the values GLPK solves with is as good as none. */
     double z = glp_get_obj_val(problem);
+    if (!(std::fabs(z) <= LARGEST_VALUE)) {
+        if (verbose) mexPrintf("Optimum of the initial problem is out of range. Exiting.\n");
+        return RES_INITIAL_FAILED;
+    }
     *objValue = z;
     int ncols = glp_get_num_cols(problem);
 
@@ -251,9 +298,22 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
         for (int c = 1; c <= ncols; ++c) FBAsol[c - 1] = glp_get_col_prim(problem, c);
 #endif
 
+    /* A huge percent puts the target out of GLPK's range. As the optimum is
+     * within it, such a target lies past the optimum, where no flux reaches
+     * it and every per-reaction problem would fail, or far on the loose
+     * side, where the row holds nothing. */
+    bool targetOutOfRange = !(std::fabs(targetObjective) <= LARGEST_VALUE);
+    bool targetPastOptimum = maximising ? targetObjective > z : targetObjective < z;
+    if (targetOutOfRange && targetPastOptimum && k > 0) {
+        if (verbose) mexPrintf("Target objective value cannot be reached. Exiting.\n");
+        return RES_REACTION_FAILED;
+    }
+
     /* Hold the objective with one added row. */
     int row = glp_add_rows(problem, 1);
-    if (maximising)
+    if (targetOutOfRange)
+        glp_set_row_bnds(problem, row, GLP_FR, 0.0, 0.0);
+    else if (maximising)
         glp_set_row_bnds(problem, row, GLP_LO, targetObjective, 0.0);
     else
         glp_set_row_bnds(problem, row, GLP_UP, 0.0, targetObjective);
@@ -287,7 +347,7 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
 
             /* Warm solve; a failure pays for one cold restart. */
             if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem)) {
-                control.tm_lim = INT_MAX;
+                control.tm_lim = COLD_TIME_LIMIT_MS;
                 if (verbose)
                     mexPrintf("Unable to use warm-start on modified problem (or timeout) %d. "
                               "Resolving it from scratch instead\n", j);
@@ -368,8 +428,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     double *fCopy, *bCopy, *lbCopy, *ubCopy, *idxCopy;
     const double *f = takeVector(prhs[IN_F], "f", (size_t)n, &fCopy);
     checkValues(f, (size_t)n, "f", false);
+    checkMagnitudes(f, (size_t)n, "f", true);
     const double *b = takeVector(prhs[IN_B], "b", (size_t)m, &bCopy);
     checkValues(b, (size_t)m, "b", false);
+    checkMagnitudes(b, (size_t)m, "b", false);
 
     /* The row senses are the one input copied. */
     char *sense = (char *)mxCalloc((size_t)m + 1, 1);
@@ -381,6 +443,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     checkValues(LB, (size_t)n, "LB", true);
     const double *UB = takeVector(prhs[IN_UB], "UB", (size_t)n, &ubCopy);
     checkValues(UB, (size_t)n, "UB", true);
+    checkMagnitudes(LB, (size_t)n, "LB", false);
+    checkMagnitudes(UB, (size_t)n, "UB", false);
     for (size_t j = 0; j < (size_t)n; ++j)
         if (columnBoundType(LB[j], UB[j]) < 0)
             refuse("Reaction %zu has bounds LB = %g, UB = %g, which leave it no finite flux.",
@@ -428,6 +492,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         mexErrMsgTxt("GLPK stopped with a fatal error; the analysis was abandoned.");
     }
     glp_error_hook(onGlpkFatalError, &fatal);
+    /* GLPK's own log goes to the process's standard output, past the
+     * host's console; keep the user's session quiet. */
+    int terminalWas = glp_term_out(GLP_OFF);
 
     /* Build, analyse, release. */
     glp_prob *problem = glp_create_prob();
@@ -439,6 +506,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
                                  percent, objSense, reactionIdx, (int)k, 0);
     *RES = (double)code;
     glp_delete_prob(problem);
+    glp_term_out(terminalWas);
     glp_error_hook(NULL, NULL);
 
     mxFree(fCopy);

@@ -7,6 +7,7 @@
 #include <glpk.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -59,8 +60,10 @@ struct Inputs {
 };
 
 class Bandmoor : public ::testing::Test {
-protected:
+public:
     static Plugin *plugin;
+
+protected:
     static void SetUpTestSuite() { plugin = loadPlugin(BANDMOOR_PATH); }
     static void TearDownTestSuite() { unloadPlugin(plugin); }
     void SetUp() override { probeReset(); }
@@ -105,6 +108,24 @@ const char *oddOutputs = "Four output arguments required.";
 #endif
 
 void setArray(Inputs &in, int position, Array a) { in.arrays[position] = std::move(a); }
+
+// A refused call: a host error with the case's message, no console text,
+// no output, no solve.
+void expectRefusal(const Refusal &c)
+{
+    SCOPED_TRACE(c.what);
+    Model model;
+    Inputs in(model);
+    int nrhs = NUM_INPUTS, nlhs = 4;
+    c.change(model, in, nrhs, nlhs);
+    probeReset();
+    CallOutcome out = call(Bandmoor::plugin, nlhs, in.list(nrhs));
+    EXPECT_TRUE(out.ended);
+    EXPECT_EQ(out.error, c.message);
+    EXPECT_EQ(out.console, "");
+    for (const Array &o : out.outputs) EXPECT_EQ(o, nullptr);
+    EXPECT_EQ(probeSolveCount(), 0);
+}
 
 TEST_F(Bandmoor, RefusesMalformedCallsInOrder)
 {
@@ -190,19 +211,7 @@ TEST_F(Bandmoor, RefusesMalformedCallsInOrder)
              setArray(in, IN_REACTION_IDX, numeric(mxINT32_CLASS, {2, 1})); },
          "reactionIdx must be a real double vector."},
     };
-    for (const Refusal &c : cases) {
-        SCOPED_TRACE(c.what);
-        Model model;
-        Inputs in(model);
-        int nrhs = NUM_INPUTS, nlhs = 4;
-        c.change(model, in, nrhs, nlhs);
-        CallOutcome out = call(plugin, nlhs, in.list(nrhs));
-        EXPECT_TRUE(out.ended);
-        EXPECT_EQ(out.error, c.message);
-        EXPECT_EQ(out.console, "");
-        for (const Array &o : out.outputs) EXPECT_EQ(o, nullptr);
-        EXPECT_EQ(probeSolveCount(), 0);
-    }
+    for (const Refusal &c : cases) expectRefusal(c);
 }
 
 TEST_F(Bandmoor, RefusesReactionNumbersOutsideTheModel)
@@ -480,10 +489,10 @@ TEST_F(Bandmoor, ControlBlockOfEveryStage)
     CallOutcome out = run(model);
     expectClean(out);
     ASSERT_EQ(probeSolveCount(), 10);
-    expectControl(0, GLP_ON, GLP_MSG_ALL, INT_MAX);  // initial
+    expectControl(0, GLP_ON, GLP_MSG_ALL, 600000);   // initial, limited against cycling
     expectControl(1, GLP_OFF, GLP_MSG_OFF, 60000);   // warm
     expectControl(2, GLP_OFF, GLP_MSG_OFF, 60000);   // warm, fails
-    expectControl(3, GLP_ON, GLP_MSG_OFF, INT_MAX);  // cold restart
+    expectControl(3, GLP_ON, GLP_MSG_OFF, 600000);   // cold restart, limited against cycling
     for (int i = 4; i < 10; ++i) expectControl(i, GLP_OFF, GLP_MSG_OFF, 60000);
     // The restart stands in for the failed solve.
     EXPECT_EQ(outputVector(out, OUT_FLUX_MIN), (std::vector<double>{9, 0, 0, 9}));
@@ -595,6 +604,69 @@ TEST_F(Bandmoor, OutOfMemoryWhileCreatingOutputsEndsTheCall)
     EXPECT_EQ(probeSolveCount(), 0);
     CallOutcome next = run(Model());
     expectClean(next);
+}
+
+// ---------------------------------------------------------------------------
+// Inputs the fuzzer found: each once made GLPK stop with a fatal error.
+
+TEST_F(Bandmoor, RefusesMagnitudesGlpkCannotSolveWith)
+{
+    const double big = 1e31, tiny = 1e-31;
+    const std::vector<Refusal> cases = {
+        {"tiny A", [](Model &m, Inputs &in, int &, int &) {
+             m.A[7] = -1e-200; setArray(in, IN_A, sparse(m.m, m.n, m.A)); },
+         "A(2,4) = -1e-200 is smaller in magnitude than GLPK can solve with (1e-30)."},
+        {"huge A", [](Model &m, Inputs &in, int &, int &) {
+             m.A[2] = -1e200; setArray(in, IN_A, sparse(m.m, m.n, m.A)); },
+         "A(1,2) = -1e+200 is larger in magnitude than GLPK can solve with (1e+30)."},
+        {"huge f", [big](Model &m, Inputs &in, int &, int &) { m.f[3] = big; setArray(in, IN_F, column(m.f)); },
+         "f(4) = 1e+31 is larger in magnitude than GLPK can solve with (1e+30)."},
+        {"tiny f", [tiny](Model &m, Inputs &in, int &, int &) { m.f[0] = tiny; setArray(in, IN_F, column(m.f)); },
+         "f(1) = 1e-31 is smaller in magnitude than GLPK can solve with (1e-30)."},
+        {"huge b", [](Model &, Inputs &in, int &, int &) { setArray(in, IN_B, column({0, -DBL_MAX})); },
+         "b(2) = -1.79769e+308 is larger in magnitude than GLPK can solve with (1e+30)."},
+        {"huge lower bound", [](Model &m, Inputs &in, int &, int &) {
+             m.lb[3] = DBL_MAX; m.ub[3] = inf; setArray(in, IN_LB, column(m.lb)); setArray(in, IN_UB, column(m.ub)); },
+         "LB(4) = 1.79769e+308 is larger in magnitude than GLPK can solve with (1e+30)."},
+        {"huge upper bound", [big](Model &m, Inputs &in, int &, int &) { m.ub[1] = big; setArray(in, IN_UB, column(m.ub)); },
+         "UB(2) = 1e+31 is larger in magnitude than GLPK can solve with (1e+30)."},
+    };
+    for (const Refusal &c : cases) expectRefusal(c);
+    // Tiny values that are zero, and tiny bounds, are no coefficients to scale.
+    Model zeros;
+    zeros.lb = {1e-300, 0, 0, 0};
+    zeros.f = {-0.0, 0, 0, 1};
+    expectClean(run(zeros));
+}
+
+// A huge percent puts the target past what a double holds: past the
+// optimum no flux reaches it, on the loose side the row holds nothing.
+TEST_F(Bandmoor, TargetOutOfRangeNeedsNoRowBound)
+{
+    struct Case {
+        double percent, objSense;
+        std::vector<double> reactions;
+        double res;
+        std::vector<double> min, max;
+    };
+    const std::vector<Case> cases = {
+        {1e308, -1, {1, 4}, RES_REACTION_FAILED, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {1e308, -1, {}, RES_DONE, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {-1e308, -1, {1, 4}, RES_DONE, {0, 0, 0, 0}, {10, 0, 0, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "percent " << c.percent << " objSense " << c.objSense);
+        probeReset();
+        Model model;
+        model.percent = c.percent;
+        model.objSense = c.objSense;
+        model.reactions = c.reactions;
+        CallOutcome out = run(model);
+        expectClean(out);
+        EXPECT_EQ(out.out(OUT_RES), c.res);
+        EXPECT_EQ(outputVector(out, OUT_FLUX_MIN), c.min);
+        EXPECT_EQ(outputVector(out, OUT_FLUX_MAX), c.max);
+    }
 }
 
 } // namespace
