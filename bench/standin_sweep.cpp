@@ -102,7 +102,7 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 // The objective row's right-hand side as bandwick derives it.
 double targetObjective(double objValue, int objsense, double percent)
 {
-    double rounded = objsense == 1 ? std::floor(objValue / 1e-6) : std::ceil(objValue / 1e-6);
+    double rounded = objsense == 1 ? std::ceil(objValue / 1e-6) : std::floor(objValue / 1e-6);
     return rounded * 1e-6 * percent / 100;
 }
 

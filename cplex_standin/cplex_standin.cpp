@@ -15,6 +15,7 @@
 #include <ClpSimplex.hpp>
 #include <CoinPackedMatrix.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -33,6 +34,9 @@ const unsigned kFreedMagic = 0xdeadbeefu;
 const int kDefaultIterationLimit = 1000000;
 
 const double kPrimalTolerance = 1e-8;
+// A solution that leaves a bound or row by more than this is solved again
+// at this tolerance (see cleanUpSolution).
+const double kCleanupTolerance = 1e-9;
 
 // CLP start/finish options (see ClpSimplex::primal).
 const int kKeepWorkAreas = 1;
@@ -270,8 +274,9 @@ void configureSolver(ClpSimplex &model)
     // Rows may hold 1e6-sized fluxes (bounds of 999999): at CLP's default
     // 1e-7 the FBA optimum of iMM904 came out 6e-7 high, enough to round
     // the objective row to the next 1e-6 and move FVA values by 4e-5.
-    // 1e-8 lands within 5e-8 of exact arithmetic there; 1e-9 starts to
-    // fail solves.
+    // 1e-8 lands within 5e-8 of exact arithmetic there; 1e-9 throughout
+    // fails solves there (two of iMM904's at percent 100). The solves that
+    // 1e-8 leaves too loose are redone by cleanUpSolution.
     model.setPrimalTolerance(kPrimalTolerance);
 }
 
@@ -542,6 +547,50 @@ double objectiveAtSolution(const ClpSimplex &model)
     return value;
 }
 
+// Largest amount by which the solution leaves a column bound or row bound.
+double largestViolation(const ClpSimplex &model)
+{
+    double worst = 0.0;
+    const double *x = model.getColSolution();
+    const double *lower = model.getColLower();
+    const double *upper = model.getColUpper();
+    for (int j = 0; j < model.getNumCols(); ++j)
+        worst = std::max(worst, std::max(lower[j] - x[j], x[j] - upper[j]));
+    const double *activity = model.getRowActivity();
+    const double *rowLower = model.getRowLower();
+    const double *rowUpper = model.getRowUpper();
+    for (int i = 0; i < model.getNumRows(); ++i)
+        worst = std::max(worst, std::max(rowLower[i] - activity[i], activity[i] - rowUpper[i]));
+    return worst;
+}
+
+// An optimum at 1e-8 may run a column just past its bound, and large
+// coefficients pass that on: a biomass reaction at -4.5e-9 moved 12 FVA
+// values of iML1515 at percent 100 by up to 9.5e-6. Such a solution is
+// solved again, warm, at 1e-9, which brings iML1515 to 3e-8 and iJO1366 to
+// 2e-7 of GLPK. Only about 1 % of a sweep's solves need it, so the sweep
+// keeps its speed; 1e-9 for every solve left solves without an optimum.
+// When the tighter solve does not end optimal, 1e-8 solves it once more.
+int cleanUpSolution(ClpSimplex &model)
+{
+    if (largestViolation(model) <= kCleanupTolerance)
+        return kClpOptimal;
+    int clpStatus = -1;
+    model.setPrimalTolerance(kCleanupTolerance);
+    try {
+        model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
+        clpStatus = model.problemStatus();
+    } catch (...) {
+        clpStatus = -1;
+    }
+    model.setPrimalTolerance(kPrimalTolerance);
+    if (clpStatus != kClpOptimal) {
+        model.primal(0, kKeepWorkAreas);
+        clpStatus = model.problemStatus();
+    }
+    return clpStatus;
+}
+
 int solveProblem(CPXCENVptr env, CPXLPptr lp)
 {
     // Handles
@@ -578,6 +627,10 @@ int solveProblem(CPXCENVptr env, CPXLPptr lp)
         runSimplex(model, useDual, kKeepWorkAreas);
         clpStatus = model.problemStatus();
     }
+
+    // An optimum that strays past its bounds is tightened
+    if (clpStatus == kClpOptimal)
+        clpStatus = cleanUpSolution(model);
 
     // Work areas carry over from a finished solve (optimal, infeasible,
     // unbounded), not from one that was stopped or gave up

@@ -5,12 +5,10 @@ function test_bandwick_models()
 % genome-scale models. Flux vectors must be feasible and reach the values.
   d = models_dir();
   tol = 1e-6;
-  % Model, sample size (0: every reaction), percents. On the genome-scale
-  % models at 100 % the stand-in's flux vectors run a biomass reaction
-  % backwards by up to its primal tolerance (1e-8), which moves some bounds
-  % by up to 1e-5: those cases join once the stand-in holds its bounds
-  % tighter.
-  cases = {'e_coli_core', 0, [90 100]; 'iJO1366', 30, 90; 'iML1515', 30, 90};
+  % Model, sample size (0: every reaction), percents. At 100 % a biomass
+  % reaction run backwards within the solver's tolerance moves bounds of
+  % iML1515 by up to 1e-5.
+  cases = {'e_coli_core', 0, [90 100]; 'iJO1366', 30, [90 100]; 'iML1515', 30, [90 100]};
   for c = 1:rows(cases)
     name = cases{c, 1};
     s = load(fullfile(d, [name '.mat']));
