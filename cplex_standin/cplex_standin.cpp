@@ -59,6 +59,10 @@ struct cpxenv {
     unsigned magic;
     int lpMethod;
     int iterationLimit;
+    // Problems created in this environment and not yet freed; closing the
+    // environment frees them, so that a caller ended between creating and
+    // freeing a problem leaks nothing once its environment is closed.
+    std::set<cpxlp *> problems;
 };
 
 struct cpxlp {
@@ -73,6 +77,7 @@ struct cpxlp {
     // CPX_STAT_* of the last solve; 0 before any solve and after a change.
     int solutionStatus;
     double objectiveValue;
+    cpxenv *owner;
 };
 
 namespace {
@@ -754,7 +759,7 @@ CPXENVptr CPXopenCPLEX(int *status_p)
     }
 #endif
     // A new environment with the library's defaults
-    cpxenv *env = new (std::nothrow) cpxenv{kEnvironmentMagic, CPX_ALG_AUTOMATIC, kDefaultIterationLimit};
+    cpxenv *env = new (std::nothrow) cpxenv{kEnvironmentMagic, CPX_ALG_AUTOMATIC, kDefaultIterationLimit, {}};
     if (status_p != nullptr)
         *status_p = env != nullptr ? 0 : CPXSTANDIN_ERR_NO_MEMORY;
 #ifdef CPX_STANDIN_FAULTS
@@ -771,7 +776,11 @@ int CPXcloseCPLEX(CPXENVptr *env_p)
     if (env_p == nullptr || !isEnvironment(*env_p))
         return CPXSTANDIN_ERR_NO_ENVIRONMENT;
 
-    // Release it and empty the handle
+    // Release it, with the problems still in it, and empty the handle
+    for (cpxlp *lp : (*env_p)->problems) {
+        lp->magic = kFreedMagic;
+        delete lp;
+    }
     (*env_p)->magic = kFreedMagic;
     delete *env_p;
     *env_p = nullptr;
@@ -818,9 +827,12 @@ CPXLPptr CPXcreateprob(CPXCENVptr env, int *status_p, const char *)
     cpxlp *lp = nullptr;
     if (status == 0) {
         status = guarded([&]() {
-            std::unique_ptr<cpxlp> created(new cpxlp{kProblemMagic, nullptr, false, false, 0, 0.0});
+            cpxenv *owner = const_cast<cpxenv *>(env);
+            std::unique_ptr<cpxlp> created(
+                new cpxlp{kProblemMagic, nullptr, false, false, 0, 0.0, owner});
             created->model.reset(new ClpSimplex());
             configureSolver(*created->model);
+            owner->problems.insert(created.get());
             lp = created.release();
             return 0;
         });
@@ -840,6 +852,7 @@ int CPXfreeprob(CPXCENVptr env, CPXLPptr *lp_p)
         return CPXSTANDIN_ERR_NO_PROBLEM;
 
     // Release the problem and empty the handle
+    (*lp_p)->owner->problems.erase(*lp_p);
     (*lp_p)->magic = kFreedMagic;
     delete *lp_p;
     *lp_p = nullptr;

@@ -633,6 +633,24 @@ TEST_F(Standin, CloseAndFreeEmptyTheHandles)
     EXPECT_EQ(standinOpenEnvironments(), opened);
 }
 
+// A caller ended between creating and freeing its problems leaves them in
+// the environment; closing it frees them (the sanitizer build sees a leak
+// otherwise).
+TEST_F(Standin, ClosingAnEnvironmentFreesItsProblems)
+{
+    int status = -1;
+    CPXENVptr other = CPXopenCPLEX(&status);
+    ASSERT_NE(other, nullptr);
+    CPXLPptr kept = CPXcreateprob(other, &status, "kept");
+    CPXLPptr freed = CPXcreateprob(other, &status, "freed");
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(load(other, kept, twoByTwo()), 0);
+    ASSERT_EQ(CPXlpopt(other, kept), 0);
+    EXPECT_EQ(CPXfreeprob(other, &freed), 0);
+    EXPECT_EQ(CPXcloseCPLEX(&other), 0);
+    EXPECT_EQ(other, nullptr);
+}
+
 TEST_F(Standin, ErrorTextsForOwnCodesOnly)
 {
     char buffer[CPXMESSAGEBUFSIZE];
