@@ -1,15 +1,18 @@
 // The solver floor on CLP: bandwick's sweep as the stand-in runs it,
 // written straight against CLP with no host and no stand-in in between.
-// Same settings as the stand-in: no scaling, primal simplex, factorisation
-// and work areas kept between solves while they stay valid (rows added or
-// a solve that ended other than optimal drop them), an all-slack retry
-// when CLP gives up.
+// Same settings as the stand-in: no scaling, primal tolerance 1e-8, primal
+// simplex, factorisation and work areas kept between solves while they stay
+// valid (added rows, or a solve that was stopped or gave up, drop them), an
+// all-slack retry when CLP gives up, and an optimum that strays more than
+// 1e-9 past a bound solved again, warm, at 1e-9.
 //
 // Usage: floor_clp MODEL.bin [percent [listed]]   (listed: the first reactions)
 // Prints one line of name=value figures (see floor_common.h).
 #include "floor_common.h"
 
 #include <ClpSimplex.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -19,6 +22,8 @@ const int kReuseFactorisation = 2;
 const int kSkipInitialisation = 4;
 // Bit of whatsChanged(): the work copy of the objective is current.
 const int kObjectiveSame = 64;
+const double kPrimalTolerance = 1e-8;
+const double kCleanupTolerance = 1e-9;
 
 double clpBound(double value)
 {
@@ -48,6 +53,7 @@ void loadProblem(const FloorModel &model, ClpSweep &sweep)
     }
     sweep.model.setLogLevel(0);
     sweep.model.scaling(0);
+    sweep.model.setPrimalTolerance(kPrimalTolerance);
     sweep.model.loadProblem(model.n, model.m, starts.data(), model.rowIndices.data(),
                             model.values.data(), lower.data(), upper.data(), model.c.data(),
                             rowLower.data(), rowUpper.data());
@@ -61,8 +67,41 @@ void releaseWorkAreas(ClpSweep &sweep)
     sweep.workAreasKept = false;
 }
 
+// Largest amount by which the solution leaves a column or row bound.
+double largestViolation(const ClpSimplex &model)
+{
+    double worst = 0.0;
+    const double *x = model.getColSolution();
+    const double *lower = model.getColLower(), *upper = model.getColUpper();
+    for (int j = 0; j < model.getNumCols(); ++j)
+        worst = std::max(worst, std::max(lower[j] - x[j], x[j] - upper[j]));
+    const double *activity = model.getRowActivity();
+    const double *rowLower = model.getRowLower(), *rowUpper = model.getRowUpper();
+    for (int i = 0; i < model.getNumRows(); ++i)
+        worst = std::max(worst, std::max(rowLower[i] - activity[i], activity[i] - rowUpper[i]));
+    return worst;
+}
+
+// The stand-in's second look at an optimum: warm at 1e-9 when it strays,
+// once more at 1e-8 from the basis when that does not end optimal.
+int cleanUpSolution(ClpSimplex &model, FloorFigures &figures)
+{
+    if (largestViolation(model) <= kCleanupTolerance)
+        return 0;
+    ++figures.cleanups;
+    model.setPrimalTolerance(kCleanupTolerance);
+    model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
+    int status = model.problemStatus();
+    model.setPrimalTolerance(kPrimalTolerance);
+    if (status != 0) {
+        model.primal(0, kKeepWorkAreas);
+        status = model.problemStatus();
+    }
+    return status;
+}
+
 // One solve as the stand-in's CPXlpopt does it; true when optimal.
-bool solve(ClpSweep &sweep)
+bool solve(ClpSweep &sweep, FloorFigures &figures)
 {
     ClpSimplex &model = sweep.model;
     model.setMaximumIterations(1000000);
@@ -79,7 +118,9 @@ bool solve(ClpSweep &sweep)
         model.primal(0, kKeepWorkAreas);
         status = model.problemStatus();
     }
-    if (status != 0)
+    if (status == 0)
+        status = cleanUpSolution(model, figures);
+    if (status < 0 || status >= 3)
         releaseWorkAreas(sweep);
     return status == 0;
 }
@@ -112,7 +153,7 @@ void sweepReactions(ClpSweep &sweep, int listed, FloorFigures &figures)
         model.setWhatsChanged(model.whatsChanged() & ~kObjectiveSame);
         for (int j = 0; j < listed; ++j) {
             model.setObjectiveCoefficient(j, 1.0);
-            figures.failures += solve(sweep) ? 0 : 1;
+            figures.failures += solve(sweep, figures) ? 0 : 1;
             figures.iterations += model.numberIterations();
             checksum += model.getColSolution()[j];
             model.setObjectiveCoefficient(j, 0.0);
@@ -130,12 +171,12 @@ void sweepReactions(ClpSweep &sweep, int listed, FloorFigures &figures)
     auto *sweep = new ClpSweep;
     loadProblem(call.model, *sweep);
     bool maximising = call.model.osense != 1;
-    if (!solve(*sweep))
+    if (!solve(*sweep, figures))
         return NAN;
     figures.iterations = sweep->model.numberIterations();
     ++figures.lps;
     double optimum = sweep->model.objectiveValue();
-    addObjectiveRow(*sweep, targetObjective(optimum, maximising, true, call.percent), maximising);
+    addObjectiveRow(*sweep, targetObjective(optimum, maximising, call.percent), maximising);
     sweepReactions(*sweep, call.listed, figures);
     delete sweep;
     return optimum;

@@ -82,29 +82,27 @@ inline void resetPeakMemory()
     }
 }
 
-// The optimum rounded to 1e-6 and scaled by percent, rounding as the
-// plug-in does: bandmoor loosens (floor when maximising), bandwick
-// tightens (ceil when maximising).
-inline double targetObjective(double optimum, bool maximising, bool tighten, double percent)
+// The optimum rounded to 1e-6 toward the objective row's looser side and
+// scaled by percent, as both plug-ins round it.
+inline double targetObjective(double optimum, bool maximising, double percent)
 {
     double q = optimum / 1e-6;
-    bool down = maximising != tighten;
-    return (down ? std::floor(q) : std::ceil(q)) * 1e-6 * percent / 100;
+    return (maximising ? std::floor(q) : std::ceil(q)) * 1e-6 * percent / 100;
 }
 
 // The figures of one sweep, printed as one line of name=value pairs.
 struct FloorFigures {
     double seconds = 0, checksum = 0;
-    long lps = 0, iterations = 0, failures = 0;
+    long lps = 0, iterations = 0, failures = 0, cleanups = 0;
     long baseKilobytes = 0, peakKilobytes = 0;
 };
 
 inline void printFigures(const char *way, const FloorFigures &figures)
 {
     std::printf("way=%s seconds=%.6f lps=%ld checksum=%.12g iterations=%ld failures=%ld "
-                "base_kb=%ld peak_kb=%ld\n",
+                "cleanups=%ld base_kb=%ld peak_kb=%ld\n",
                 way, figures.seconds, figures.lps, figures.checksum, figures.iterations,
-                figures.failures, figures.baseKilobytes, figures.peakKilobytes);
+                figures.failures, figures.cleanups, figures.baseKilobytes, figures.peakKilobytes);
 }
 
 // What the command line asks for: the model, the percent (default 90)

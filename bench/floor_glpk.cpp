@@ -131,7 +131,7 @@ void sweepReactions(glp_prob *problem, glp_smcp &control, int listed, FloorFigur
         return NAN;
     ++figures.lps;
     double optimum = glp_get_obj_val(problem);
-    addObjectiveRow(problem, targetObjective(optimum, maximising, false, call.percent), maximising);
+    addObjectiveRow(problem, targetObjective(optimum, maximising, call.percent), maximising);
     control.presolve = GLP_OFF;
     control.msg_lev = GLP_MSG_OFF;
     control.tm_lim = 60000;
