@@ -304,24 +304,24 @@ function text = option_text(name)
   end
 end
 
-function idx = reaction_numbers(spec, problem)
+function idx = reaction_numbers(chosen, problem)
   n = problem.n;
-  if isa(spec, 'string')
-    spec = cellstr(spec);
+  if isa(chosen, 'string')
+    chosen = cellstr(chosen);
   end
-  if ischar(spec)
-    spec = cellstr(spec);
+  if ischar(chosen)
+    chosen = cellstr(chosen);
   end
-  if iscell(spec)
-    idx = reactions_by_id(spec(:), problem.rxns);
-  elseif islogical(spec)
-    if numel(spec) ~= n
+  if iscell(chosen)
+    idx = reactions_by_id(chosen(:), problem.rxns);
+  elseif islogical(chosen)
+    if numel(chosen) ~= n
       error('fva:badOption', ['A logical reactions mask needs %d entries, one per reaction; ' ...
-                              'it has %d.'], n, numel(spec));
+                              'it has %d.'], n, numel(chosen));
     end
-    idx = find(spec(:));
-  elseif isnumeric(spec) && isreal(spec)
-    idx = double(spec(:));
+    idx = find(chosen(:));
+  elseif isnumeric(chosen) && isreal(chosen)
+    idx = double(chosen(:));
     bad = find(idx < 1 | idx > n | idx ~= fix(idx), 1);
     if ~isempty(bad)
       error('fva:badOption', 'Reaction number %g does not exist: the model has reactions 1 to %d.', ...

@@ -1,5 +1,6 @@
 // bandmoor on the test host, in both builds (BANDMOOR_PATH names the one
 // under test; MX_COMPAT_32 marks the build without flux-vector mode).
+#include "call_inputs.h"
 #include "fva_contract.h"
 #include "glpk_probe.h"
 #include "testhost.h"
@@ -39,23 +40,10 @@ struct Model {
 // The nine inputs of a call, built from a model; a test may replace any.
 struct Inputs {
     std::vector<Array> arrays;
-    explicit Inputs(const Model &model)
-    {
-        arrays.push_back(column(model.f));
-        arrays.push_back(sparse(model.m, model.n, model.A));
-        arrays.push_back(column(model.b));
-        arrays.push_back(text(model.csense));
-        arrays.push_back(column(model.lb));
-        arrays.push_back(column(model.ub));
-        arrays.push_back(scalar(model.percent));
-        arrays.push_back(scalar(model.objSense));
-        arrays.push_back(column(model.reactions));
-    }
+    explicit Inputs(const Model &model) : arrays(modelInputs(model, true)) {}
     std::vector<const mxArray *> list(size_t count = NUM_INPUTS) const
     {
-        std::vector<const mxArray *> result;
-        for (size_t i = 0; i < count; ++i) result.push_back(arrays[i].get());
-        return result;
+        return inputList(arrays, count);
     }
 };
 

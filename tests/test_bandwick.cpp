@@ -2,6 +2,7 @@
 // injection, in both builds: BANDWICK_PATH names the plug-in under test,
 // BANDWICK_PROBE the build of its conversion code behind a probe entry
 // point, and FVA_FLUX_VECTOR_MODE tells whether seven outputs exist.
+#include "call_inputs.h"
 #include "cplex.h"
 #include "fva_contract.h"
 #include "standin_errors.h"
@@ -50,18 +51,7 @@ const std::vector<double> kZeros(5, 0.0);
 // The nine inputs of a call; a test may replace any of them.
 struct Inputs {
     std::vector<Array> arrays;
-    explicit Inputs(const Model &model = Model())
-    {
-        arrays.push_back(column(model.f));
-        arrays.push_back(matrix(model.m, model.n, model.A));
-        arrays.push_back(column(model.b));
-        arrays.push_back(text(model.csense));
-        arrays.push_back(column(model.lb));
-        arrays.push_back(column(model.ub));
-        arrays.push_back(scalar(model.percent));
-        arrays.push_back(scalar(model.objSense));
-        arrays.push_back(column(model.reactions));
-    }
+    explicit Inputs(const Model &model = Model()) : arrays(modelInputs(model, false)) {}
     Inputs &set(int position, Array a)
     {
         arrays[position] = std::move(a);
@@ -69,9 +59,7 @@ struct Inputs {
     }
     std::vector<const mxArray *> list(size_t count = NUM_INPUTS) const
     {
-        std::vector<const mxArray *> result;
-        for (size_t i = 0; i < count; ++i) result.push_back(arrays[i].get());
-        return result;
+        return inputList(arrays, count);
     }
 };
 
