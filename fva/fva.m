@@ -16,7 +16,7 @@ function varargout = fva(model, varargin)
 %                    (the bandwick plug-in)
 %     'fluxVectors'  true adds the flux vectors to r (default false)
 %     'workers'      how many processes share the work (default 1). Above
-%                    1 the reaction list is split into chunks, four per
+%                    1 the reaction list is split into chunks, two per
 %                    worker, run in Octave by parcellfun of the parallel
 %                    package (pkg load parallel) and in MATLAB by parfor on
 %                    the current pool. Each chunk solves the model's own
@@ -391,7 +391,7 @@ end
 function [chunks, workers] = plan_chunks(list, opts)
   k = numel(list);
   if opts.workers > 1
-    count = 4 * opts.workers;
+    count = 2 * opts.workers;
   elseif opts.progress
     count = ceil(k / 4000);
   else
