@@ -25,8 +25,9 @@ function varargout = fva(model, varargin)
 %                    expected to take more than a few seconds. Shows how
 %                    many reactions are done and the time left, on one
 %                    line that updates in place. A run with one worker
-%                    then goes in chunks of 4000 reactions and reports
-%                    after each.
+%                    then analyses a sixteenth of the reactions first, to
+%                    learn the pace, and the rest in chunks of ten
+%                    minutes or more, reporting after each.
 %
 %   The model is a struct with the fields
 %     S        m x n stoichiometric matrix (one column per reaction)
@@ -389,17 +390,19 @@ function [list, column] = distinct_reactions(asked, n)
 end
 
 function [chunks, workers] = plan_chunks(list, opts)
+  % Two chunks per worker, so that a slow chunk does not hold the rest
+  % back; a run with one worker is one chunk (run_paced may split it).
   k = numel(list);
+  count = 1;
   if opts.workers > 1
-    count = 2 * opts.workers;
-  elseif opts.progress
-    count = ceil(k / 4000);
-  else
-    count = 1;
+    count = max(1, min(2 * opts.workers, k));
   end
-  count = max(1, min(count, k));
   workers = min(opts.workers, count);
-  edges = round(linspace(0, k, count + 1));
+  chunks = split_list(list, count);
+end
+
+function chunks = split_list(list, count)
+  edges = round(linspace(0, numel(list), count + 1));
   chunks = cell(1, count);
   for i = 1:count
     chunks{i} = list(edges(i) + 1:edges(i + 1));
@@ -410,11 +413,10 @@ end
 
 function parts = run_chunks(problem, chunks, workers, withVectors, progress)
   count = numel(chunks);
-  if workers == 1
-    parts = cell(1, count);
-    for i = 1:count
-      parts{i} = solve_chunk(problem, chunks{i}, withVectors, progress);
-    end
+  if workers == 1 && progress.on
+    parts = run_paced(problem, chunks{1}, withVectors, progress);
+  elseif workers == 1
+    parts = {solve_chunk(problem, chunks{1}, withVectors, progress)};
   elseif exist('OCTAVE_VERSION', 'builtin')
     load_parallel_package();
     % The workers reach fva's subfunctions only through a handle, and get
@@ -430,6 +432,27 @@ function parts = run_chunks(problem, chunks, workers, withVectors, progress)
     if isfield(parts{i}, 'failure')
       rethrow(parts{i}.failure);
     end
+  end
+end
+
+function parts = run_paced(problem, list, withVectors, progress)
+  % One worker can report only between plug-in calls, and every call
+  % solves the optimum again and starts its sweep cold. So a short first
+  % call gives the pace, and the rest goes in calls of ten minutes or more.
+  k = numel(list);
+  first = ceil(k / 16);
+  started = tic;
+  parts = {solve_chunk(problem, list(1:first), withVectors, progress)};
+  rest = list(first + 1:end);
+  if isempty(rest)
+    return
+  end
+  restSeconds = toc(started) / first * numel(rest);
+  count = max(1, min(numel(rest), floor(restSeconds / 600)));
+  parts = [parts, cell(1, count)];
+  chunks = split_list(rest, count);
+  for i = 1:count
+    parts{i + 1} = solve_chunk(problem, chunks{i}, withVectors, progress);
   end
 end
 

@@ -24,8 +24,9 @@ function test_fva()
   expect_close([c.min; c.max], [g.min; g.max], 1e-6, 'cplex against glpk');
 
   % Progress, when asked for, ends on the count of reactions done.
-  text = evalc('fva(toy, ''progress'', true);');
+  text = evalc('p = fva(toy, ''progress'', true);');
   assert(~isempty(strfind(text, sprintf('%d of %d reactions done in', n, n))), text);
+  expect_close([p.min; p.max], [r.min; r.max], 1e-9, 'with progress, in two chunks');
   assert(isempty(evalc('fva(toy);')), 'a quick run shows no progress');
 end
 
