@@ -1,9 +1,9 @@
-function fva_speedup()
+function fva_speedup(out)
 % FVA_SPEEDUP  How fva scales with workers, and what it costs over bandmoor.
 %   Analyses every reaction of Recon3D (iJO1366 when QUICK=1) with a direct
 %   bandmoor call and with fva on 1, 2, 4 and 8 workers (as many as the
 %   machine has cores; 1 and 2 when QUICK=1), prints a Markdown table and
-%   writes it to fva_speedup.md beside this file.
+%   writes it to the file OUT (default: fva_speedup.md beside this file).
 %
 %   A shared machine drifts between two runs taken one after the other by
 %   as much as the overhead of fva over a direct call, a few per cent. So
@@ -28,7 +28,10 @@ function fva_speedup()
   [seconds, gaps] = worker_rounds(model, workers, count);
   text = [table_text(name, n, workers, seconds, gaps) overhead_text(rounds)];
   fprintf('\n%s', text);
-  fid = fopen(fullfile(here, 'fva_speedup.md'), 'w');
+  if nargin < 1
+    out = fullfile(here, 'fva_speedup.md');
+  end
+  fid = fopen(out, 'w');
   fprintf(fid, '%s', text);
   fclose(fid);
 end
