@@ -40,22 +40,22 @@ octave-tests: build
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: test-deps
-	@if [ -x tools/sanitize-tests ]; then tools/sanitize-tests; fi
+	@tools/run-stage sanitize tools/sanitize-tests
 
 fuzz: test-deps
-	@if [ -x fuzz/run ]; then fuzz/run $(FUZZ_SECONDS); fi
+	@tools/run-stage fuzz fuzz/run $(FUZZ_SECONDS)
 
 fuzz-short: test-deps
-	@if [ -x fuzz/run ]; then fuzz/run 60; fi
+	@tools/run-stage fuzz-short fuzz/run 60
 
 soak: build test-deps
-	@if [ -x tests/soak/run ]; then tests/soak/run full; fi
+	@tools/run-stage soak tests/soak/run full
 
 soak-short: build
-	@if [ -x tests/soak/run ]; then tests/soak/run short; fi
+	@tools/run-stage soak-short tests/soak/run short
 
 bench: build test-deps
-	@if [ -x bench/run ]; then QUICK=$(QUICK) bench/run; fi
+	@QUICK=$(QUICK) tools/run-stage bench bench/run
 
 clean:
 	rm -rf $(BUILD) build-*

@@ -48,7 +48,7 @@ function [model, name] = bench_model(here, quick)
   if quick
     name = 'iJO1366';
   end
-  s = load(fullfile(here, '..', '..', 'shared', 'models', [name '.mat']));
+  s = load(fullfile(here, '..', 'models', [name '.mat']));
   model = s.model;
 end
 

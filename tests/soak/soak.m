@@ -10,7 +10,7 @@ function soak(mode, plugins)
     counts = struct('ecoli', 500, 'ijo4', 50, 'ijo7', 20, 'reloads', 10);
   end
   here = fileparts(mfilename('fullpath'));
-  models = fullfile(here, '..', '..', '..', 'shared', 'models');
+  models = fullfile(here, '..', '..', 'models');
   ecoli = getfield(load(fullfile(models, 'e_coli_core.mat')), 'model');
   ijo = getfield(load(fullfile(models, 'iJO1366.mat')), 'model');
   % All reactions of the small model; an even sample of the large one.
