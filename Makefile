@@ -14,7 +14,7 @@ BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-de
 TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev
 
 .PHONY: all build deps test-deps demo test unit-tests octave-tests sanitize fuzz \
-        fuzz-short soak soak-short bench package package-test clean
+        fuzz-short soak soak-short bench package package-test matlab-check clean
 
 all: build
 
@@ -31,7 +31,7 @@ build: deps
 demo: build
 	cd demo && $(OCTAVE) --eval "addpath('../$(BUILD)/octave'); run_demo"
 
-test: test-deps build unit-tests octave-tests sanitize fuzz-short soak-short package-test
+test: test-deps build unit-tests octave-tests sanitize fuzz-short soak-short package-test matlab-check
 
 unit-tests: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -65,6 +65,10 @@ package: deps
 
 package-test: package
 	@tools/run-stage package-test tests/package/run $(BUILD)/quarvel-*.tar.gz
+
+# The MATLAB build, as far as it can be checked without MATLAB.
+matlab-check: build
+	@tools/run-stage matlab-check tests/matlab/run
 
 clean:
 	rm -rf $(BUILD) build-*
