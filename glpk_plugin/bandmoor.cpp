@@ -43,7 +43,7 @@
 /* ---------------------------------------------------------------------- */
 
 /* Raise a host error with a formatted text. */
-static void refuse(const char *format, ...)
+static void refuseWithHostError(const char *format, ...)
 {
     char message[256];
     va_list args;
@@ -66,9 +66,9 @@ static const double *takeVector(const mxArray *a, const char *name, size_t count
 {
     *copy = NULL;
     if (!isRealDouble(a))
-        refuse("%s must be a real double vector.", name);
+        refuseWithHostError("%s must be a real double vector.", name);
     if (mxGetNumberOfElements(a) < count)
-        refuse("%s must have at least %zu elements.", name, count);
+        refuseWithHostError("%s must have at least %zu elements.", name, count);
     if (!mxIsSparse(a))
         return mxGetPr(a);
 
@@ -92,9 +92,9 @@ static void checkValues(const double *v, size_t count, const char *name, bool in
 {
     for (size_t i = 0; i < count; ++i) {
         if (std::isnan(v[i]))
-            refuse("%s(%zu) is NaN.", name, i + 1);
+            refuseWithHostError("%s(%zu) is NaN.", name, i + 1);
         if (!infinityAllowed && std::isinf(v[i]))
-            refuse("%s(%zu) is infinite.", name, i + 1);
+            refuseWithHostError("%s(%zu) is infinite.", name, i + 1);
     }
 }
 
@@ -105,10 +105,10 @@ static void checkMagnitude(double v, bool coefficient, const char *where)
 {
     double size = std::fabs(v);
     if (std::isfinite(v) && size > LARGEST_VALUE)
-        refuse("%s = %g is larger in magnitude than GLPK can solve with (%g).", where, v,
+        refuseWithHostError("%s = %g is larger in magnitude than GLPK can solve with (%g).", where, v,
                LARGEST_VALUE);
     if (coefficient && v != 0 && size < SMALLEST_COEFFICIENT)
-        refuse("%s = %g is smaller in magnitude than GLPK can solve with (%g).", where, v,
+        refuseWithHostError("%s = %g is smaller in magnitude than GLPK can solve with (%g).", where, v,
                SMALLEST_COEFFICIENT);
 }
 
@@ -131,7 +131,7 @@ static void checkMatrixValues(const mwIndex *columnStarts, const mwIndex *rowInd
         for (mwIndex t = columnStarts[j]; t < columnStarts[j + 1]; ++t) {
             size_t i = (size_t)rowIndices[t] + 1;
             if (!std::isfinite(values[t]))
-                refuse("A(%zu,%zu) is %s.", i, j + 1, std::isnan(values[t]) ? "NaN" : "infinite");
+                refuseWithHostError("A(%zu,%zu) is %s.", i, j + 1, std::isnan(values[t]) ? "NaN" : "infinite");
             std::snprintf(where, sizeof where, "A(%zu,%zu)", i, j + 1);
             checkMagnitude(values[t], true, where);
         }
@@ -142,17 +142,8 @@ static void checkMatrixValues(const mwIndex *columnStarts, const mwIndex *rowInd
 static double takeScalar(const mxArray *a, const char *name)
 {
     if (!mxIsNumeric(a) || mxIsEmpty(a))
-        refuse("%s must be a numeric scalar.", name);
+        refuseWithHostError("%s must be a numeric scalar.", name);
     return mxGetScalar(a);
-}
-
-/* objSense truncated toward zero; a value that no int can hold (NaN
- * included) becomes INT_MIN, which is not 1 and so maximises. */
-static int objectiveSenseCode(double value)
-{
-    if (!(value > (double)INT_MIN - 1.0 && value < (double)INT_MAX + 1.0))
-        return INT_MIN;
-    return (int)value;
 }
 
 /* GLPK column type for a pair of bounds, or -1 when no type can hold them. */
@@ -266,7 +257,7 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     glp_init_smcp(&control);
     control.presolve = GLP_ON;
     control.tm_lim = COLD_TIME_LIMIT_MS;
-    glp_set_obj_dir(problem, objSense == 1 ? GLP_MIN : GLP_MAX);
+    glp_set_obj_dir(problem, minimisesFor(objSense) ? GLP_MIN : GLP_MAX);
     glp_adv_basis(problem, 0);
     if (glp_simplex(problem, &control) != 0 || !solvedOptimal(problem)) {
         if (verbose) mexPrintf("Unable to solve initial problem. Exiting.\n");
@@ -282,10 +273,8 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     int ncols = glp_get_num_cols(problem);
 
     /* Round the optimum toward the looser side of the objective row. */
-    double q = z / FVA_OBJECTIVE_GRANULARITY;
     bool maximising = glp_get_obj_dir(problem) == GLP_MAX;
-    double r = maximising ? std::floor(q) : std::ceil(q);
-    double targetObjective = r * FVA_OBJECTIVE_GRANULARITY * percent / 100;
+    double targetObjective = heldObjective(z, maximising, percent);
 
     if (verbose) {
         mexPrintf("Objective value for initial problem=%1.8f\n", z);
@@ -447,7 +436,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     checkMagnitudes(UB, (size_t)n, "UB", false);
     for (size_t j = 0; j < (size_t)n; ++j)
         if (columnBoundType(LB[j], UB[j]) < 0)
-            refuse("Reaction %zu has bounds LB = %g, UB = %g, which leave it no finite flux.",
+            refuseWithHostError("Reaction %zu has bounds LB = %g, UB = %g, which leave it no finite flux.",
                    j + 1, LB[j], UB[j]);
     double percent = takeScalar(prhs[IN_PERCENT], "percent");
     if (!std::isfinite(percent))
@@ -462,7 +451,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     if (k == 0) idxCopy = NULL;
     for (size_t p = 0; p < k; ++p)
         if (!(reactionIdx[p] >= 1.0 && reactionIdx[p] < (double)n + 1.0))
-            refuse("reactionIdx(%zu) = %g is not a reaction number from 1 to %zu.", p + 1,
+            refuseWithHostError("reactionIdx(%zu) = %g is not a reaction number from 1 to %zu.", p + 1,
                    reactionIdx[p], (size_t)n);
 
     /* Create the outputs, zero-filled, each into its slot at once. */
