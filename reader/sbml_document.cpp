@@ -53,10 +53,46 @@ std::string read_file_text(const std::string &path)
     return text;
 }
 
+namespace {
+
+// The local name of the document's first element, past the declaration,
+// comments and doctype; "" when it cannot be told (the parser then speaks).
+std::string root_element_name(const std::string &text, std::size_t at)
+{
+    while ((at = text.find('<', at)) != std::string::npos) {
+        if (text.compare(at, 4, "<!--") == 0) {
+            at = text.find("-->", at);
+        } else if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
+            at = text.find('>', at);
+        } else {
+            std::size_t end = text.find_first_of(" \t\r\n/>", at + 1);
+            if (end == std::string::npos) return "";
+            std::string name = text.substr(at + 1, end - at - 1);
+            std::size_t colon = name.rfind(':');
+            return colon == std::string::npos ? name : name.substr(colon + 1);
+        }
+        if (at == std::string::npos) return "";
+    }
+    return "";
+}
+
+}  // namespace
+
 SBMLDocument *parse_sbml_text(const std::string &text)
 {
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
         throw SbmlReadError("the file is empty");
+    }
+    // A byte-order mark may come before the XML declaration.
+    if (text.compare(first, 3, "\xEF\xBB\xBF") == 0) first += 3;
+    if (text[first] != '<') {
+        throw SbmlReadError("the file is not XML (it does not begin with '<'), so not SBML");
+    }
+    std::string root = root_element_name(text, first);
+    if (!root.empty() && root != "sbml") {
+        throw SbmlReadError("the file is XML but not SBML: its root element is <" + root +
+                            ">, not <sbml>");
     }
     SBMLReader reader;
     return reader.readSBMLFromString(text);
@@ -96,9 +132,10 @@ void check_sbml_document(const SBMLDocument *document)
         errors++;
         if (shown == shown_at_most) continue;
         std::string message = e->getMessage();
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) {
-            message.pop_back();
+        for (char &ch : message) {
+            if (ch == '\n') ch = ' ';
         }
+        while (!message.empty() && message.back() == ' ') message.pop_back();
         messages << (shown == 0 ? "" : "; ") << "line " << e->getLine() << ": " << message;
         shown++;
     }
