@@ -31,6 +31,7 @@ TEST(SbmlReader, RefusesEachMalformedFileWithItsReason)
         {"not_sbml.xml", "root element is <html>"},
         {"empty.xml", "the file is empty"},
         {"truncated.xml.gz", "ends before its data"},
+        {"damaged.xml.gz", "compressed data is damaged"},
         {"no_fbc.xml", "no flux-balance data"},
         {"empty_model.xml", "has no reactions"},
         {"missing_species.xml", "names the species 'M_nowhere_c'"},
@@ -65,6 +66,7 @@ TEST(SbmlReader, ReadsTheToyNetworkInEveryDialect)
     } cases[] = {
         {"toy_fbc2.xml", {-1, -2, 1, -1}, {-10, 0, 0}, {1000, 1000, 1000}, {0, 0, 1}, -1},
         {"toy_fbc2.xml.gz", {-1, -2, 1, -1}, {-10, 0, 0}, {1000, 1000, 1000}, {0, 0, 1}, -1},
+        {"bom.xml", {-1, -2, 1, -1}, {-10, 0, 0}, {1000, 1000, 1000}, {0, 0, 1}, -1},
         {"inf_bound.xml", {-1, -2, 1, -1}, {-10, 0, 0}, {1000, inf, 1000}, {0, 0, 1}, -1},
         {"cobra_l2.xml", {1, -2, 1, -1}, {-1000, 0, 0}, {10, inf, 1000}, {0, 0, 1}, -1},
         {"toy_fbc1.xml", {1, -2, 1, -1}, {-1000, 0, 2.5}, {10, 1000, 2.5}, {1, 0, 0}, 1},
