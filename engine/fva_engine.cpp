@@ -164,11 +164,17 @@ double frontDoorTarget(double optimum, double percent, int objectiveSense)
 
 Result runFva(const LpModel &model, const Options &options)
 {
+    return runFvaWithSolvers(model, options, createSolver);
+}
+
+Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFactory makeSolver)
+{
     std::string refused = checkInputs(model, options);
     if (!refused.empty())
         throw std::invalid_argument(refused);
 
     SweepBoard board;
+    board.makeSolver = makeSolver;
     prepareBoard(board, model, options);
     int threads = threadsFor(options, board.value.size());
 

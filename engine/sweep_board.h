@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,10 +20,13 @@ namespace fvaengine {
 
 enum TaskState { TASK_OPEN = 0, TASK_CLAIMED = 1, TASK_DONE = 2 };
 
+using SolverFactory = std::function<std::unique_ptr<LpSolver>(SolverKind)>;
+
 struct SweepBoard {
-    // The problem.
+    // The problem, and where each worker gets its solver.
     const LpModel *model = nullptr;
     SolverKind solver = SolverKind::Glpk;
+    SolverFactory makeSolver;
     bool fluxVectors = false;
     bool inspect = true;
 
@@ -79,6 +83,10 @@ void finishTask(SweepBoard &board, int task, SolveStatus status, double value, c
 
 // The body of one worker thread; worker 0 solves the optimum first.
 void runWorker(SweepBoard &board, const Options &options, int worker);
+
+// runFva with the workers' solvers made by makeSolver (tests wrap the real
+// ones to fail chosen solves).
+Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFactory makeSolver);
 
 }  // namespace fvaengine
 

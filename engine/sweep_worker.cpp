@@ -146,7 +146,7 @@ void noteWorkerError(SweepBoard &board, const char *what)
 void runWorker(SweepBoard &board, const Options &options, int worker)
 {
     try {
-        std::unique_ptr<LpSolver> solver = createSolver(board.solver);
+        std::unique_ptr<LpSolver> solver = board.makeSolver(board.solver);
         std::string refused = solver->load(*board.model);
         if (!refused.empty())
             throw std::runtime_error(refused);
