@@ -10,8 +10,9 @@ FUZZ_SECONDS ?= 600
 QUICK ?=
 
 BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-dev \
-             octave liboctave-dev
-TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev
+             octave liboctave-dev libsbml5-dev zlib1g-dev
+TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev \
+            poppler-utils librsvg2-bin
 
 .PHONY: all build deps test-deps demo test unit-tests octave-tests sanitize fuzz \
         fuzz-short soak soak-short bench package package-test matlab-check clean

@@ -15,6 +15,7 @@
 #include "mex.h"
 #include "cplex.h"
 #include "fva_contract.h"
+#include "fva_inputs.h"
 
 #include <climits>
 #include <cmath>
@@ -176,6 +177,49 @@ static double *filledVector(int length, double value)
     return buffer;
 }
 
+/* The library's own infinity for the bounds: the real library reads
+ * +-CPX_INFBOUND as no bound, and an IEEE infinity need not mean the
+ * same to it. */
+static void useSolverInfinity(double *bounds, int n)
+{
+    for (int j = 0; j < n; ++j)
+        if (std::isinf(bounds[j]))
+            bounds[j] = bounds[j] > 0 ? CPX_INFBOUND : -CPX_INFBOUND;
+}
+
+/* Refuse a vector that holds NaN, naming the first one: the library may
+ * take NaN without a word and give numbers from it. */
+static bool refuseNaN(const double *values, int length, const char *what, const char *name)
+{
+    for (int i = 0; i < length; ++i) {
+        if (std::isnan(values[i])) {
+            char message[MAX_MESSAGE];
+            std::snprintf(message, sizeof message, "%s must not hold NaN: %s(%d) is NaN.", what,
+                          name, i + 1);
+            refuseOnConsole(message);
+            return true;
+        }
+    }
+    return false;
+}
+
+/* The same for the entries of A in column-compressed form. */
+static bool refuseNaNInMatrix(const ModelInputs *model)
+{
+    for (int j = 0; j < model->n; ++j) {
+        for (int t = model->matbeg[j]; t < model->matbeg[j] + model->matcnt[j]; ++t) {
+            if (std::isnan(model->matval[t])) {
+                char message[MAX_MESSAGE];
+                std::snprintf(message, sizeof message, "Matrix A must not hold NaN: A(%d,%d) is NaN.",
+                              model->matind[t] + 1, j + 1);
+                refuseOnConsole(message);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 static void freeIfAllocated(void *buffer)
 {
     if (buffer != NULL)
@@ -273,10 +317,11 @@ static bool checkArgumentCounts(int nlhs, int nrhs)
     return true;
 }
 
-/* A copy of the bounds, or n of the default when the caller gave none.
- * Returns false after refusing bounds of the wrong form. */
-static bool readBounds(const mxArray *bounds, int n, double unbounded, const char *refusal,
-                       double **copy)
+/* A copy of the bounds, or n of the default when the caller gave none,
+ * with the library's infinity. Returns false after refusing bounds of the
+ * wrong form or with NaN. */
+static bool readBounds(const mxArray *bounds, int n, double unbounded, const char *name,
+                       const char *refusal, double **copy)
 {
     if (mxIsEmpty(bounds)) {
         *copy = filledVector(n, unbounded);
@@ -287,6 +332,9 @@ static bool readBounds(const mxArray *bounds, int n, double unbounded, const cha
         return false;
     }
     *copy = copyDoubleVector(bounds);
+    if (refuseNaN(*copy, n, name, name))
+        return false;
+    useSolverInfinity(*copy, n);
     return true;
 }
 
@@ -330,6 +378,8 @@ static bool readModelData(const mxArray *prhs[], ModelInputs *model)
         refuseOnConsole("At least one element of constraint matrix A must be non-zero.");
         return false;
     }
+    if (refuseNaNInMatrix(model))
+        return false;
 
     /* b is m x 1. */
     if (!isRealDoubleColumn(b, m)) {
@@ -337,6 +387,8 @@ static bool readModelData(const mxArray *prhs[], ModelInputs *model)
         return false;
     }
     model->rhs = copyDoubleVector(b);
+    if (refuseNaN(model->rhs, m, "Vector b", "b"))
+        return false;
 
     /* f is n x 1. */
     if (!isRealDoubleColumn(f, n)) {
@@ -344,6 +396,8 @@ static bool readModelData(const mxArray *prhs[], ModelInputs *model)
         return false;
     }
     model->objective = copyDoubleVector(f);
+    if (refuseNaN(model->objective, n, "Objective f", "f"))
+        return false;
 
     /* csense, when given, is m x 1 text. */
     if (!mxIsEmpty(csense)) {
@@ -360,10 +414,10 @@ static bool readModelData(const mxArray *prhs[], ModelInputs *model)
     }
 
     /* LB and UB, when given, are n x 1; else there are no such bounds. */
-    if (!readBounds(LB, n, -mxGetInf(), "LB must be a real valued (%d x 1) column vector.",
+    if (!readBounds(LB, n, -CPX_INFBOUND, "LB", "LB must be a real valued (%d x 1) column vector.",
                     &model->lowerBounds))
         return false;
-    if (!readBounds(UB, n, mxGetInf(), "UB must be a real valued (%d x 1) column vector.",
+    if (!readBounds(UB, n, CPX_INFBOUND, "UB", "UB must be a real valued (%d x 1) column vector.",
                     &model->upperBounds))
         return false;
     return true;
@@ -377,18 +431,18 @@ static bool readSweepInputs(const mxArray *prhs[], ModelInputs *model)
     const mxArray *reactions = prhs[IN_REACTION_IDX];
 
     /* percent is a number. */
-    if (mxIsEmpty(percent) || !mxIsNumeric(percent) || std::isnan(mxGetScalar(percent))) {
+    if (mxIsEmpty(percent) || !mxIsNumeric(percent) || std::isnan(firstElement(percent))) {
         refuseOnConsole("PERCENT must be a numeric scalar other than NaN.");
         return false;
     }
-    model->percent = mxGetScalar(percent);
+    model->percent = firstElement(percent);
 
     /* objSense is a number; 1 minimises, anything else maximises. */
     if (mxIsEmpty(objSense) || !mxIsNumeric(objSense)) {
         refuseOnConsole("OBJSENSE must be a numeric scalar.");
         return false;
     }
-    model->objSense = objectiveSenseCode(mxGetScalar(objSense));
+    model->objSense = objectiveSenseCode(firstElement(objSense));
 
     /* The reaction list holds doubles; an empty one is an empty list. */
     if (!mxIsNumeric(reactions) || !mxIsDouble(reactions) || !fitsSolverInt(mxGetM(reactions))) {
@@ -594,16 +648,19 @@ static int runVariabilitySweep(CPXENVptr env, CPXLPptr lp, double *fluxMin, doub
                 return RES_REACTION_FAILED;
             }
 
-            /* A solve without error need not have reached the optimum. */
+            /* A solve without error need not have reached the optimum. The
+             * model's optimum was found, so the region is not empty:
+             * infeasible-or-unbounded means unbounded here, and an optimum
+             * with infeasibilities after unscaling still has its values. */
             status = CPXgetstat(env, lp);
-            if (status == CPX_STAT_UNBOUNDED) {
+            if (status == CPX_STAT_UNBOUNDED || status == CPX_STAT_INForUNBD) {
                 bounds[j - 1] = r == 0 ? -mxGetInf() : mxGetInf();
 #if FVA_FLUX_VECTOR_MODE
                 if (readVectors)
                     for (int i = 0; i < (int)n; ++i)
                         vectors[(size_t)p * n + i] = mxGetNaN();
 #endif
-            } else if (status != CPX_STAT_OPTIMAL) {
+            } else if (status != CPX_STAT_OPTIMAL && status != CPX_STAT_OPTIMAL_INFEAS) {
                 reportSolverError(env, status);
                 return RES_REACTION_FAILED;
             } else {

@@ -14,6 +14,7 @@
  */
 #include "mex.h"
 #include "fva_contract.h"
+#include "fva_inputs.h"
 
 #include <glpk.h>
 
@@ -30,6 +31,12 @@
  * initial solve or a cold restart would hang the host. Ten times the warm
  * limit leaves any real solve its time. */
 #define COLD_TIME_LIMIT_MS 600000
+
+/* GLPK's own limits: beyond them it stops with a fatal error. The sweep
+ * adds one row and one stored element per column for the objective. */
+#define GLPK_MAX_ROWS 100000000
+#define GLPK_MAX_COLUMNS 100000000
+#define GLPK_MAX_ELEMENTS 500000000
 
 /* Magnitudes that GLPK can solve with. Beyond them its scaling, presolver
  * and ratio tests overflow or meet their own sentinel for "no bound"
@@ -138,12 +145,26 @@ static void checkMatrixValues(const mwIndex *columnStarts, const mwIndex *rowInd
     }
 }
 
-/* The first element of a numeric scalar input. */
+/* The first element of a numeric scalar input, sparse or not. */
 static double takeScalar(const mxArray *a, const char *name)
 {
     if (!mxIsNumeric(a) || mxIsEmpty(a))
         refuseWithHostError("%s must be a numeric scalar.", name);
-    return mxGetScalar(a);
+    return firstElement(a);
+}
+
+/* Refuse a model beyond GLPK's limits, counting what the sweep adds. */
+static void checkGlpkLimits(mwSize m, mwSize n, mwSize nnz)
+{
+    if ((double)m + 1 > GLPK_MAX_ROWS)
+        refuseWithHostError("The matrix A has %zu rows; GLPK takes at most %d, one of which holds "
+                            "the objective.", (size_t)m, GLPK_MAX_ROWS);
+    if ((double)n > GLPK_MAX_COLUMNS)
+        refuseWithHostError("The matrix A has %zu columns; GLPK takes at most %d.", (size_t)n,
+                            GLPK_MAX_COLUMNS);
+    if ((double)nnz + (double)n > GLPK_MAX_ELEMENTS)
+        refuseWithHostError("The matrix A has %zu stored elements; GLPK takes at most %d, %zu of "
+                            "which hold the objective.", (size_t)nnz, GLPK_MAX_ELEMENTS, (size_t)n);
 }
 
 /* GLPK column type for a pair of bounds, or -1 when no type can hold them. */
@@ -166,13 +187,50 @@ static int columnBoundType(double lo, double up)
 /* Model loading                                                          */
 /* ---------------------------------------------------------------------- */
 
+/* The stored elements of A as GLPK's triplets, in the host's storage
+ * order; element 0 of each array is unused, as GLPK's arrays start at 1.
+ * Host memory, taken before any GLPK state is touched, so that a call the
+ * host ends here leaves GLPK as it was. */
+struct Triplets {
+    int count;
+    int *rowNumbers, *columnNumbers;
+    double *coefficients;
+};
+
+static Triplets buildTriplets(mwSize nnz, const mwIndex *columnStarts, const mwIndex *rowIndices,
+                              const double *values, mwSize n)
+{
+    Triplets triplets;
+    triplets.count = (int)nnz;
+    triplets.rowNumbers = (int *)mxCalloc((size_t)nnz + 1, sizeof(int));
+    triplets.columnNumbers = (int *)mxCalloc((size_t)nnz + 1, sizeof(int));
+    triplets.coefficients = (double *)mxCalloc((size_t)nnz + 1, sizeof(double));
+    int t = 0;
+    for (int j = 1; j <= (int)n; ++j) {
+        int inColumn = (int)(columnStarts[j] - columnStarts[j - 1]);
+        for (int e = 0; e < inColumn; ++e, ++t) {
+            triplets.rowNumbers[t + 1] = (int)rowIndices[t] + 1;
+            triplets.columnNumbers[t + 1] = j;
+            triplets.coefficients[t + 1] = values[t];
+        }
+    }
+    return triplets;
+}
+
+static void freeTriplets(Triplets *triplets)
+{
+    mxFree(triplets->rowNumbers);
+    mxFree(triplets->columnNumbers);
+    mxFree(triplets->coefficients);
+}
+
 /* Fill an empty problem with the caller's model: columns, rows, objective,
  * column bounds, the matrix in one load, row senses. */
-static void loadModel(glp_prob *problem, const double *f, mwSize nnz, const mwIndex *columnStarts,
-                      const mwIndex *rowIndices, const double *values, const double *b,
-                      const char *sense, const double *LB, const double *UB, mwSize m, mwSize n)
+static void loadModel(glp_prob *problem, const double *f, const Triplets *triplets,
+                      const double *b, const char *sense, const double *LB, const double *UB,
+                      mwSize m, mwSize n)
 {
-    int rows = (int)m, cols = (int)n, count = (int)nnz;
+    int rows = (int)m, cols = (int)n;
 
     /* Columns first, then rows; GLPK refuses to add none. */
     glp_add_cols(problem, cols);
@@ -185,30 +243,14 @@ static void loadModel(glp_prob *problem, const double *f, mwSize nnz, const mwIn
     for (int j = 1; j <= cols; ++j)
         glp_set_col_bnds(problem, j, columnBoundType(LB[j - 1], UB[j - 1]), LB[j - 1], UB[j - 1]);
 
-    /* Triplets in the host's storage order; GLPK's arrays start at 1. */
-    int *rowNumbers = (int *)mxCalloc((size_t)count + 1, sizeof(int));
-    int *columnNumbers = (int *)mxCalloc((size_t)count + 1, sizeof(int));
-    double *coefficients = (double *)mxCalloc((size_t)count + 1, sizeof(double));
-    int t = 0;
-    for (int j = 1; j <= cols; ++j) {
-        int inColumn = (int)(columnStarts[j] - columnStarts[j - 1]);
-        for (int e = 0; e < inColumn; ++e, ++t) {
-            rowNumbers[t + 1] = (int)rowIndices[t] + 1;
-            columnNumbers[t + 1] = j;
-            coefficients[t + 1] = values[t];
-        }
-    }
-    glp_load_matrix(problem, count, rowNumbers, columnNumbers, coefficients);
+    glp_load_matrix(problem, triplets->count, triplets->rowNumbers, triplets->columnNumbers,
+                    triplets->coefficients);
 
     for (int i = 1; i <= rows; ++i) {
         char c = sense[i - 1];
         int type = c == 'E' ? GLP_FX : c == 'G' ? GLP_LO : GLP_UP;
         glp_set_row_bnds(problem, i, type, b[i - 1], b[i - 1]);
     }
-
-    mxFree(rowNumbers);
-    mxFree(columnNumbers);
-    mxFree(coefficients);
 }
 
 /* ---------------------------------------------------------------------- */
@@ -409,9 +451,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         mexErrMsgTxt("The matrix A must have at least one column.");
     const mwIndex *columnStarts = mxGetJc(A), *rowIndices = mxGetIr(A);
     mwSize nnz = (mwSize)columnStarts[n];
-    if ((double)m >= INT_MAX || (double)n >= INT_MAX || (double)nnz >= INT_MAX)
-        mexErrMsgTxt("The matrix A is too large for GLPK: at most 2147483646 rows, columns "
-                     "and stored elements.");
+    checkGlpkLimits(m, n, nnz);
     const double *values = mxGetPr(A);
     checkMatrixValues(columnStarts, rowIndices, values, n);
     double *fCopy, *bCopy, *lbCopy, *ubCopy, *idxCopy;
@@ -423,6 +463,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     checkMagnitudes(b, (size_t)m, "b", false);
 
     /* The row senses are the one input copied. */
+    if (mxGetNumberOfElements(prhs[IN_CSENSE]) < (size_t)m)
+        mexErrMsgTxt("csense must be a character array with N_CONSTR columns");
     char *sense = (char *)mxCalloc((size_t)m + 1, 1);
     if (mxGetString(prhs[IN_CSENSE], sense, m + 1) != 0)
         mexErrMsgTxt("error copying csense string\n");
@@ -473,6 +515,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     }
 #endif
 
+    /* The last host allocation: from here on nothing ends the call until
+     * GLPK's state is restored. */
+    Triplets triplets = buildTriplets(nnz, columnStarts, rowIndices, values, n);
+
     /* Should GLPK meet a fatal error after all, end the call, not the host. */
     std::jmp_buf fatal;
     if (setjmp(fatal)) {
@@ -487,7 +533,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 
     /* Build, analyse, release. */
     glp_prob *problem = glp_create_prob();
-    loadModel(problem, f, nnz, columnStarts, rowIndices, values, b, sense, LB, UB, m, n);
+    loadModel(problem, f, &triplets, b, sense, LB, UB, m, n);
     int code = runWarmStartSweep(problem, fluxMin, fluxMax, objValue,
 #if FVA_FLUX_VECTOR_MODE
                                  FBAsol, FVAsolMin, FVAsolMax,
@@ -498,6 +544,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     glp_term_out(terminalWas);
     glp_error_hook(NULL, NULL);
 
+    freeTriplets(&triplets);
     mxFree(fCopy);
     mxFree(bCopy);
     mxFree(lbCopy);

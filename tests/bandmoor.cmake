@@ -7,7 +7,7 @@ target_link_libraries(glpkprobe PRIVATE ${GLPK_LIBRARY})
 foreach(bits 64 32)
   add_executable(test_bandmoor${bits} ${CMAKE_CURRENT_SOURCE_DIR}/test_bandmoor.cpp)
   target_include_directories(test_bandmoor${bits} PRIVATE ${FVA_CONTRACT_DIR})
-  target_link_libraries(test_bandmoor${bits} PRIVATE mexhost${bits} glpkprobe GTest::gtest_main)
+  target_link_libraries(test_bandmoor${bits} PRIVATE mexhost${bits} glpkprobe ${GLPK_LIBRARY} GTest::gtest_main)
   target_compile_definitions(test_bandmoor${bits} PRIVATE
     BANDMOOR_PATH="$<TARGET_FILE:bandmoor${bits}>")
   add_dependencies(test_bandmoor${bits} bandmoor${bits})

@@ -1,12 +1,12 @@
 function check_installed_package()
 % CHECK_INSTALLED_PACKAGE  What a user sees after pkg load: the plug-ins
 % are MEX files with their help, and fva runs the toy model on both.
-  for name = {'bandmoor', 'bandwick', 'fva', 'fvaplot'}
+  for name = {'bandmoor', 'bandwick', 'readsbml', 'fva', 'fvaplot', 'fvaread'}
     if isempty(strfind(help(name{1}), upper(name{1})))
       error('help %s does not show its help text', name{1});
     end
   end
-  for name = {'bandmoor', 'bandwick'}
+  for name = {'bandmoor', 'bandwick', 'readsbml'}
     if exist(name{1}) ~= 3
       error('%s is not a MEX file after pkg load (exist gives %d)', name{1}, exist(name{1}));
     end
