@@ -196,6 +196,9 @@ Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFac
     bool cancelled = watchWorkers(board, options);
     for (std::thread &worker : workers)
         worker.join();
+    // A cancel that the workers saw before the calling thread did.
+    if (options.cancel && options.cancel->load() && board.done < (long long)board.value.size())
+        cancelled = true;
     if (!board.workerError.empty())
         throw std::runtime_error(board.workerError);
 

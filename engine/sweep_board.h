@@ -59,8 +59,10 @@ struct SweepBoard {
     // A worker that ended on an exception (out of memory, ...) says why.
     std::string workerError;
 
-    // Stop: set by the calling thread on cancel, read between solves.
+    // Stop: set by the calling thread on cancel, read between solves, as
+    // is the caller's own cancel flag.
     std::atomic<bool> stop{false};
+    const std::atomic<bool> *cancel = nullptr;
     std::atomic<int> running{0};
     std::condition_variable finished;
 };

@@ -120,7 +120,7 @@ void sweep(SweepBoard &board, LpSolver &solver)
     std::vector<double> x(board.model->columns);
     size_t cursor = 0, end = 0;
     int sense = 0;
-    while (!board.stop.load(std::memory_order_relaxed)) {
+    while (!board.stop.load(std::memory_order_relaxed) && !(board.cancel && board.cancel->load())) {
         int task = claimTask(board, cursor, end);
         if (task < 0)
             break;
