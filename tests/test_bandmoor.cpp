@@ -4,6 +4,7 @@
 #include "fva_contract.h"
 #include "glpk_probe.h"
 #include "testhost.h"
+#include "toy_network.h"
 
 #include <glpk.h>
 #include <gtest/gtest.h>
@@ -23,20 +24,7 @@ namespace {
 const double inf = INFINITY;
 const double nan = NAN;
 
-// A toy network: R1 takes up A (at most 10), R2 and R3 turn A into B, R4
-// exports B and is the objective. Rows A and B are balanced.
-struct Model {
-    mwSize m = 2, n = 4;
-    std::vector<double> f{0, 0, 0, 1};
-    std::vector<double> A{1, 0, -1, 1, -1, 1, 0, -1};  // column-major, 2 x 4
-    std::vector<double> b{0, 0};
-    std::string csense = "EE";
-    std::vector<double> lb{0, 0, 0, 0};
-    std::vector<double> ub{10, 1000, 1000, 1000};
-    double percent = 100;
-    double objSense = -1;
-    std::vector<double> reactions{1, 2, 3, 4};
-};
+using Model = ToyNetwork;
 
 // The nine inputs of a call, built from a model; a test may replace any.
 struct Inputs {
@@ -561,10 +549,7 @@ TEST_F(Bandmoor, FailuresShowInRes)
 
 TEST_F(Bandmoor, InitialProblemWithoutOptimumGivesRes1)
 {
-    Model infeasible;
-    infeasible.lb = {0, 0, 0, 20};  // export more than the uptake allows
-    Model unbounded;
-    unbounded.ub = {inf, inf, inf, inf};
+    Model infeasible = infeasibleToy(), unbounded = unboundedToy();
     for (const Model *model : {&infeasible, &unbounded}) {
         CallOutcome out = run(*model);
         expectClean(out);
@@ -574,27 +559,13 @@ TEST_F(Bandmoor, InitialProblemWithoutOptimumGivesRes1)
     }
 }
 
-// R5 turns B back into A, so R2 and R5 can cycle without limit.
-Model cyclingModel()
-{
-    Model model;
-    model.n = 5;
-    model.f = {0, 0, 0, 1, 0};
-    model.A = {1, 0, -1, 1, -1, 1, 0, -1, 1, -1};
-    model.lb = {0, 0, 0, 0, 0};
-    model.ub = {10, inf, 1000, 1000, inf};
-    model.percent = 90;
-    model.reactions = {2, 4};
-    return model;
-}
-
 TEST_F(Bandmoor, UnboundedReactionsStoreInfinity)
 {
     for (bool coldRestart : {false, true}) {
         SCOPED_TRACE(coldRestart ? "after a failed warm solve" : "warm");
         probeReset();
         if (coldRestart) probeFailSolve(4, GLP_EFAIL);  // pass 1, reaction 2
-        CallOutcome out = run(cyclingModel(), FVA_FLUX_VECTOR_MODE ? 7 : 4);
+        CallOutcome out = run(cyclingToy(), FVA_FLUX_VECTOR_MODE ? 7 : 4);
         expectClean(out);
         EXPECT_EQ(out.out(OUT_RES), RES_DONE);
         EXPECT_EQ(outputVector(out, OUT_FLUX_MIN), (std::vector<double>{0, 0, 0, 9, 0}));
