@@ -39,6 +39,7 @@ function check_options(r, model, folder)
   anaerobic = model;
   anaerobic.lb(strcmp(model.rxns, 'EX_o2_e')) = 0;
   r2 = fva(anaerobic, 'percent', 90);
+  at100 = fva(model, 'percent', 100);   % every range but the loop's a sliver
   unbounded = r;
   unbounded.max(1) = Inf;
   unbounded.min(2) = -Inf;
@@ -56,6 +57,7 @@ function check_options(r, model, folder)
     'all.png',     {r},      {'range', 'all'},                     {blue},         {margin},        {}
     'range.png',   {r},      {'range', [-10 10], 'count', 10},     {blue, margin}, {},              {'-68.6', '1000', '34.8 to 59.4'}
     'inf.png',     {unbounded}, {'order', 'asked', 'count', 4},    {blue, margin}, {},              {'Inf', '-Inf', 'no result'}
+    'optimum.png', {at100},  {'model', model},                     {blue, yellow}, {},              {'0.874', '995'}
     'units.png',   {r},      {'units', 'mol s^{-1}'},              {blue},         {},              {'flux (mol s^{-1})'}
     'own.png',     {r},      {'model', with_units(model)},         {blue, grey},   {},              {'flux (mmol h^{-1})'}
     'PLOT.PNG',    {r},      {'count', 3},                         {blue},         {},              {}
