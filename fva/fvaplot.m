@@ -40,12 +40,13 @@ function h = fvaplot(r, varargin)
 %     'size'    [width height] of the image in pixels (points in a PDF or
 %               SVG; default 800 wide, 20 per row high and at least 300)
 %
-%   A range clipped by the axis runs past its end into a margin, where a
-%   break and its true end are drawn. A range that no bound limits (an
-%   unbounded flux) runs to the edge of the axis and ends in an arrow
-%   mark; a flux that cannot vary is a diamond; a reaction without a
-%   result (NaN) is labelled so, and so is an empty result. A result whose
-%   status is not 0 has its message written under the title.
+%   A range clipped by the axis runs past its end into a margin, where it
+%   breaks and its true end is written; one wholly past the axis has both
+%   its ends written inside. A flux that no bound limits (-Inf or Inf)
+%   runs into the margin to an arrow. A flux that cannot vary is a
+%   diamond; a reaction without a result (NaN) is labelled so, and so is
+%   an empty result. A result whose status is not 0 has its message
+%   written under the title. The objective's range is written beside it.
 %
 %   h = FVAPLOT(...) returns the figure; without an output the figure of
 %   a saved plot is closed. In Octave without a display the plot is drawn
@@ -395,17 +396,19 @@ function draw_plot(fig, results, rows, info, layout, opts, pixels)
   shown = layout.shown;
   lo = rows.lo(shown, :);
   hi = rows.hi(shown, :);
-  limits = axis_limits(lo, hi, info.lb(shown), info.ub(shown), opts.range);
-  xlim = with_margins(limits, lo, hi);
   status = status_lines(results, opts.names);
   key = key_entries(lo, info, layout, opts.names);
-  ax = axes('Parent', fig, 'Position', plot_position(rows.ids(shown), status, key, pixels));
+  position = plot_position(rows.ids(shown), status, key, pixels);
+  limits = axis_limits(lo, hi, info.lb(shown), info.ub(shown), opts.range);
+  xlim = with_margins(limits, lo, hi, position(3) * pixels(1));
+  pixel = (xlim(2) - xlim(1)) / (position(3) * pixels(1));   % flux per pixel
+  ax = axes('Parent', fig, 'Position', position);
   hold(ax, 'on');
   set(ax, 'XLim', xlim, 'YLim', [0.4, max(layout.rows, 1) + 0.6], 'YDir', 'reverse');
   draw_background(ax, info, layout, limits, xlim);
-  draw_ranges(ax, lo, hi, layout.y, limits, xlim);
-  write_row_notes(ax, lo, hi, layout.y, info.objective(shown), limits);
-  draw_headings(ax, layout, xlim);
+  draw_ranges(ax, lo, hi, layout.y, limits, pixel);
+  write_row_notes(ax, lo, hi, layout.y, info.objective(shown), limits, pixel);
+  draw_headings(ax, layout, xlim, floor(position(3) * pixels(1) / 8.5));
   label_axes(ax, layout, rows.ids, limits, xlim, flux_units(opts, info));
   notes = axes('Parent', fig, 'Position', [0 0 1 1], 'Visible', 'off', 'XLim', [0 1], ...
                'YLim', [0 1]);
@@ -422,7 +425,7 @@ function position = plot_position(labels, status, key, pixels)
   left = min(20 + 11.5 * chars, 0.45 * pixels(1));
   right = 24;
   top = 40 + 16 * numel(status);
-  bottom = 64 + 30 * ~isempty(key.names);
+  bottom = 68 + 30 * ~isempty(key.names);
   position = [left, bottom, pixels(1) - left - right, pixels(2) - top - bottom] ./ pixels([1 2 1 2]);
 end
 
@@ -470,13 +473,15 @@ function reach = typical_reach(lo, hi)
   end
 end
 
-function xlim = with_margins(limits, lo, hi)
-  % A margin past each end of the axis that a finite range is clipped at,
-  % to draw the break and the true end in.
-  margin = 0.13 * (limits(2) - limits(1));
+function xlim = with_margins(limits, lo, hi, width)
+  % A margin of 60 pixels past each end of the axis that a range is
+  % clipped at (or that an unbounded one runs to), to draw the break or
+  % the arrow and the true end in.
   ends = [lo(:); hi(:)];
-  ends = ends(isfinite(ends));
-  xlim = limits + margin * [-any(ends < limits(1)), any(ends > limits(2))];
+  ends = ends(~isnan(ends));
+  sides = [any(ends < limits(1)), any(ends > limits(2))];
+  margin = 60 * (limits(2) - limits(1)) / max(width - 60 * sum(sides), 1);
+  xlim = limits + margin * [-sides(1), sides(2)];
 end
 
 function [centre, half] = bar_rows(y, results)
@@ -516,7 +521,7 @@ function draw_margins(ax, limits, xlim, layout)
   end
 end
 
-function draw_ranges(ax, lo, hi, y, limits, xlim)
+function draw_ranges(ax, lo, hi, y, limits, pixel)
   % One bar per result and row, with its marks.
   [centre, half] = bar_rows(y, size(lo, 2));
   for j = 1:size(lo, 2)
@@ -525,7 +530,7 @@ function draw_ranges(ax, lo, hi, y, limits, xlim)
     drawn = ~isnan(lo(:, j)) & ~isnan(hi(:, j)) & hi(:, j) >= limits(1) & lo(:, j) <= limits(2);
     draw_bars(ax, max(lo(drawn, j), limits(1)), min(hi(drawn, j), limits(2)), row(drawn), ...
               half, colour);
-    mark_ends(ax, lo(:, j), hi(:, j), row, half, colour, limits, xlim);
+    mark_ends(ax, lo(:, j), hi(:, j), row, half, colour, limits, pixel);
     for i = find(isnan(lo(:, j)) | isnan(hi(:, j)))'
       text(mean(limits), row(i), 'no result', 'Parent', ax, 'FontSize', 8, ...
            'HorizontalAlignment', 'center', 'Interpreter', 'none', 'BackgroundColor', 'w');
@@ -533,55 +538,61 @@ function draw_ranges(ax, lo, hi, y, limits, xlim)
   end
 end
 
-function mark_ends(ax, lo, hi, row, half, colour, limits, xlim)
-  % A flux that cannot vary is a diamond, an unbounded end an arrow, and a
-  % clipped end breaks and goes on into the margin.
+function mark_ends(ax, lo, hi, row, half, colour, limits, pixel)
+  % A flux that cannot vary is a diamond. Past the axis, in the margin, a
+  % clipped end breaks and goes on, an unbounded one goes on to an arrow.
   fixed = lo == hi & lo >= limits(1) & lo <= limits(2);
   plot_marks(ax, lo(fixed), row(fixed), 'd', colour, 6);
-  plot_marks(ax, repmat(limits(1), sum(lo == -Inf), 1), row(lo == -Inf), '<', 'k', 5);
-  plot_marks(ax, repmat(limits(2), sum(hi == Inf), 1), row(hi == Inf), '>', 'k', 5);
+  past = {lo < limits(1), hi > limits(2)};
+  unbounded = {lo == -Inf, hi == Inf};
+  arrows = '<>';
   for side = 1:2
-    if side == 1
-      clipped = isfinite(lo) & lo < limits(1);
-    else
-      clipped = isfinite(hi) & hi > limits(2);
-    end
     edge = limits(side);
-    outward = 2 * side - 3;             % -1 left, +1 right
-    margin = abs(xlim(side) - edge);
-    stub = edge + outward * 0.22 * margin;
-    gap = edge + outward * [0.07 0.12] * margin;
-    count = sum(clipped);
-    draw_bars(ax, repmat(min(edge, stub), count, 1), repmat(max(edge, stub), count, 1), ...
-              row(clipped), half, colour);
-    draw_bars(ax, repmat(min(gap), count, 1), repmat(max(gap), count, 1), row(clipped), ...
-              1.3 * half, margin_colour());
+    outward = (2 * side - 3) * pixel;   % one pixel away from the axis
+    stub = sort(edge + [0 12] * outward);
+    gap = sort(edge + [4 7] * outward);
+    clipped = past{side} & ~unbounded{side};
+    draw_bars(ax, repmat(stub(1), sum(past{side}), 1), repmat(stub(2), sum(past{side}), 1), ...
+              row(past{side}), half, colour);
+    draw_bars(ax, repmat(gap(1), sum(clipped), 1), repmat(gap(2), sum(clipped), 1), ...
+              row(clipped), 1.3 * half, margin_colour());
+    plot_marks(ax, repmat(edge + 13 * outward, sum(unbounded{side}), 1), row(unbounded{side}), ...
+               arrows(side), colour, 5);
   end
 end
 
-function write_row_notes(ax, lo, hi, y, objective, limits)
+function write_row_notes(ax, lo, hi, y, objective, limits, pixel)
   % Beside each row, in figures, what the axis does not show: the true
-  % ends of clipped ranges (in the margins), and the objective's range,
-  % too thin to read at most scales. Results in one row share one note.
+  % end of a clipped range in the margin, a range wholly past the axis
+  % inside it beside its end, and the objective's range, too thin to read
+  % at most scales. Results in one row share one note.
   span = limits(2) - limits(1);
   for i = 1:numel(y)
-    left = lo(i, isfinite(lo(i, :)) & lo(i, :) < limits(1));
-    right = hi(i, isfinite(hi(i, :)) & hi(i, :) > limits(2));
-    note(ax, limits(1) - 0.045 * span, y(i), joined_numbers(left), 'right');
-    note(ax, limits(2) + 0.045 * span, y(i), joined_numbers(right), 'left');
-    solved = ~isnan(lo(i, :)) & ~isnan(hi(i, :));
-    if objective(i) && any(solved)
-      ranges = arrayfun(@(a, b) sprintf('%s to %s', short_number(a), short_number(b)), ...
-                        lo(i, solved), hi(i, solved), 'UniformOutput', false);
-      words = strjoin(unique(ranges, 'stable'), ' / ');
-      ends = min(max([lo(i, solved), hi(i, solved)], limits(1)), limits(2));
+    a = lo(i, :);
+    b = hi(i, :);
+    solved = ~isnan(a) & ~isnan(b);
+    beyond = {solved & b < limits(1), solved & a > limits(2)};
+    ends = {a < limits(1) & ~beyond{1}, b > limits(2) & ~beyond{2}};
+    note(ax, limits(1) - 20 * pixel, y(i), joined_numbers(a(ends{1})), 'right');
+    note(ax, limits(2) + 20 * pixel, y(i), joined_numbers(b(ends{2})), 'left');
+    note(ax, limits(1) + 4 * pixel, y(i), joined_ranges(a(beyond{1}), b(beyond{1})), 'left');
+    note(ax, limits(2) - 4 * pixel, y(i), joined_ranges(a(beyond{2}), b(beyond{2})), 'right');
+    if objective(i) && any(solved) && ~any(beyond{1} | beyond{2})
+      words = joined_ranges(a(solved), b(solved));
+      ends = min(max([a(solved), b(solved)], limits(1)), limits(2));
       if max(ends) < limits(1) + 0.6 * span
-        note(ax, max(ends) + 0.015 * span, y(i), words, 'left');
+        note(ax, max(ends) + 6 * pixel, y(i), words, 'left');
       else
-        note(ax, min(ends) - 0.015 * span, y(i), words, 'right');
+        note(ax, min(ends) - 6 * pixel, y(i), words, 'right');
       end
     end
   end
+end
+
+function words = joined_ranges(lo, hi)
+  ranges = arrayfun(@(a, b) sprintf('%s to %s', short_number(a), short_number(b)), lo, hi, ...
+                    'UniformOutput', false);
+  words = strjoin(unique(ranges, 'stable'), ' / ');
 end
 
 function note(ax, x, y, words, align)
@@ -595,13 +606,18 @@ function words = joined_numbers(values)
   words = strjoin(unique(arrayfun(@short_number, values, 'UniformOutput', false), 'stable'), ' / ');
 end
 
-function draw_headings(ax, layout, xlim)
+function draw_headings(ax, layout, xlim, room)
+  % Each group's name, shortened to the room (in characters) there is.
   for i = 1:numel(layout.headings)
     y = layout.headingY(i);
+    name = layout.headings{i};
+    if numel(name) > room
+      name = [name(1:max(room - 3, 1)), '...'];
+    end
     if i > 1
       line(xlim, [y y] - 0.5, 'Parent', ax, 'Color', [0.6 0.6 0.6]);
     end
-    text(xlim(1) + 0.008 * (xlim(2) - xlim(1)), y + 0.1, layout.headings{i}, 'Parent', ax, ...
+    text(xlim(1) + 0.008 * (xlim(2) - xlim(1)), y + 0.1, name, 'Parent', ax, ...
          'FontSize', 9, 'FontWeight', 'bold', 'HorizontalAlignment', 'left', 'Interpreter', 'none');
   end
 end
@@ -757,7 +773,7 @@ function draw_key(notes, key, pixels)
   swatch = 22;
   widths = swatch + 6 + 8 * cellfun(@numel, key.names) + 24;
   x = (pixels(1) - sum(widths)) / 2;
-  y = 16 / pixels(2);
+  y = 15 / pixels(2);
   for i = 1:numel(key.names)
     draw_bars(notes, x / pixels(1), (x + swatch) / pixels(1), y, 5 / pixels(2), key.colours(i, :));
     text((x + swatch + 6) / pixels(1), y, key.names{i}, 'Parent', notes, 'FontSize', 9, ...
