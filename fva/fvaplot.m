@@ -28,8 +28,8 @@ function h = fvaplot(r, varargin)
 %     'group'   'subsystem': the reactions shown are grouped by the
 %               model's subSystems under a heading each, a group where its
 %               first reaction would be, each group in the order above;
-%               'none': no groups. Default: grouped when the model has
-%               subSystems.
+%               'none': no groups. Default: grouped when the model names
+%               a subsystem for any reaction shown.
 %     'range'   [lo hi]: the flux axis runs from lo to hi; 'all': it
 %               holds every finite end; 'auto' (default): as 'all',
 %               except that when a few ranges reach more than three times
@@ -73,8 +73,8 @@ function h = fvaplot(r, varargin)
   opts = read_options(results, args, passed(1:numel(results)));
   rows = reaction_rows(results);
   info = model_info(opts.model, rows.ids);
-  grouped = use_groups(opts, info);
   shown = rows_shown(rows, info, opts);
+  grouped = use_groups(opts, info, shown);
   layout = row_layout(shown, info, grouped);
   [width, height] = image_size(opts, layout.rows, numel(results));
   fig = new_figure(~isempty(opts.file));
@@ -308,7 +308,7 @@ function names = subsystem_names(field, n)
   end
 end
 
-function grouped = use_groups(opts, info)
+function grouped = use_groups(opts, info, shown)
   switch lower(opts.group)
     case 'none'
       grouped = false;
@@ -318,7 +318,7 @@ function grouped = use_groups(opts, info)
       end
       grouped = true;
     otherwise
-      grouped = info.hasSubsystems && any(~cellfun(@isempty, info.subsystem));
+      grouped = info.hasSubsystems && any(~cellfun(@isempty, info.subsystem(shown)));
   end
 end
 

@@ -119,6 +119,7 @@ function check_groups(folder)
     {},                                        {'', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc', '', 'R_bd'}
     {'group', 'none', 'count', 4},             {'EX_a', 'R_ab', 'R_bd', 'EX_c'}   % the objective stays
     {'order', 'asked', 'group', 'subsystem'},  {'', 'R_bd', '', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc'}
+    {'order', 'asked', 'count', 1},            {'R_bd'}       % none named: no heading
   };
   for i = 1:size(cases, 1)
     file = fullfile(folder, sprintf('groups%d.png', i));
