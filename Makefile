@@ -9,8 +9,10 @@ FUZZ_SECONDS ?= 600
 QUICK ?=
 
 BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-dev \
-             octave liboctave-dev
-TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev
+             octave liboctave-dev \
+             libmatio-dev libopenmpi-dev openmpi-bin
+TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev \
+            python3
 
 .PHONY: all build deps test-deps demo test unit-tests octave-tests sanitize fuzz \
         fuzz-short soak soak-short bench clean
