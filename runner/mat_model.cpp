@@ -235,33 +235,17 @@ double objectiveSense(matvar_t *model)
     std::string word = oneText(model, "osenseStr");
     for (char &c : word)
         c = (char)std::tolower((unsigned char)c);
-    if (word.empty() || word == "max")
+    if (word.empty() || word == "max" || word == "maximize" || word == "maximise")
         return -1;
-    if (word == "min")
+    if (word == "min" || word == "minimize" || word == "minimise")
         return 1;
     throw Refusal("field osenseStr is '" + word + "'; it must be 'max' or 'min'");
 }
 
-size_t rowCount(matvar_t *model, const char *name)
-{
-    matvar_t *var = Mat_VarGetStructFieldByName(model, name, 0);
-    return var && var->rank == 2 ? var->dims[0] : 0;
-}
-
-// The constraint matrix: S, or A where A is the one b and csense describe.
+// The constraint matrix: S, or A where there is no S.
 const char *matrixName(matvar_t *model)
 {
-    bool hasS = Mat_VarGetStructFieldByName(model, "S", 0) != nullptr;
-    bool hasA = Mat_VarGetStructFieldByName(model, "A", 0) != nullptr;
-    if (!hasA)
-        return "S";
-    if (!hasS)
-        return "A";
-    size_t rowsA = rowCount(model, "A"), rowsS = rowCount(model, "S");
-    size_t described = numericVector(model, "b").size();
-    if (described == 0)
-        described = senseText(model).size();
-    return rowsA != rowsS && described == rowsA ? "A" : "S";
+    return Mat_VarGetStructFieldByName(model, "S", 0) || !Mat_VarGetStructFieldByName(model, "A", 0) ? "S" : "A";
 }
 
 // S in compressed-column form, from a sparse or full numeric matrix;
@@ -271,7 +255,7 @@ void readMatrix(matvar_t *model, MetabolicModel &out)
     const char *name = matrixName(model);
     matvar_t *var = Mat_VarGetStructFieldByName(model, name, 0);
     if (!var)
-        throw Refusal("has no field S (the stoichiometric matrix)");
+        throw Refusal("has no stoichiometric matrix (no field S or A)");
     if (var->rank != 2 || var->isComplex)
         throw Refusal(std::string("field ") + name + " is not a real matrix");
     out.m = var->dims[0];
@@ -368,25 +352,49 @@ MetabolicModel modelFromStruct(matvar_t *model)
     return out;
 }
 
-// The name of the one 1 x 1 struct in the file.
-std::string modelVariable(mat_t *file)
+bool hasMatrix(matvar_t *var)
 {
-    std::vector<std::string> structs;
+    return Mat_VarGetStructFieldByName(var, "S", 0) || Mat_VarGetStructFieldByName(var, "A", 0);
+}
+
+std::string nameList(const std::vector<std::string> &names)
+{
+    std::string list;
+    for (const std::string &name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+// The model struct of the file: its one 1 x 1 struct, or among several the
+// one with a matrix S or A.
+MatVar modelStruct(mat_t *file)
+{
+    std::vector<std::string> structs, variables;
     while (matvar_t *info = Mat_VarReadNextInfo(file)) {
         MatVar held(info);
+        if (info->name)
+            variables.push_back(info->name);
         if (info->class_type == MAT_C_STRUCT && elementCount(info) == 1 && info->name)
             structs.push_back(info->name);
     }
-    if (structs.empty())
-        throw Refusal("holds no struct (a COBRA model is one struct with the fields S, c, lb and ub)");
-    if (structs.size() > 1) {
-        std::string names;
-        for (const std::string &name : structs)
-            names += (names.empty() ? "" : ", ") + name;
-        throw Refusal("holds " + std::to_string(structs.size()) + " structs (" + names +
-                      "); it should hold one model");
+    std::vector<MatVar> models;
+    std::vector<std::string> names;
+    for (const std::string &name : structs) {
+        Mat_Rewind(file);
+        MatVar var(Mat_VarRead(file, name.c_str()));
+        if (!var)
+            throw Refusal("has a struct " + name + " that cannot be read (the file may be truncated)");
+        if (structs.size() == 1 || hasMatrix(var.get())) {
+            models.push_back(std::move(var));
+            names.push_back(name);
+        }
     }
-    return structs[0];
+    if (models.empty())
+        throw Refusal("holds no model struct (its variables: " +
+                      (variables.empty() ? std::string("none") : nameList(variables)) + ")");
+    if (models.size() > 1)
+        throw Refusal("holds several model structs (" + nameList(names) + "); it should hold one");
+    return std::move(models[0]);
 }
 
 }  // namespace
@@ -397,11 +405,7 @@ MetabolicModel readMatModel(const std::string &path)
     if (!file)
         throw std::runtime_error(path + ": not a MAT file this program can read (or it cannot be opened)");
     try {
-        std::string name = modelVariable(file.get());
-        Mat_Rewind(file.get());
-        MatVar model(Mat_VarRead(file.get(), name.c_str()));
-        if (!model)
-            throw Refusal("the struct " + name + " cannot be read (the file may be truncated)");
+        MatVar model = modelStruct(file.get());
         return modelFromStruct(model.get());
     } catch (const Refusal &refusal) {
         throw std::runtime_error(path + ": the MAT file " + refusal.what() + ".");

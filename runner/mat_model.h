@@ -3,8 +3,7 @@
 // one struct in the file, whatever its variable name; osenseStr ('max' or
 // 'min') stands in for a missing osense; csense may be a char row, a char
 // column or a cell of chars; rev is ignored; a model that carries both A
-// (S with extra constraint rows) and S uses the matrix that b and csense
-// describe.
+// and S is read by its S (A only where there is no S), as fvaread does.
 #ifndef QUARVEL_MAT_MODEL_H
 #define QUARVEL_MAT_MODEL_H
 

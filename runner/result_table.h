@@ -1,7 +1,7 @@
 // The result table, as fvawrite writes it: one row per analysed reaction
 // with its id, its name where the model has names, its smallest and largest
-// flux at full precision, under a header line; tab-separated or
-// comma-separated.
+// flux in the shortest form that reads back exactly, under a header line;
+// tab-separated or comma-separated.
 #ifndef QUARVEL_RESULT_TABLE_H
 #define QUARVEL_RESULT_TABLE_H
 

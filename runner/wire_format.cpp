@@ -34,22 +34,16 @@ struct Cursor {
         if (count > bytes.size() - at)
             throw std::runtime_error("a result message from a worker is cut short");
     }
-    int64_t takeInt()
+    template <typename Number> Number take()
     {
-        int64_t value;
+        Number value;
         need(sizeof value);
         std::memcpy(&value, bytes.data() + at, sizeof value);
         at += sizeof value;
         return value;
     }
-    double takeDouble()
-    {
-        double value;
-        need(sizeof value);
-        std::memcpy(&value, bytes.data() + at, sizeof value);
-        at += sizeof value;
-        return value;
-    }
+    int64_t takeInt() { return take<int64_t>(); }
+    double takeDouble() { return take<double>(); }
     std::string takeText()
     {
         int64_t size = takeInt();

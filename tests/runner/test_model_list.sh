@@ -24,7 +24,7 @@ for bad in garbage.mat truncated.xml.gz missing.mat plain.xml notes.txt; do
     [ ! -e "results/${bad%%.*}.tsv" ] || fail "a result file for $bad"
 done
 [ "$(ls results | wc -l)" -eq 4 ] || fail "results/ holds $(ls results | tr '\n' ' ')"
-[ "$(ls results/.quarvel-fva)" = "$(printf '%s\n' e_coli_core.done inf_bounds_toy.done mini_fbc1.done textbook.done)" ] ||
+[ "$(ls results/.quarvel-fva)" = "$(printf '%s\n' e_coli_core.done inf_bounds_toy.done lock mini_fbc1.done textbook.done)" ] ||
     fail "the checkpoint keeps more than the finished models: $(ls results/.quarvel-fva | tr '\n' ' ')"
 
 

@@ -157,6 +157,7 @@ TEST(MatModel, FollowsTheCobraConventions)
     Fields chain = chainModel();
     std::vector<Case> cases = {
         {"any variable name", "ihuman", chain, -1, "EE", 2},
+        {"empty csense", "model", with(chain, "csense", [] { return text(""); }), -1, "EE", 2},
         {"osenseStr min without osense", "model", with(chain, "osenseStr", [] { return text("min"); }), 1, "EE", 2},
         {"osense wins over osenseStr", "model",
          with(with(chain, "osense", [] { return column({-1}); }), "osenseStr", [] { return text("min"); }), -1, "EE", 2},
@@ -166,8 +167,9 @@ TEST(MatModel, FollowsTheCobraConventions)
         {"rev ignored", "model", with(chain, "rev", [] { return column({1, 0, 0}); }), -1, "EE", 2},
         {"both A and S: S where b fits S", "model",
          with(with(chain, "A", [] { return sparseS(true); }), "b", [] { return column({0, 0}); }), -1, "EE", 2},
-        {"both A and S: A where b fits A", "model",
-         with(with(chain, "A", [] { return sparseS(true); }), "b", [] { return column({0, 0, 5}); }), -1, "EEE", 3},
+        {"A where there is no S", "model",
+         with(with(without(chain, "S"), "A", [] { return sparseS(true); }), "b", [] { return column({0, 0, 5}); }),
+         -1, "EEE", 3},
         {"dense S", "model", with(chain, "S", [] { return doubles({1, 0, -1, 1, 0, -1}, 2, 3); }), -1, "EE", 2},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -181,6 +183,14 @@ TEST(MatModel, FollowsTheCobraConventions)
         EXPECT_EQ(m.rxns, (std::vector<std::string>{"EX_a", "R1", "R2"})) << c.what;
         EXPECT_EQ(m.lb[0], -10) << c.what;
     }
+}
+
+TEST(MatModel, TakesTheModelAmongOtherStructs)
+{
+    std::string dir = scratchFolder("others");
+    Fields options = {{"percent", [] { return column({90}); }}};
+    MetabolicModel m = readMatModel(matFile(dir, "two", {{"options", options}, {"iJO", chainModel()}}));
+    EXPECT_EQ(m.n, 3u);
 }
 
 TEST(MatModel, ReadsVersion73Files)
@@ -202,9 +212,9 @@ TEST(MatModel, RefusesWhatIsNotOneModelNamingTheFileAndTheFault)
         const char *expected;
     };
     std::vector<Case> cases = {
-        {{}, "holds no struct"},
-        {{{"a", chain}, {"b", chain}}, "holds 2 structs (a, b)"},
-        {{{"model", without(chain, "S")}}, "no field S"},
+        {{}, "holds no model struct (its variables: none)"},
+        {{{"a", chain}, {"b", chain}}, "holds several model structs (a, b)"},
+        {{{"model", without(chain, "S")}}, "no stoichiometric matrix (no field S or A)"},
         {{{"model", without(chain, "c")}}, "no field c"},
         {{{"model", with(chain, "lb", [] { return column({0, 0}); })}}, "field lb holds 2 entries; it needs 3"},
         {{{"model", with(chain, "csense", [] { return text("EEE"); })}}, "field csense holds 3 entries; it needs 2"},
@@ -393,22 +403,24 @@ TEST(ModelResult, JoinsChunksInOrderWithTheWorstStatus)
     EXPECT_THROW(assembleResult({rows(1, 2, 3, {"c"}), rows(0, 0, 3, {"a", "b"})}, options), std::runtime_error);
 }
 
-TEST(ResultTable, WritesIdsNamesAndExactNumbersTabOrCommaSeparated)
+TEST(ResultTable, WritesIdsNamesAndExactNumbersAsFvawriteDoes)
 {
     ModelResult r;
-    r.ids = {"PGI", "EX_glc,D", "ODD"};
-    r.minimum = {1.0 / 3.0, -INFINITY, NAN};
-    r.maximum = {1e-300, INFINITY, 0};
+    r.ids = {"PGI", "EX_glc,D", "ODD", "Z"};
+    r.minimum = {1.0 / 3.0, -INFINITY, NAN, -0.0};
+    r.maximum = {0.1, INFINITY, 1e-300, 123456789.125};
     EXPECT_EQ(resultTableText(r, false),
               "id\tmin\tmax\n"
-              "PGI\t0.33333333333333331\t1e-300\n"
+              "PGI\t0.3333333333333333\t0.1\n"
               "EX_glc,D\t-Inf\tInf\n"
-              "ODD\tNaN\t0\n");
-    r.names = {"glucose-6-phosphate isomerase", "say \"glucose\"", "tab\there"};
+              "ODD\tNaN\t1e-300\n"
+              "Z\t0\t123456789.125\n");
+    r.names = {"glucose-6-phosphate isomerase", "say \"glucose\"", "tab\there", ""};
     std::string tsv = resultTableText(r, false);
     EXPECT_EQ(tsv.substr(0, tsv.find('\n')), "id\tname\tmin\tmax");
-    EXPECT_NE(tsv.find("ODD\ttab here\tNaN\t0\n"), std::string::npos) << tsv;
+    EXPECT_NE(tsv.find("ODD\t\"tab\there\"\tNaN\t1e-300\n"), std::string::npos) << tsv;
+    EXPECT_NE(tsv.find("Z\t\t0\t"), std::string::npos) << tsv;
     std::string csv = resultTableText(r, true);
     EXPECT_NE(csv.find("\"EX_glc,D\",\"say \"\"glucose\"\"\",-Inf,Inf\n"), std::string::npos) << csv;
-    EXPECT_EQ(std::stod("0.33333333333333331"), 1.0 / 3.0);
+    EXPECT_NE(csv.find("PGI,glucose-6-phosphate isomerase,0.3333333333333333,0.1\n"), std::string::npos) << csv;
 }
