@@ -3,7 +3,7 @@ function test_fvaplot()
 % file's extension, and draws results with nothing to draw.
   s = load(fullfile(models_dir(), 'e_coli_core.mat'));
   model = s.model;
-  r = fva(model);
+  r = fva(model, 'percent', 90);       % the band of the held objective is wide
   folder = tempname();
   mkdir(folder);
   cleanup = onCleanup(@() remove_folder(folder));   %#ok<NASGU>
@@ -38,7 +38,7 @@ function check_options(r, model, folder)
   % must (or must not) be there, texts among the figure's, and the file.
   anaerobic = model;
   anaerobic.lb(strcmp(model.rxns, 'EX_o2_e')) = 0;
-  r2 = fva(anaerobic);
+  r2 = fva(anaerobic, 'percent', 90);
   blue = [41 102 179];                  % the first result's bars
   orange = [230 115 26];                % the second's
   grey = [232 232 232];                 % the bounds
@@ -105,7 +105,7 @@ function check_groups(folder)
   % A small network with subSystems: reactions under a heading each, a
   % group where its first (widest) reaction is; 'none' turns it off.
   model = chain_model();
-  r = fva(model);
+  r = fva(model, 'percent', 90);
   cases = {
     % options                                  tick labels, top to bottom
     {},                                        {'', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc', '', 'R_bd'}

@@ -1,9 +1,7 @@
 function test_fvaread_mat()
 % fvaread on MAT files written the ways the COBRA and RAVEN toolboxes do,
 % and the files it refuses.
-  folder = tempname();
-  mkdir(folder);
-  cleanup = onCleanup(@() remove_folder(folder));  %#ok<NASGU>
+  [folder, cleanup] = scratch_folder();  %#ok<ASGLU> removes the folder at the end
   base = struct('S', [-1 1 0; 0 -1 1], 'lb', [0; 0; 0], 'ub', [10; 10; 10], 'c', [0; 0; 1], ...
                 'rxns', {{'A'; 'B'; 'C'}}, 'mets', {{'x'; 'y'}});
 
@@ -84,9 +82,4 @@ function test_fvaread_mat()
       assert(~isempty(strfind(err.message, refused{i, 1}{1})), 'refused case %d: no file name', i);
     end
   end
-end
-
-function remove_folder(folder)
-  confirm_recursive_rmdir(false, 'local');
-  rmdir(folder, 's');
 end

@@ -86,12 +86,5 @@ function test_readsbml_cases()
     {'x.xml', 'strip', true},             'unknown option ''strip'''
     {'x.xml', 'stripPrefixes', 'yes'},    'must be true or false'
   };
-  for i = 1:size(calls, 1)
-    try
-      readsbml(calls{i, 1}{:});
-      error('call %d: no error', i);
-    catch err
-      assert(~isempty(strfind(err.message, calls{i, 2})), 'call %d: "%s"', i, err.message);
-    end
-  end
+  expect_refusals(@readsbml, calls);
 end
