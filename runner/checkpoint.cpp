@@ -166,6 +166,7 @@ std::string chunkText(const ChunkResult &chunk)
         << "total\t" << chunk.total << "\n"
         << "status\t" << chunk.status << "\n"
         << "objective\t" << number(chunk.objective) << "\n"
+        << "held\t" << number(chunk.held) << "\n"
         << "message\t" << escaped(chunk.message) << "\n"
         << "failed\t" << escaped(chunk.failedReaction) << "\n"
         << "rows\t" << chunk.ids.size() << "\n";
@@ -188,6 +189,7 @@ ChunkResult parseChunkText(const std::string &text)
     chunk.total = countField(namedField(in, "total"));
     chunk.status = countField(namedField(in, "status"));
     chunk.objective = numberField(namedField(in, "objective"));
+    chunk.held = numberField(namedField(in, "held"));
     chunk.message = unescaped(namedField(in, "message"));
     chunk.failedReaction = unescaped(namedField(in, "failed"));
     int rows = countField(namedField(in, "rows"));

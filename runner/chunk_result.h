@@ -22,6 +22,7 @@ struct ChunkResult {
     bool cancelled = false;     // stopped before its end: not to be kept
     int status = 0;             // 0 done, 1 the model has no optimum, 2 a reaction failed
     double objective = NAN;     // the model's optimum
+    double held = NAN;          // the bound of the held-objective row
     std::string message;        // what went wrong, in words ("" when nothing did)
     std::string failedReaction; // id of the first reaction without a value, or ""
     std::vector<std::string> ids, names;

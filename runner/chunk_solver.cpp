@@ -140,6 +140,7 @@ ChunkResult solveChunk(const RunOptions &options, int model, int chunk, LoadedMo
         fvaengine::Result result = fvaengine::runFva(loaded.lp, engine);
         out.status = result.status;
         out.objective = result.objective;
+        out.held = result.heldTarget;
         out.minimum = result.minimum;
         out.maximum = result.maximum;
         out.cancelled = result.status == fvaengine::STATUS_CANCELLED;

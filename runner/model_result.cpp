@@ -37,8 +37,9 @@ ModelResult assembleResult(const std::vector<ChunkResult> &chunks, const RunOpti
     if (!anyName)
         r.names.clear();
     r.objective = chunks.empty() ? NAN : chunks.front().objective;
+    r.held = chunks.empty() ? NAN : chunks.front().held;
     if (r.status == 1)
-        r.objective = NAN;
+        r.objective = r.held = NAN;
     if (r.status == 0)
         r.message = DONE_MESSAGE;
     return r;

@@ -15,6 +15,7 @@ struct ModelResult {
     std::vector<std::string> ids, names;  // names empty when the model has none
     std::vector<double> minimum, maximum;
     double objective = NAN;
+    double held = NAN;                    // the bound the objective was held at
     double percent = 0;
     std::string solver;
     int status = 0;                       // 0, 1 or 2 as fva's status.code

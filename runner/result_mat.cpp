@@ -63,15 +63,16 @@ void writeResultMat(const std::string &path, const ModelResult &r)
     mat_t *file = Mat_CreateVer(temporary.c_str(), nullptr, MAT_FT_MAT5);
     if (!file)
         throw std::runtime_error("cannot write " + temporary);
-    matvar_t *result = structOf("result", {"rxns", "min", "max", "objective", "percent", "solver", "status"});
+    matvar_t *result = structOf("result", {"rxns", "min", "max", "objective", "held", "percent", "solver", "status"});
     Mat_VarSetStructFieldByName(result, "rxns", 0, textColumn(r.ids));
     Mat_VarSetStructFieldByName(result, "min", 0, numberColumn(r.minimum));
     Mat_VarSetStructFieldByName(result, "max", 0, numberColumn(r.maximum));
     Mat_VarSetStructFieldByName(result, "objective", 0, scalar(r.objective));
+    Mat_VarSetStructFieldByName(result, "held", 0, scalar(r.held));
     Mat_VarSetStructFieldByName(result, "percent", 0, scalar(r.percent));
     Mat_VarSetStructFieldByName(result, "solver", 0, textVariable(r.solver));
     Mat_VarSetStructFieldByName(result, "status", 0, statusStruct(r));
-    int failed = Mat_VarWrite(file, result, MAT_COMPRESSION_ZLIB);
+    int failed = Mat_VarWrite(file, result, MAT_COMPRESSION_NONE);
     Mat_VarFree(result);
     Mat_Close(file);
     if (failed) {

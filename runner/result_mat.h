@@ -1,5 +1,5 @@
 // The result as a MAT file: one struct `result` with the fields of the
-// front door's fva result (rxns, min, max, objective, percent, solver, and
+// front door's fva result (rxns, min, max, objective, held, percent, solver, and
 // status with code, message and reaction), for load() in MATLAB or Octave.
 #ifndef QUARVEL_RESULT_MAT_H
 #define QUARVEL_RESULT_MAT_H

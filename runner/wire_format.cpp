@@ -73,6 +73,7 @@ std::string encodeResult(const ChunkResult &r)
                           (int64_t)r.status})
         putInt(out, value);
     putDouble(out, r.objective);
+    putDouble(out, r.held);
     putText(out, r.message);
     putText(out, r.failedReaction);
     putInt(out, (int64_t)r.ids.size());
@@ -98,6 +99,7 @@ ChunkResult decodeResult(const std::string &bytes)
     r.cancelled = in.takeInt() != 0;
     r.status = (int)in.takeInt();
     r.objective = in.takeDouble();
+    r.held = in.takeDouble();
     r.message = in.takeText();
     r.failedReaction = in.takeText();
     size_t rows = in.takeCount();

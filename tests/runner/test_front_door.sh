@@ -27,8 +27,12 @@ mpi_run -np 3 "$quarvel" --percent 90 --rounded-target --threads 2 --chunk 40 --
 
 $compare front_e_coli_core.tsv mpi/e_coli_core.tsv
 $compare front_e_coli_core.tsv mpi/e_coli_core_sbml.tsv
-$compare front_iJO1366.tsv mpi/iJO1366.tsv
-$compare front_iJO1366.tsv plain/iJO1366.csv
+# On iJO1366 the engine's warm-started sweeps and bandmoor's stop at
+# different vertices within the solvers' feasibility tolerance (1e-7), so a
+# few values (AOXSr2's maximum most) differ by up to 1.3e-7 whatever the
+# chunks: the chunked runs must be as close as the engine in one piece.
+$compare front_iJO1366.tsv mpi/iJO1366.tsv 1e-6
+$compare front_iJO1366.tsv plain/iJO1366.csv 1e-6
 
 $octave --eval "
   addpath('$octave_dir');
@@ -40,6 +44,7 @@ $octave --eval "
   assert(max(abs(q.min - r.min) ./ max(1, abs(r.min))) <= 1e-9, 'min differs');
   assert(max(abs(q.max - r.max) ./ max(1, abs(r.max))) <= 1e-9, 'max differs');
   assert(abs(q.objective - r.objective) <= 1e-9 * max(1, abs(r.objective)), 'objective differs');
+  assert(q.held == r.held, 'held objective differs');
   assert(q.percent == 90 && strcmp(q.solver, 'glpk') && q.status.code == 0, 'fields differ');
   assert(strcmp(q.status.message, r.status.message), 'status message differs');
   disp('the MAT result matches fva''s')"

@@ -263,6 +263,7 @@ static ChunkResult sampleChunk()
     c.total = 6;
     c.status = 2;
     c.objective = 0.1 + 0.2;
+    c.held = 0.27;
     c.message = "The solver could not\tfind\nit \\ here";
     c.failedReaction = "R\t5";
     c.ids = {"R4", "R\\5", "R6"};
@@ -279,6 +280,7 @@ static void expectSameChunk(const ChunkResult &a, const ChunkResult &b)
     EXPECT_EQ(a.total, b.total);
     EXPECT_EQ(a.status, b.status);
     EXPECT_EQ(a.objective, b.objective);
+    EXPECT_EQ(a.held, b.held);
     EXPECT_EQ(a.message, b.message);
     EXPECT_EQ(a.failedReaction, b.failedReaction);
     EXPECT_EQ(a.ids, b.ids);
