@@ -10,9 +10,10 @@ FUZZ_SECONDS ?= 600
 QUICK ?=
 
 BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-dev \
-             octave liboctave-dev libsbml5-dev zlib1g-dev
+             octave liboctave-dev libsbml5-dev zlib1g-dev \
+             libmatio-dev libopenmpi-dev openmpi-bin
 TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev \
-            poppler-utils librsvg2-bin
+            poppler-utils librsvg2-bin python3
 
 .PHONY: all build deps test-deps demo test unit-tests octave-tests sanitize thread-sanitize fuzz \
         fuzz-short soak soak-short bench package package-test matlab-check clean

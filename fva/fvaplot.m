@@ -21,8 +21,10 @@ function h = fvaplot(r, varargin)
 %               group the reactions; its fluxUnits, when it has them,
 %               name the unit of the flux axis.
 %     'count'   how many reactions to show at most (default 40)
-%     'order'   'widest' (default): the widest ranges, widest first;
-%               'asked': the first reactions of r, in the order of r.rxns
+%     'order'   'widest' (default): the widest ranges, widest first
+%               (ranges of one width, such as fixed fluxes, by how far
+%               from zero they reach); 'asked': the first reactions of r,
+%               in the order of r.rxns
 %     'group'   'subsystem': the reactions shown are grouped by the
 %               model's subSystems under a heading each, a group where its
 %               first reaction would be, each group in the order above;
@@ -43,8 +45,8 @@ function h = fvaplot(r, varargin)
 %   A range clipped by the axis runs past its end into a margin, where it
 %   breaks and its true end is written; one wholly past the axis has both
 %   its ends written inside. A flux that no bound limits (-Inf or Inf)
-%   runs into the margin to an arrow. A flux that cannot vary is a
-%   diamond; a reaction without a result (NaN) is labelled so, and so is
+%   runs into the margin to an arrow. A flux that cannot vary (or by
+%   less than three pixels) is a diamond; a reaction without a result (NaN) is labelled so, and so is
 %   an empty result. A result whose status is not 0 has its message
 %   written under the title. The objective's range is written beside it.
 %
@@ -327,9 +329,8 @@ function shown = rows_shown(rows, info, opts)
     shown = (1:count)';
     return
   end
-  width = max(rows.hi - rows.lo, [], 2);
-  width(isnan(width)) = -1;             % no result: last
-  [~, order] = sort(-width);            % sort is stable: ties keep r's order
+  [width, reach] = row_widths(rows);
+  [~, order] = sortrows([-width, -reach]);   % stable: ties keep r's order
   keep = false(k, 1);
   keep(order(1:count)) = true;
   % The objective is always shown, in the place of the narrowest others.
@@ -339,6 +340,18 @@ function shown = rows_shown(rows, info, opts)
   keep(others(end - min(numel(others), numel(missing)) + 1:end)) = false;
   keep(missing) = true;
   shown = order(keep(order));
+end
+
+function [width, reach] = row_widths(rows)
+  % Each row's widest range (-1 when none was found), 0 when it is a
+  % rounding error, and how far from zero its ends reach: at 100 % of the
+  % optimum most ranges are zero wide, and the large fluxes come first.
+  ends = abs([rows.lo, rows.hi]);
+  ends(isnan(ends)) = 0;
+  reach = max(ends, [], 2);
+  width = max(rows.hi - rows.lo, [], 2);
+  width(width < 1e-9 * max(1, reach)) = 0;
+  width(isnan(width)) = -1;
 end
 
 function layout = row_layout(shown, info, grouped)
@@ -539,10 +552,12 @@ function draw_ranges(ax, lo, hi, y, limits, pixel)
 end
 
 function mark_ends(ax, lo, hi, row, half, colour, limits, pixel)
-  % A flux that cannot vary is a diamond. Past the axis, in the margin, a
+  % A flux that cannot vary, or by less than three pixels, is a diamond
+  % (a bar that thin does not show). Past the axis, in the margin, a
   % clipped end breaks and goes on, an unbounded one goes on to an arrow.
-  fixed = lo == hi & lo >= limits(1) & lo <= limits(2);
-  plot_marks(ax, lo(fixed), row(fixed), 'd', colour, 6);
+  middle = (lo + hi) / 2;
+  fixed = hi - lo < 3 * pixel & middle >= limits(1) & middle <= limits(2);
+  plot_marks(ax, middle(fixed), row(fixed), 'd', colour, 6);
   past = {lo < limits(1), hi > limits(2)};
   unbounded = {lo == -Inf, hi == Inf};
   arrows = '<>';
@@ -590,8 +605,7 @@ function write_row_notes(ax, lo, hi, y, objective, limits, pixel)
 end
 
 function words = joined_ranges(lo, hi)
-  ranges = arrayfun(@(a, b) sprintf('%s to %s', short_number(a), short_number(b)), lo, hi, ...
-                    'UniformOutput', false);
+  ranges = arrayfun(@range_words, lo, hi, 'UniformOutput', false);
   words = strjoin(unique(ranges, 'stable'), ' / ');
 end
 
@@ -599,6 +613,13 @@ function note(ax, x, y, words, align)
   if ~isempty(words)
     text(x, y, words, 'Parent', ax, 'FontSize', 8, 'HorizontalAlignment', align, ...
          'Interpreter', 'none');
+  end
+end
+
+function words = range_words(lo, hi)
+  words = short_number(lo);
+  if ~strcmp(short_number(hi), words)
+    words = sprintf('%s to %s', words, short_number(hi));
   end
 end
 
