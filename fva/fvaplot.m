@@ -77,7 +77,7 @@ function h = fvaplot(r, varargin)
   grouped = use_groups(opts, info, shown);
   layout = row_layout(shown, info, grouped);
   [width, height] = image_size(opts, layout.rows, numel(results));
-  fig = new_figure(~isempty(opts.file));
+  fig = new_figure(~isempty(opts.file), [width, height]);
   draw_plot(fig, results, rows, info, layout, opts, [width, height]);
   if ~isempty(opts.file)
     save_figure(fig, opts.file, width, height);
@@ -240,6 +240,10 @@ function info = model_info(model, ids)
   model_ids = model_reaction_ids(model);
   n = numel(model_ids);
   [found, at] = ismember(ids, model_ids);
+  if ~isempty(ids) && ~any(found)
+    error('fvaplot:badModel', ['None of the results'' reactions is in the model (the first ' ...
+                               'is %s): is it the model they came from?'], ids{1});
+  end
   if isfield(model, 'lb')
     info.lb(found) = model_vector(model, 'lb', n, at(found));
   end
@@ -300,6 +304,8 @@ function names = subsystem_names(field, n)
     s = field{i};
     if iscell(s)
       s = strjoin(s(cellfun(@ischar, s)), '; ');
+    elseif isempty(s)
+      s = '';                           % [] where a reaction has none
     end
     if ~ischar(s)
       error('fvaplot:badModel', 'model.subSystems{%d} is not text.', i);
@@ -387,7 +393,7 @@ end
 
 % ------------------------------------------------------------- drawing --
 
-function fig = new_figure(unseen)
+function fig = new_figure(unseen, pixels)
   if exist('OCTAVE_VERSION', 'builtin') && isempty(getenv('DISPLAY'))
     % No display: only gnuplot can draw. Keep the user's default toolkit.
     previous = graphics_toolkit();
@@ -399,10 +405,14 @@ function fig = new_figure(unseen)
   elseif unseen
     fig = figure('Visible', 'off');
   else
-    fig = figure('Color', 'w');
+    fig = figure();
   end
-  % A font named: gnuplot's SVG of an unnamed bold font has none.
-  set(fig, 'DefaultTextFontName', 'Helvetica', 'DefaultAxesFontName', 'Helvetica');
+  % The size the layout is drawn for, on screen too. A font named:
+  % gnuplot's SVG of an unnamed bold font has none.
+  set(fig, 'Units', 'pixels');
+  place = get(fig, 'Position');
+  set(fig, 'Position', [place(1:2), pixels], 'Color', 'w', ...
+      'DefaultTextFontName', 'Helvetica', 'DefaultAxesFontName', 'Helvetica');
 end
 
 function draw_plot(fig, results, rows, info, layout, opts, pixels)
