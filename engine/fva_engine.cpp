@@ -164,11 +164,17 @@ double frontDoorTarget(double optimum, double percent, int objectiveSense)
 
 Result runFva(const LpModel &model, const Options &options)
 {
+    return runFvaWithSolvers(model, options, createSolver);
+}
+
+Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFactory makeSolver)
+{
     std::string refused = checkInputs(model, options);
     if (!refused.empty())
         throw std::invalid_argument(refused);
 
     SweepBoard board;
+    board.makeSolver = makeSolver;
     prepareBoard(board, model, options);
     int threads = threadsFor(options, board.value.size());
 
@@ -190,6 +196,9 @@ Result runFva(const LpModel &model, const Options &options)
     bool cancelled = watchWorkers(board, options);
     for (std::thread &worker : workers)
         worker.join();
+    // A cancel that the workers saw before the calling thread did.
+    if (options.cancel && options.cancel->load() && board.done < (long long)board.value.size())
+        cancelled = true;
     if (!board.workerError.empty())
         throw std::runtime_error(board.workerError);
 

@@ -11,6 +11,7 @@
 
 #include <glpk.h>
 
+#include <climits>
 #include <cmath>
 #include <csetjmp>
 #include <stdexcept>
@@ -88,6 +89,7 @@ public:
 
 private:
     SolveStatus solveFromScratch(bool presolve);
+    int warmIterationLimit() const;
 
     glp_prob *problem_;
     glp_smcp control_;
@@ -126,6 +128,15 @@ std::string GlpkSolver::load(const LpModel &model)
     return "";
 }
 
+// A warm solve moves the basis a little: a few hundred iterations on
+// genome-scale models. One that runs to many times that has stalled (at
+// tol_dj 1e-8 a few of iJO1366's maxima circled for the whole 60 s): it is
+// cut short and restarted from scratch, which takes well under a second.
+int GlpkSolver::warmIterationLimit() const
+{
+    return 5000 + 2 * (glp_get_num_rows(problem_) + glp_get_num_cols(problem_));
+}
+
 SolveStatus GlpkSolver::solveFromScratch(bool presolve)
 {
     // The presolver reports an unbounded problem as having no dual feasible
@@ -151,7 +162,9 @@ SolveStatus GlpkSolver::solveWarm()
 {
     control_.presolve = GLP_OFF;
     control_.tm_lim = kWarmTimeLimitMs;
+    control_.it_lim = warmIterationLimit();
     SolveStatus status = statusOf(problem_, glp_simplex(problem_, &control_));
+    control_.it_lim = INT_MAX;
     if (status == SolveStatus::Optimal || status == SolveStatus::Unbounded)
         return status;
     return solveFromScratch(true);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,10 +20,13 @@ namespace fvaengine {
 
 enum TaskState { TASK_OPEN = 0, TASK_CLAIMED = 1, TASK_DONE = 2 };
 
+using SolverFactory = std::function<std::unique_ptr<LpSolver>(SolverKind)>;
+
 struct SweepBoard {
-    // The problem.
+    // The problem, and where each worker gets its solver.
     const LpModel *model = nullptr;
     SolverKind solver = SolverKind::Glpk;
+    SolverFactory makeSolver;
     bool fluxVectors = false;
     bool inspect = true;
 
@@ -55,8 +59,10 @@ struct SweepBoard {
     // A worker that ended on an exception (out of memory, ...) says why.
     std::string workerError;
 
-    // Stop: set by the calling thread on cancel, read between solves.
+    // Stop: set by the calling thread on cancel, read between solves, as
+    // is the caller's own cancel flag.
     std::atomic<bool> stop{false};
+    const std::atomic<bool> *cancel = nullptr;
     std::atomic<int> running{0};
     std::condition_variable finished;
 };
@@ -79,6 +85,10 @@ void finishTask(SweepBoard &board, int task, SolveStatus status, double value, c
 
 // The body of one worker thread; worker 0 solves the optimum first.
 void runWorker(SweepBoard &board, const Options &options, int worker);
+
+// runFva with the workers' solvers made by makeSolver (tests wrap the real
+// ones to fail chosen solves).
+Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFactory makeSolver);
 
 }  // namespace fvaengine
 

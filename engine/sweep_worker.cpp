@@ -120,7 +120,7 @@ void sweep(SweepBoard &board, LpSolver &solver)
     std::vector<double> x(board.model->columns);
     size_t cursor = 0, end = 0;
     int sense = 0;
-    while (!board.stop.load(std::memory_order_relaxed)) {
+    while (!board.stop.load(std::memory_order_relaxed) && !(board.cancel && board.cancel->load())) {
         int task = claimTask(board, cursor, end);
         if (task < 0)
             break;
@@ -146,7 +146,7 @@ void noteWorkerError(SweepBoard &board, const char *what)
 void runWorker(SweepBoard &board, const Options &options, int worker)
 {
     try {
-        std::unique_ptr<LpSolver> solver = createSolver(board.solver);
+        std::unique_ptr<LpSolver> solver = board.makeSolver(board.solver);
         std::string refused = solver->load(*board.model);
         if (!refused.empty())
             throw std::runtime_error(refused);

@@ -51,6 +51,35 @@ inline fvaengine::LpModel cycleToy()
                      {0, 0, 0, 0, 0, 1});
 }
 
+// A ladder of `steps` metabolites: uptake into the first, at each step
+// three parallel reactions to the next (two capped, one at half yield), a
+// leak out of every metabolite, the objective out of the last. Big enough that many threads
+// share the queue; every range is finite.
+inline fvaengine::LpModel ladder(int steps)
+{
+    int rows = steps, columns = 1 + 3 * (steps - 1) + 1 + steps;
+    std::vector<double> S((size_t)rows * columns, 0.0), lower(columns, 0.0), upper(columns, 0.0);
+    std::vector<double> objective(columns, 0.0);
+    int j = 0;
+    S[0] = 1;  // uptake
+    upper[j++] = 100;
+    for (int i = 0; i + 1 < steps; ++i) {
+        for (int way = 0; way < 3; ++way, ++j) {
+            S[(size_t)j * rows + i] = -1;
+            S[(size_t)j * rows + i + 1] = way == 2 ? 0.5 : 1;
+            upper[j] = way == 0 ? 1000 : 10 + (i * 7 + way * 3) % 40;
+        }
+    }
+    for (int i = 0; i < steps; ++i, ++j) {  // leaks
+        S[(size_t)j * rows + i] = -1;
+        upper[j] = 1 + i % 5;
+    }
+    S[(size_t)j * rows + steps - 1] = -1;  // objective
+    upper[j] = 1000;
+    objective[j] = 1;
+    return modelFrom(rows, columns, S, lower, upper, objective);
+}
+
 inline std::vector<int> allColumns(const fvaengine::LpModel &model)
 {
     std::vector<int> list;
