@@ -95,6 +95,7 @@ std::vector<PendingFault> pendingFaults[STANDIN_OP_COUNT];
 int callCounts[STANDIN_OP_COUNT];
 std::set<int> codesWithoutText;
 int openEnvironments;
+int openProblems;
 int lastLpMethod = -1;
 
 // Counts the call of op; true with *status set when a test made this call fail.
@@ -793,6 +794,9 @@ int CPXcloseCPLEX(CPXENVptr *env_p)
     for (cpxlp *lp : (*env_p)->problems) {
         lp->magic = kFreedMagic;
         delete lp;
+#ifdef CPX_STANDIN_FAULTS
+        --openProblems;
+#endif
     }
     (*env_p)->magic = kFreedMagic;
     delete *env_p;
@@ -847,6 +851,9 @@ CPXLPptr CPXcreateprob(CPXCENVptr env, int *status_p, const char *)
             configureSolver(*created->model);
             owner->problems.insert(created.get());
             lp = created.release();
+#ifdef CPX_STANDIN_FAULTS
+            ++openProblems;
+#endif
             return 0;
         });
     }
@@ -869,6 +876,9 @@ int CPXfreeprob(CPXCENVptr env, CPXLPptr *lp_p)
     (*lp_p)->magic = kFreedMagic;
     delete *lp_p;
     *lp_p = nullptr;
+#ifdef CPX_STANDIN_FAULTS
+    --openProblems;
+#endif
     return 0;
 }
 
@@ -1006,6 +1016,11 @@ int standinCallCount(StandinOp op)
 int standinOpenEnvironments(void)
 {
     return openEnvironments;
+}
+
+int standinOpenProblems(void)
+{
+    return openProblems;
 }
 
 int standinLastLpMethod(void)
