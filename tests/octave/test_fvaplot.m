@@ -162,6 +162,7 @@ function check_refusals(r, model, folder)
     {r, file, 'group', 'subsystem', 'model', model}, 'fvaplot:badOption', 'subSystems'
     {r, file, 'names', {'one', 'two'}},          'fvaplot:badOption', '1 names'
     {r, file, 'model', bad},                     'fvaplot:badModel',  'model.lb must hold 95'
+    {r, file, 'model', struct('rxns', {{'X'}})}, 'fvaplot:badModel',  'None of the results'''
     {short, file},                               'fvaplot:badResult', '95 ids, 95 minima, 3 maxima'
     {struct('rxns', 1), file},                   'fvaplot:badResult', 'rxns, min and max'
   };
