@@ -8,7 +8,7 @@ OCTAVE = octave-cli --norc --no-history --quiet
 FUZZ_SECONDS ?= 600
 QUICK ?=
 
-BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-dev \
+BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev coinor-libcbc-dev libgtest-dev \
              octave liboctave-dev
 TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev
 
