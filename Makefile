@@ -1,7 +1,8 @@
 # Front door. `make` builds everything, `make demo` runs FVA on the toy
 # model in Octave, `make test` runs every test; `make bench`, `make soak`
-# and `make fuzz` measure and harden. Each target first installs the
-# Debian packages it needs when they are missing.
+# and `make fuzz` measure and harden; `make package` writes the Octave
+# package. Each target first installs the Debian packages it needs when
+# they are missing.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 OCTAVE = octave-cli --norc --no-history --quiet
@@ -9,11 +10,12 @@ FUZZ_SECONDS ?= 600
 QUICK ?=
 
 BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev coinor-libcbc-dev libgtest-dev \
-             octave liboctave-dev
-TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev
+             octave liboctave-dev libsbml5-dev zlib1g-dev
+TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev \
+            poppler-utils librsvg2-bin
 
 .PHONY: all build deps test-deps demo test unit-tests octave-tests sanitize fuzz \
-        fuzz-short soak soak-short bench clean
+        fuzz-short soak soak-short bench package package-test matlab-check clean
 
 all: build
 
@@ -30,7 +32,7 @@ build: deps
 demo: build
 	cd demo && $(OCTAVE) --eval "addpath('../$(BUILD)/octave'); run_demo"
 
-test: test-deps build unit-tests octave-tests sanitize fuzz-short soak-short
+test: test-deps build unit-tests octave-tests sanitize fuzz-short soak-short package-test matlab-check
 
 unit-tests: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -56,6 +58,18 @@ soak-short: build
 
 bench: build test-deps
 	@QUICK=$(QUICK) tools/run-stage bench bench/run
+
+# The Octave package (pkg install build/quarvel-VERSION.tar.gz), and its
+# test: install into a temporary prefix, run fva from another folder.
+package: deps
+	@package/make-tarball $(BUILD)
+
+package-test: package
+	@tools/run-stage package-test tests/package/run $(BUILD)/quarvel-*.tar.gz
+
+# The MATLAB build, as far as it can be checked without MATLAB.
+matlab-check: build
+	@tools/run-stage matlab-check tests/matlab/run
 
 clean:
 	rm -rf $(BUILD) build-*

@@ -57,7 +57,7 @@ void loadProblem(const FloorModel &model, ClpSweep &sweep)
     sweep.model.loadProblem(model.n, model.m, starts.data(), model.rowIndices.data(),
                             model.values.data(), lower.data(), upper.data(), model.c.data(),
                             rowLower.data(), rowUpper.data());
-    sweep.model.setOptimizationDirection(model.osense == 1 ? 1 : -1);
+    sweep.model.setOptimizationDirection(minimisesFor(objectiveSenseCode(model.osense)) ? 1 : -1);
 }
 
 void releaseWorkAreas(ClpSweep &sweep)
@@ -170,13 +170,13 @@ void sweepReactions(ClpSweep &sweep, int listed, FloorFigures &figures)
 {
     auto *sweep = new ClpSweep;
     loadProblem(call.model, *sweep);
-    bool maximising = call.model.osense != 1;
+    bool maximising = !minimisesFor(objectiveSenseCode(call.model.osense));
     if (!solve(*sweep, figures))
         return NAN;
     figures.iterations = sweep->model.numberIterations();
     ++figures.lps;
     double optimum = sweep->model.objectiveValue();
-    addObjectiveRow(*sweep, targetObjective(optimum, maximising, call.percent), maximising);
+    addObjectiveRow(*sweep, heldObjective(optimum, maximising, call.percent), maximising);
     sweepReactions(*sweep, call.listed, figures);
     delete sweep;
     return optimum;

@@ -1,7 +1,9 @@
 // What the two solver-floor programs share: the model file that
 // dump_model.m writes, a clock, the process's memory figures, and the
-// objective-row bound both plug-ins derive.
+// objective sense and objective-row bound as both plug-ins derive them.
 #pragma once
+
+#include "fva_contract.h"
 
 #include <chrono>
 #include <cmath>
@@ -80,14 +82,6 @@ inline void resetPeakMemory()
         std::fputs("5", file);
         std::fclose(file);
     }
-}
-
-// The optimum rounded to 1e-6 toward the objective row's looser side and
-// scaled by percent, as both plug-ins round it.
-inline double targetObjective(double optimum, bool maximising, double percent)
-{
-    double q = optimum / 1e-6;
-    return (maximising ? std::floor(q) : std::ceil(q)) * 1e-6 * percent / 100;
 }
 
 // The figures of one sweep, printed as one line of name=value pairs.

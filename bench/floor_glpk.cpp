@@ -124,14 +124,14 @@ void sweepReactions(glp_prob *problem, glp_smcp &control, int listed, FloorFigur
     glp_smcp control;
     glp_init_smcp(&control);
     control.presolve = GLP_ON;
-    bool maximising = call.model.osense != 1;
+    bool maximising = !minimisesFor(objectiveSenseCode(call.model.osense));
     glp_set_obj_dir(problem, maximising ? GLP_MAX : GLP_MIN);
     glp_adv_basis(problem, 0);
     if (glp_simplex(problem, &control) != 0 || glp_get_status(problem) != GLP_OPT)
         return NAN;
     ++figures.lps;
     double optimum = glp_get_obj_val(problem);
-    addObjectiveRow(problem, targetObjective(optimum, maximising, call.percent), maximising);
+    addObjectiveRow(problem, heldObjective(optimum, maximising, call.percent), maximising);
     control.presolve = GLP_OFF;
     control.msg_lev = GLP_MSG_OFF;
     control.tm_lim = 60000;

@@ -14,6 +14,7 @@
 // (exact: the GLPK reference finishes every solve with its rational simplex)
 
 #include "cplex.h"
+#include "fva_contract.h"
 
 #include <ClpSimplex.hpp>
 #include <glpk.h>
@@ -99,11 +100,10 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The objective row's right-hand side as bandwick derives it.
+// The objective row's right-hand side as both plug-ins derive it.
 double targetObjective(double objValue, int objsense, double percent)
 {
-    double rounded = objsense == 1 ? std::ceil(objValue / 1e-6) : std::floor(objValue / 1e-6);
-    return rounded * 1e-6 * percent / 100;
+    return heldObjective(objValue, !minimisesFor(objsense), percent);
 }
 
 bool sweepStandin(const Model &model, double percent, Sweep &out)
@@ -113,7 +113,7 @@ bool sweepStandin(const Model &model, double percent, Sweep &out)
     CPXENVptr env = CPXopenCPLEX(&status);
     CPXsetintparam(env, CPX_PARAM_LPMETHOD, CPX_ALG_PRIMAL);
     CPXLPptr lp = CPXcreateprob(env, &status, "sweep");
-    status = CPXcopylp(env, lp, model.numcols, model.numrows, model.objsense == 1 ? CPX_MIN : CPX_MAX,
+    status = CPXcopylp(env, lp, model.numcols, model.numrows, minimisesFor(model.objsense) ? CPX_MIN : CPX_MAX,
                        model.objective.data(), model.rhs.data(), model.sense.c_str(),
                        model.matbeg.data(), model.matcnt.data(), model.matind.data(),
                        model.matval.data(), model.lb.data(), model.ub.data(), nullptr);
@@ -130,7 +130,7 @@ bool sweepStandin(const Model &model, double percent, Sweep &out)
         CPXgetcoef(env, lp, -1, i, &coefficients[i]);
     }
     double target = targetObjective(out.objValue, model.objsense, percent);
-    char rowSense = model.objsense == 1 ? 'L' : 'G';
+    char rowSense = minimisesFor(model.objsense) ? 'L' : 'G';
     int rowStart = 0;
     CPXaddrows(env, lp, 0, 1, n, &target, &rowSense, &rowStart, columns.data(),
                coefficients.data(), nullptr, nullptr);
@@ -198,7 +198,7 @@ bool sweepClp(const Model &model, double percent, Sweep &out)
         columns[j] = j;
     double target = targetObjective(out.objValue, model.objsense, percent);
     clp.finish(0);
-    if (model.objsense == 1)
+    if (minimisesFor(model.objsense))
         clp.addRow(n, columns.data(), model.objective.data(), -inf, target);
     else
         clp.addRow(n, columns.data(), model.objective.data(), target, inf);
@@ -271,7 +271,7 @@ bool sweepGlpk(const Model &model, double percent, Sweep &out)
     glp_smcp control;
     glp_init_smcp(&control);
     control.msg_lev = GLP_MSG_OFF;
-    glp_set_obj_dir(problem, model.objsense == 1 ? GLP_MIN : GLP_MAX);
+    glp_set_obj_dir(problem, minimisesFor(model.objsense) ? GLP_MIN : GLP_MAX);
     glp_adv_basis(problem, 0);
     solveGlpk(problem, &control);
     if (glp_get_status(problem) != GLP_OPT)
@@ -281,7 +281,7 @@ bool sweepGlpk(const Model &model, double percent, Sweep &out)
     // Objective row, objective cleared
     double target = targetObjective(out.objValue, model.objsense, percent);
     int row = glp_add_rows(problem, 1);
-    glp_set_row_bnds(problem, row, model.objsense == 1 ? GLP_UP : GLP_LO, target, target);
+    glp_set_row_bnds(problem, row, minimisesFor(model.objsense) ? GLP_UP : GLP_LO, target, target);
     std::vector<int> columns(n + 1);
     for (int j = 1; j <= n; ++j)
         columns[j] = j;

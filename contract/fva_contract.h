@@ -49,4 +49,39 @@ enum {
 /* Granularity to which the optimum is rounded before it is held. */
 #define FVA_OBJECTIVE_GRANULARITY 1e-6
 
+#ifdef __cplusplus
+#include <climits>
+#include <cmath>
+
+/* objSense as the plug-ins read it: truncated toward zero; a value that no
+ * int can hold (NaN included) becomes INT_MIN, which is not 1 and so
+ * maximises. */
+inline int objectiveSenseCode(double objSense)
+{
+    if (!(objSense > (double)INT_MIN - 1.0 && objSense < (double)INT_MAX + 1.0))
+        return INT_MIN;
+    return (int)objSense;
+}
+
+/* 1 minimises; every other code maximises. */
+inline bool minimisesFor(int objSenseCode)
+{
+    return objSenseCode == 1;
+}
+
+/* The value at which the objective row holds the objective: the optimum
+ * rounded to a multiple of FVA_OBJECTIVE_GRANULARITY toward the row's
+ * looser side (down when maximising, where the row reads f'x >= target; up
+ * when minimising, where it reads f'x <= target), so that at percent 100
+ * the optimum itself meets the row; then scaled by percent / 100. The
+ * order of the operations is part of the rule: optimum / granularity (not
+ * times 1e6), round, times granularity, times percent, divided by 100. */
+inline double heldObjective(double optimum, bool maximising, double percent)
+{
+    double q = optimum / FVA_OBJECTIVE_GRANULARITY;
+    double rounded = maximising ? std::floor(q) : std::ceil(q);
+    return rounded * FVA_OBJECTIVE_GRANULARITY * percent / 100;
+}
+#endif
+
 #endif

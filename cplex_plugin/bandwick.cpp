@@ -12,15 +12,16 @@
  * between the opening and the closing step of a call; only a call that the
  * host ends early (or a failed close) leaves one behind, which the next
  * call reuses or the unload handler closes. */
+#include "mex.h"
+#include "cplex.h"
+#include "fva_contract.h"
+#include "fva_inputs.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#include "mex.h"
-#include "cplex.h"
-#include "fva_contract.h"
 
 #define BANDWICK_VERSION "2.3"
 #define BANDWICK_NOTICE "Written by the FVA toolkit authors; free to use, change and share"
@@ -30,7 +31,7 @@
 /* The environment of the running call, and whether the next call must open
  * a fresh one. Touched only by mexFunction and cleanupOnUnload. */
 static CPXENVptr cplexEnv = NULL;
-static int envNeedsOpen = 1;
+static bool envNeedsOpen = true;
 
 /* What the checks hand to the problem setup. Every buffer is host memory of
  * the call; reactionIdx points into the caller's array unless that array
@@ -48,12 +49,15 @@ struct ModelInputs {
     mwSize k;
 };
 
+/* ---------------------------------------------------------------------- */
+/* Environment and error text                                             */
+/* ---------------------------------------------------------------------- */
+
 /* Show the library's text for a status, or a line of our own when it has
  * none. */
 static void reportSolverError(CPXCENVptr env, int code)
 {
     char buffer[CPXMESSAGEBUFSIZE];
-
     if (CPXgeterrorstring(env, code, buffer) != NULL)
         mexPrintf("%s", buffer);
     else
@@ -62,14 +66,12 @@ static void reportSolverError(CPXCENVptr env, int code)
 
 /* Closing step, shared by the end of every call and the unload handler. A
  * failed close keeps the handle, so that unloading can try once more. */
-static void closeEnvironment(void)
+static void closeEnvironment()
 {
-    int status;
-
-    envNeedsOpen = 1;
+    envNeedsOpen = true;
     if (cplexEnv == NULL)
         return;
-    status = CPXcloseCPLEX(&cplexEnv);
+    int status = CPXcloseCPLEX(&cplexEnv);
     if (status == 0) {
         cplexEnv = NULL;
     } else {
@@ -78,20 +80,19 @@ static void closeEnvironment(void)
     }
 }
 
-static void cleanupOnUnload(void)
+static void cleanupOnUnload()
 {
     closeEnvironment();
 }
 
 /* Opening step: a fresh environment, unless an earlier call was ended by
  * the host before it could close its own, which is then reused. */
-static CPXENVptr openEnvironment(void)
+static CPXENVptr openEnvironment()
 {
     int status = 0;
-
     if (envNeedsOpen) {
         cplexEnv = CPXopenCPLEX(&status);
-        envNeedsOpen = 0;
+        envNeedsOpen = false;
     }
     if (cplexEnv == NULL) {
         mexPrintf("Could not open CPLEX environment.\n");
@@ -100,36 +101,43 @@ static CPXENVptr openEnvironment(void)
     return cplexEnv;
 }
 
-/* A refusal: the message, then the line break as a print of its own. */
-static void refuse(const char *message)
+/* ---------------------------------------------------------------------- */
+/* Refusals: console text, never a host error                             */
+/* ---------------------------------------------------------------------- */
+
+/* The message, then the line break as a print of its own. */
+static void refuseOnConsole(const char *message)
 {
-    mexPrintf(message);
+    mexPrintf("%s", message);
     mexPrintf("\n");
 }
 
-static void refuseWithNumber(const char *format, int value)
+static void refuseOnConsoleWithNumber(const char *format, int value)
 {
     char message[MAX_MESSAGE];
-
-    snprintf(message, sizeof message, format, value);
-    refuse(message);
+    std::snprintf(message, sizeof message, format, value);
+    refuseOnConsole(message);
 }
 
+/* ---------------------------------------------------------------------- */
+/* Reading and converting the inputs                                      */
+/* ---------------------------------------------------------------------- */
+
 /* The solver counts rows, columns and entries in int. */
-static int fitsSolverInt(uint64_t count)
+static bool fitsSolverInt(uint64_t count)
 {
     return count <= (uint64_t)INT_MAX;
 }
 
 /* Numeric, of class double, real, at most two dimensions and with data:
  * everything the conversions below may read as doubles. */
-static int isRealDoubleArray(const mxArray *a)
+static bool isRealDoubleArray(const mxArray *a)
 {
     return mxIsNumeric(a) && mxIsDouble(a) && mxGetNumberOfDimensions(a) <= 2 &&
            !mxIsComplex(a) && mxGetPr(a) != NULL;
 }
 
-static int isRealDoubleColumn(const mxArray *a, int rows)
+static bool isRealDoubleColumn(const mxArray *a, int rows)
 {
     return isRealDoubleArray(a) && mxGetM(a) == (mwSize)rows && mxGetN(a) == 1;
 }
@@ -137,16 +145,12 @@ static int isRealDoubleColumn(const mxArray *a, int rows)
 /* A sparse matrix stores only its nonzeros; the solver wants them all. */
 static double *expandSparse(const mxArray *v, mwSize rows, mwSize cols)
 {
-    const mwIndex *jc = mxGetJc(v);
-    const mwIndex *ir = mxGetIr(v);
+    const mwIndex *jc = mxGetJc(v), *ir = mxGetIr(v);
     const double *pr = mxGetPr(v);
     double *copy = (double *)mxCalloc((size_t)rows * (size_t)cols, sizeof(double));
-    mwSize j;
-    mwIndex p;
-
-    for (j = 0; j < cols; j++)
-        for (p = jc[j]; p < jc[j + 1]; p++)
-            copy[(size_t)j * rows + ir[p]] = pr[p];
+    for (mwSize j = 0; j < cols; ++j)
+        for (mwIndex t = jc[j]; t < jc[j + 1]; ++t)
+            copy[(size_t)j * rows + ir[t]] = pr[t];
     return copy;
 }
 
@@ -154,17 +158,13 @@ static double *expandSparse(const mxArray *v, mwSize rows, mwSize cols)
  * caller's memory. */
 static double *copyDoubleVector(const mxArray *v)
 {
-    mwSize rows = mxGetM(v);
-    mwSize cols = mxGetN(v);
-    const double *data = mxGetPr(v);
-    int length = (int)rows * (int)cols;
-    double *copy;
-    int i;
-
+    mwSize rows = mxGetM(v), cols = mxGetN(v);
     if (mxIsSparse(v))
         return expandSparse(v, rows, cols);
-    copy = (double *)mxCalloc((size_t)length, sizeof(double));
-    for (i = 0; i < length; i++)
+    const double *data = mxGetPr(v);
+    int length = (int)rows * (int)cols;
+    double *copy = (double *)mxCalloc((size_t)length, sizeof(double));
+    for (int i = 0; i < length; ++i)
         copy[i] = data[i];
     return copy;
 }
@@ -172,11 +172,52 @@ static double *copyDoubleVector(const mxArray *v)
 static double *filledVector(int length, double value)
 {
     double *buffer = (double *)mxCalloc((size_t)length, sizeof(double));
-    int i;
-
-    for (i = 0; i < length; i++)
+    for (int i = 0; i < length; ++i)
         buffer[i] = value;
     return buffer;
+}
+
+/* The library's own infinity for the bounds: the real library reads
+ * +-CPX_INFBOUND as no bound, and an IEEE infinity need not mean the
+ * same to it. */
+static void useSolverInfinity(double *bounds, int n)
+{
+    for (int j = 0; j < n; ++j)
+        if (std::isinf(bounds[j]))
+            bounds[j] = bounds[j] > 0 ? CPX_INFBOUND : -CPX_INFBOUND;
+}
+
+/* Refuse a vector that holds NaN, naming the first one: the library may
+ * take NaN without a word and give numbers from it. */
+static bool refuseNaN(const double *values, int length, const char *what, const char *name)
+{
+    for (int i = 0; i < length; ++i) {
+        if (std::isnan(values[i])) {
+            char message[MAX_MESSAGE];
+            std::snprintf(message, sizeof message, "%s must not hold NaN: %s(%d) is NaN.", what,
+                          name, i + 1);
+            refuseOnConsole(message);
+            return true;
+        }
+    }
+    return false;
+}
+
+/* The same for the entries of A in column-compressed form. */
+static bool refuseNaNInMatrix(const ModelInputs *model)
+{
+    for (int j = 0; j < model->n; ++j) {
+        for (int t = model->matbeg[j]; t < model->matbeg[j] + model->matcnt[j]; ++t) {
+            if (std::isnan(model->matval[t])) {
+                char message[MAX_MESSAGE];
+                std::snprintf(message, sizeof message, "Matrix A must not hold NaN: A(%d,%d) is NaN.",
+                              model->matind[t] + 1, j + 1);
+                refuseOnConsole(message);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 static void freeIfAllocated(void *buffer)
@@ -187,238 +228,230 @@ static void freeIfAllocated(void *buffer)
 
 /* A, dense or sparse, in the solver's column-compressed form. Returns the
  * number of entries. The caller has checked that every count fits an int. */
-static int convertConstraintMatrix(const mxArray *A, int **matbeg, int **matcnt,
-                                   int **matind, double **matval)
+static int convertConstraintMatrix(const mxArray *A, int **matbeg, int **matcnt, int **matind,
+                                   double **matval)
 {
-    int m = (int)mxGetM(A);
-    int n = (int)mxGetN(A);
+    int m = (int)mxGetM(A), n = (int)mxGetN(A);
     const double *data = mxGetPr(A);
-    const mwIndex *jc, *ir;
-    int entries, i, j, p;
-
     *matbeg = (int *)mxCalloc((size_t)n, sizeof(int));
     *matcnt = (int *)mxCalloc((size_t)n, sizeof(int));
 
     if (mxIsSparse(A)) {
         /* Every stored element is an entry, an explicit zero included. */
-        jc = mxGetJc(A);
-        ir = mxGetIr(A);
-        entries = (int)jc[n];
+        const mwIndex *jc = mxGetJc(A), *ir = mxGetIr(A);
+        int entries = (int)jc[n];
         *matind = (int *)mxCalloc((size_t)entries, sizeof(int));
         *matval = (double *)mxCalloc((size_t)entries, sizeof(double));
-        for (j = 0; j < n; j++) {
+        for (int j = 0; j < n; ++j) {
             (*matbeg)[j] = (int)jc[j];
             (*matcnt)[j] = (int)jc[j + 1] - (int)jc[j];
         }
-        for (p = 0; p < entries; p++) {
-            (*matind)[p] = (int)ir[p];
-            (*matval)[p] = data[p];
+        for (int t = 0; t < entries; ++t) {
+            (*matind)[t] = (int)ir[t];
+            (*matval)[t] = data[t];
         }
         return entries;
     }
 
     /* Count first, so that the entry arrays are obtained once at their
      * exact size. NaN compares unequal to zero and so is an entry. */
-    entries = 0;
-    for (j = 0; j < n; j++) {
+    int entries = 0;
+    for (int j = 0; j < n; ++j) {
         (*matbeg)[j] = entries;
-        for (i = 0; i < m; i++)
+        for (int i = 0; i < m; ++i)
             if (data[(size_t)j * m + i] != 0.0)
                 (*matcnt)[j]++;
         entries += (*matcnt)[j];
     }
     *matind = (int *)mxCalloc((size_t)entries, sizeof(int));
     *matval = (double *)mxCalloc((size_t)entries, sizeof(double));
-    p = 0;
-    for (j = 0; j < n; j++) {
-        for (i = 0; i < m; i++) {
+    int t = 0;
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < m; ++i) {
             double value = data[(size_t)j * m + i];
             if (value != 0.0) {
-                (*matind)[p] = i;
-                (*matval)[p] = value;
-                p++;
+                (*matind)[t] = i;
+                (*matval)[t] = value;
+                ++t;
             }
         }
     }
-    return p;
+    return t;
 }
 
-/* Banner and the rules on the numbers of inputs and outputs. Returns 1 when
- * the call goes on to its inputs. */
-static int checkArgumentCounts(int nlhs, int nrhs)
+/* Banner and the rules on the numbers of inputs and outputs. Returns true
+ * when the call goes on to its inputs. */
+static bool checkArgumentCounts(int nlhs, int nrhs)
 {
     if (nrhs == 0 && nlhs == 0) {
         mexPrintf("QUARVEL, Version %s.\n", BANDWICK_VERSION);
         mexPrintf("MEX interface for using CPLEX in Matlab.\n");
         mexPrintf("%s.\n", BANDWICK_NOTICE);
-        return 0;
+        return false;
     }
     if (nrhs < NUM_INPUTS) {
-        refuseWithNumber("At least %d input arguments required.", NUM_INPUTS);
-        return 0;
+        refuseOnConsoleWithNumber("At least %d input arguments required.", NUM_INPUTS);
+        return false;
     }
     if (nrhs > NUM_INPUTS) {
-        refuse("Too many input arguments.");
-        return 0;
+        refuseOnConsole("Too many input arguments.");
+        return false;
     }
     if (nlhs < NUM_PLAIN_OUTPUTS) {
         mexPrintf("NOTE: This is a way of forcing people to notice RES output.\n");
         mexPrintf("Always check RES for correct inpterpretation of the results.\n");
-        refuseWithNumber("At least %d output arguments required.", NUM_PLAIN_OUTPUTS);
-        return 0;
+        refuseOnConsoleWithNumber("At least %d output arguments required.", NUM_PLAIN_OUTPUTS);
+        return false;
     }
 #if FVA_FLUX_VECTOR_MODE
     if (nlhs != NUM_PLAIN_OUTPUTS && nlhs != NUM_FLUX_VECTOR_OUTPUTS) {
-        refuse("Exactly seven output arguments are required to get flux values.");
-        return 0;
+        refuseOnConsole("Exactly seven output arguments are required to get flux values.");
+        return false;
     }
 #else
     if (nlhs > NUM_PLAIN_OUTPUTS) {
-        refuse("Too many output arguments.");
-        return 0;
+        refuseOnConsole("Too many output arguments.");
+        return false;
     }
 #endif
-    return 1;
+    return true;
 }
 
-/* A copy of the bounds, or n of the default when the caller gave none.
- * Returns 0 after refusing bounds of the wrong form. */
-static int readBounds(const mxArray *bounds, int n, double unbounded, const char *refusal,
-                      double **copy)
+/* A copy of the bounds, or n of the default when the caller gave none,
+ * with the library's infinity. Returns false after refusing bounds of the
+ * wrong form or with NaN. */
+static bool readBounds(const mxArray *bounds, int n, double unbounded, const char *name,
+                       const char *refusal, double **copy)
 {
     if (mxIsEmpty(bounds)) {
         *copy = filledVector(n, unbounded);
-        return 1;
+        return true;
     }
     if (!isRealDoubleColumn(bounds, n)) {
-        refuseWithNumber(refusal, n);
-        return 0;
+        refuseOnConsoleWithNumber(refusal, n);
+        return false;
     }
     *copy = copyDoubleVector(bounds);
-    return 1;
+    if (refuseNaN(*copy, n, name, name))
+        return false;
+    useSolverInfinity(*copy, n);
+    return true;
 }
 
 /* Checks of A, b, f, csense, LB and UB in this order, converting and
- * copying each as it passes. Returns 1 when all of them are accepted; a
+ * copying each as it passes. Returns true when all of them are accepted; a
  * refusal leaves the buffers made so far to the host. */
-static int readModelData(const mxArray *prhs[], struct ModelInputs *model)
+static bool readModelData(const mxArray *prhs[], ModelInputs *model)
 {
-    const mxArray *A = prhs[IN_A];
-    const mxArray *b = prhs[IN_B];
-    const mxArray *f = prhs[IN_F];
-    const mxArray *csense = prhs[IN_CSENSE];
-    const mxArray *LB = prhs[IN_LB];
-    const mxArray *UB = prhs[IN_UB];
-    int m, n;
+    const mxArray *A = prhs[IN_A], *b = prhs[IN_B], *f = prhs[IN_F];
+    const mxArray *csense = prhs[IN_CSENSE], *LB = prhs[IN_LB], *UB = prhs[IN_UB];
 
-    /* CPLEX needs at least one constraint */
+    /* CPLEX needs at least one constraint. */
     if (mxIsEmpty(A) || mxIsEmpty(b)) {
         mexPrintf("If you are trying to solve an unconstrained problem one remedy is to\n");
         mexPrintf("artificially introduce some BIG constraints that will never be active.\n");
-        refuse("CPLEX requires non-empty constraint matrices A and b.");
-        return 0;
+        refuseOnConsole("CPLEX requires non-empty constraint matrices A and b.");
+        return false;
     }
 
-    /* A is a real double matrix */
+    /* A is a real double matrix. */
     if (!isRealDoubleArray(A) || mxGetM(A) < 1 || mxGetN(A) < 1) {
-        refuse("Matrix A must be a real valued (m x n) matrix, with m>=1, n>=1.");
-        return 0;
+        refuseOnConsole("Matrix A must be a real valued (m x n) matrix, with m>=1, n>=1.");
+        return false;
     }
 
-    /* Its rows, columns and stored elements fit the solver's int */
-    if (!fitsSolverInt(mxGetM(A)) || !fitsSolverInt(mxGetN(A)) ||
-        !fitsSolverInt(mxIsSparse(A) ? (uint64_t)mxGetJc(A)[mxGetN(A)]
-                                     : (uint64_t)mxGetM(A) * (uint64_t)mxGetN(A))) {
-        refuse("Matrix A is too large for CPLEX: rows, columns and stored elements must each be fewer than 2^31.");
-        return 0;
+    /* Its rows, columns and stored elements fit the solver's int. */
+    uint64_t stored = mxIsSparse(A) ? (uint64_t)mxGetJc(A)[mxGetN(A)]
+                                    : (uint64_t)mxGetM(A) * (uint64_t)mxGetN(A);
+    if (!fitsSolverInt(mxGetM(A)) || !fitsSolverInt(mxGetN(A)) || !fitsSolverInt(stored)) {
+        refuseOnConsole("Matrix A is too large for CPLEX: rows, columns and stored elements must "
+                        "each be fewer than 2^31.");
+        return false;
     }
-    m = (int)mxGetM(A);
-    n = (int)mxGetN(A);
+    int m = (int)mxGetM(A), n = (int)mxGetN(A);
     model->m = m;
     model->n = n;
 
-    /* A has an entry */
+    /* A has an entry. */
     if (convertConstraintMatrix(A, &model->matbeg, &model->matcnt, &model->matind,
                                 &model->matval) == 0) {
-        refuse("At least one element of constraint matrix A must be non-zero.");
-        return 0;
+        refuseOnConsole("At least one element of constraint matrix A must be non-zero.");
+        return false;
     }
+    if (refuseNaNInMatrix(model))
+        return false;
 
-    /* b is m x 1 */
+    /* b is m x 1. */
     if (!isRealDoubleColumn(b, m)) {
-        refuseWithNumber("Vector b must be a real valued (%d x 1) vector.", m);
-        return 0;
+        refuseOnConsoleWithNumber("Vector b must be a real valued (%d x 1) vector.", m);
+        return false;
     }
     model->rhs = copyDoubleVector(b);
+    if (refuseNaN(model->rhs, m, "Vector b", "b"))
+        return false;
 
-    /* f is n x 1 */
+    /* f is n x 1. */
     if (!isRealDoubleColumn(f, n)) {
-        refuseWithNumber("Objective f must be a real valued (%d x 1) vector.", n);
-        return 0;
+        refuseOnConsoleWithNumber("Objective f must be a real valued (%d x 1) vector.", n);
+        return false;
     }
     model->objective = copyDoubleVector(f);
+    if (refuseNaN(model->objective, n, "Objective f", "f"))
+        return false;
 
-    /* csense, when given, is m x 1 text */
+    /* csense, when given, is m x 1 text. */
     if (!mxIsEmpty(csense)) {
         if (!mxIsChar(csense) || mxGetNumberOfDimensions(csense) > 2 ||
             mxGetM(csense) != (mwSize)m || mxGetN(csense) != 1) {
-            refuseWithNumber("CSENSE must be a char valued (%d x 1) column vector.", m);
-            return 0;
+            refuseOnConsoleWithNumber("CSENSE must be a char valued (%d x 1) column vector.", m);
+            return false;
         }
         model->sense = (char *)mxCalloc((size_t)m + 1, sizeof(char));
         if (mxGetString(csense, model->sense, (mwSize)m + 1) != 0) {
-            refuse("Could not convert string data of CSENSE.");
-            return 0;
+            refuseOnConsole("Could not convert string data of CSENSE.");
+            return false;
         }
     }
 
-    /* LB and UB, when given, are n x 1; else there are no such bounds */
-    if (!readBounds(LB, n, -mxGetInf(), "LB must be a real valued (%d x 1) column vector.",
+    /* LB and UB, when given, are n x 1; else there are no such bounds. */
+    if (!readBounds(LB, n, -CPX_INFBOUND, "LB", "LB must be a real valued (%d x 1) column vector.",
                     &model->lowerBounds))
-        return 0;
-    if (!readBounds(UB, n, mxGetInf(), "UB must be a real valued (%d x 1) column vector.",
+        return false;
+    if (!readBounds(UB, n, CPX_INFBOUND, "UB", "UB must be a real valued (%d x 1) column vector.",
                     &model->upperBounds))
-        return 0;
-    return 1;
+        return false;
+    return true;
 }
 
-/* percent, objSense and the reaction list. Returns 1 when all of them are
- * accepted. */
-static int readSweepInputs(const mxArray *prhs[], struct ModelInputs *model)
+/* percent, objSense and the reaction list. Returns true when all of them
+ * are accepted. */
+static bool readSweepInputs(const mxArray *prhs[], ModelInputs *model)
 {
-    const mxArray *percent = prhs[IN_PERCENT];
-    const mxArray *objSense = prhs[IN_OBJSENSE];
+    const mxArray *percent = prhs[IN_PERCENT], *objSense = prhs[IN_OBJSENSE];
     const mxArray *reactions = prhs[IN_REACTION_IDX];
-    double sense;
-    mwSize p;
 
-    /* percent is a number */
-    if (mxIsEmpty(percent) || !mxIsNumeric(percent) || std::isnan(mxGetScalar(percent))) {
-        refuse("PERCENT must be a numeric scalar other than NaN.");
-        return 0;
+    /* percent is a number. */
+    if (mxIsEmpty(percent) || !mxIsNumeric(percent) || std::isnan(firstElement(percent))) {
+        refuseOnConsole("PERCENT must be a numeric scalar other than NaN.");
+        return false;
     }
-    model->percent = mxGetScalar(percent);
+    model->percent = firstElement(percent);
 
-    /* objSense is a number; 1 minimises, anything else (NaN and values
-     * beyond the int range too) maximises */
+    /* objSense is a number; 1 minimises, anything else maximises. */
     if (mxIsEmpty(objSense) || !mxIsNumeric(objSense)) {
-        refuse("OBJSENSE must be a numeric scalar.");
-        return 0;
+        refuseOnConsole("OBJSENSE must be a numeric scalar.");
+        return false;
     }
-    sense = mxGetScalar(objSense);
-    if (sense > (double)INT_MIN - 1.0 && sense < (double)INT_MAX + 1.0)
-        model->objSense = (int)sense;
-    else
-        model->objSense = INT_MIN;
+    model->objSense = objectiveSenseCode(firstElement(objSense));
 
-    /* The reaction list holds doubles; an empty one is an empty list */
+    /* The reaction list holds doubles; an empty one is an empty list. */
     if (!mxIsNumeric(reactions) || !mxIsDouble(reactions) || !fitsSolverInt(mxGetM(reactions))) {
-        refuse("REACTIONIDX must be a double valued (k x 1) vector, with k < 2^31.");
-        return 0;
+        refuseOnConsole("REACTIONIDX must be a double valued (k x 1) vector, with k < 2^31.");
+        return false;
     }
     model->k = mxIsEmpty(reactions) ? 0 : mxGetM(reactions);
     if (model->k == 0)
-        return 1;
+        return true;
     if (mxIsSparse(reactions)) {
         model->reactionCopy = expandSparse(reactions, model->k, 1);
         model->reactionIdx = model->reactionCopy;
@@ -426,132 +459,87 @@ static int readSweepInputs(const mxArray *prhs[], struct ModelInputs *model)
         model->reactionIdx = mxGetPr(reactions);
     }
 
-    /* Every listed reaction, truncated, is a column of A */
-    for (p = 0; p < model->k; p++) {
+    /* Every listed reaction, truncated, is a column of A. */
+    for (mwSize p = 0; p < model->k; ++p) {
         double entry = model->reactionIdx[p];
         if (!(entry >= 1.0 && entry < (double)model->n + 1.0)) {
             char message[MAX_MESSAGE];
-            snprintf(message, sizeof message,
-                     "REACTIONIDX(%d) does not name a column of A: entries must lie in 1 to %d.",
-                     (int)p + 1, model->n);
-            refuse(message);
-            return 0;
+            std::snprintf(message, sizeof message,
+                          "REACTIONIDX(%d) does not name a column of A: entries must lie in 1 to %d.",
+                          (int)p + 1, model->n);
+            refuseOnConsole(message);
+            return false;
         }
     }
-    return 1;
+    return true;
 }
 
-/* Primal simplex, then the problem built from the checked inputs. On a
- * failure prints the step and the library's text and returns 0; a problem
- * created on the way is left in *lp for the clean-up. */
-static int loadProblem(const struct ModelInputs *model, CPXLPptr *lp)
-{
-    int status;
+/* ---------------------------------------------------------------------- */
+/* Problem setup                                                          */
+/* ---------------------------------------------------------------------- */
 
-    /* The sweep relies on primal simplex warm starts */
-    status = CPXsetintparam(cplexEnv, CPX_PARAM_LPMETHOD, CPX_ALG_PRIMAL);
+/* Primal simplex, then the problem built from the checked inputs. On a
+ * failure prints the step and the library's text and returns false; a
+ * problem created on the way is left in *lp for the clean-up. */
+static bool loadProblem(const ModelInputs *model, CPXLPptr *lp)
+{
+    /* The sweep relies on primal simplex warm starts. */
+    int status = CPXsetintparam(cplexEnv, CPX_PARAM_LPMETHOD, CPX_ALG_PRIMAL);
     if (status != 0) {
         mexPrintf("Failure to set LPMETHOD parameter.\n");
         reportSolverError(cplexEnv, status);
-        return 0;
+        return false;
     }
 
-    /* An empty problem object */
+    /* An empty problem object. */
     *lp = CPXcreateprob(cplexEnv, &status, PROBLEM_NAME);
     if (*lp == NULL) {
         mexPrintf("Failed to create LP.\n");
         reportSolverError(cplexEnv, status);
-        return 0;
+        return false;
     }
 
-    /* The model, with the sense characters as the caller gave them */
-    status = CPXcopylp(cplexEnv, *lp, model->n, model->m, model->objSense == 1 ? CPX_MIN : CPX_MAX,
-                       model->objective, model->rhs, model->sense, model->matbeg, model->matcnt,
-                       model->matind, model->matval, model->lowerBounds, model->upperBounds, NULL);
+    /* The model, with the sense characters as the caller gave them. */
+    int objectiveSense = minimisesFor(model->objSense) ? CPX_MIN : CPX_MAX;
+    status = CPXcopylp(cplexEnv, *lp, model->n, model->m, objectiveSense, model->objective,
+                       model->rhs, model->sense, model->matbeg, model->matcnt, model->matind,
+                       model->matval, model->lowerBounds, model->upperBounds, NULL);
     if (status != 0) {
         mexPrintf("Failed to setup problem.\n");
         reportSolverError(cplexEnv, status);
-        return 0;
+        return false;
     }
 
-    /* A linear programme */
+    /* A linear programme. */
     status = CPXchgprobtype(cplexEnv, *lp, CPXPROB_LP);
     if (status != 0) {
         mexPrintf("Failed to select LP solver.\n");
         reportSolverError(cplexEnv, status);
-        return 0;
+        return false;
     }
-    return 1;
+    return true;
 }
 
-/* Optimise, hold the objective at percent of its optimum with one added
- * row, then minimise and maximise every listed reaction, writing straight
- * into the outputs. Returns the RES code. */
-static int runVariabilitySweep(CPXENVptr env, CPXLPptr lp, double *fluxMin, double *fluxMax,
-                               double *objValue,
-#if FVA_FLUX_VECTOR_MODE
-                               double *FBAsol, double *FVAsolMin, double *FVAsolMax,
-#endif
-                               mwSize n, double percent, int objSense,
-                               const double *reactionIdx, int k)
+/* ---------------------------------------------------------------------- */
+/* Variability sweep                                                      */
+/* ---------------------------------------------------------------------- */
+
+/* Add the objective row: every column with its objective coefficient,
+ * held at targetObjective from the side the sense character names.
+ * Returns false after printing why it could not. */
+static bool addObjectiveRow(CPXENVptr env, CPXLPptr lp, mwSize n, double targetObjective,
+                            char rowSense)
 {
-    int minimise = objSense == 1;
-#if FVA_FLUX_VECTOR_MODE
-    int lastColumn = CPXgetnumcols(env, lp) - 1;
-#endif
-    double value = 0.0;
-    double targetObjective;
-    char rowSense;
-    int *rowIndices;
-    double *rowValues;
-    int status, i, j, p, r;
-
-    /* Solve the model as given */
-    status = CPXlpopt(env, lp);
-    if (status != 0) {
-        reportSolverError(env, status);
-        return RES_INITIAL_FAILED;
-    }
-    status = CPXgetstat(env, lp);
-    if (status != CPX_STAT_OPTIMAL) {
-        reportSolverError(env, status);
-        return RES_INITIAL_FAILED;
-    }
-    status = CPXgetobjval(env, lp, objValue);
-    if (status != 0) {
-        mexPrintf("No objective value available.\n");
-        reportSolverError(env, status);
-        return RES_INITIAL_FAILED;
-    }
-
-    /* Round toward the looser side, so that at percent 100 the optimum
-     * itself still meets the objective row */
-    targetObjective = *objValue / FVA_OBJECTIVE_GRANULARITY;
-    targetObjective = minimise ? std::ceil(targetObjective) : std::floor(targetObjective);
-    targetObjective = targetObjective * FVA_OBJECTIVE_GRANULARITY * percent / 100.0;
-    rowSense = minimise ? 'L' : 'G';
-
-#if FVA_FLUX_VECTOR_MODE
-    /* The optimum's flux vector, read before the objective row exists */
-    if (FBAsol != NULL) {
-        status = CPXgetx(env, lp, FBAsol, 0, lastColumn);
-        if (status != 0) {
-            mexPrintf("Unable to get FBAsol. Status=%d\n", status);
-            return RES_INITIAL_FAILED;
-        }
-    }
-#endif
-
-    /* The objective row: every column with its objective coefficient */
-    rowIndices = (int *)malloc((size_t)n * sizeof(int));
-    rowValues = (double *)malloc((size_t)n * sizeof(double));
+    int *rowIndices = (int *)std::malloc((size_t)n * sizeof(int));
+    double *rowValues = (double *)std::malloc((size_t)n * sizeof(double));
     if (rowIndices == NULL || rowValues == NULL) {
-        free(rowIndices);
-        free(rowValues);
+        std::free(rowIndices);
+        std::free(rowValues);
         mexPrintf("Not enough memory to build the objective row.\n");
-        return RES_INITIAL_FAILED;
+        return false;
     }
-    for (i = 0; i < (int)n; i++) {
+    int status = 0;
+    for (int i = 0; i < (int)n; ++i) {
         rowIndices[i] = i;
         status = CPXgetcoef(env, lp, -1, i, &rowValues[i]);
         if (status != 0) {
@@ -568,13 +556,62 @@ static int runVariabilitySweep(CPXENVptr env, CPXLPptr lp, double *fluxMin, doub
             reportSolverError(env, status);
         }
     }
-    free(rowIndices);
-    free(rowValues);
-    if (status != 0)
-        return RES_INITIAL_FAILED;
+    std::free(rowIndices);
+    std::free(rowValues);
+    return status == 0;
+}
 
-    /* Clear the objective; each pass sets one coefficient at a time */
-    for (i = 0; i < (int)n; i++) {
+/* Optimise, hold the objective at percent of its optimum with one added
+ * row, then minimise and maximise every listed reaction, writing straight
+ * into the outputs. Returns the RES code. */
+static int runVariabilitySweep(CPXENVptr env, CPXLPptr lp, double *fluxMin, double *fluxMax,
+                               double *objValue,
+#if FVA_FLUX_VECTOR_MODE
+                               double *FBAsol, double *FVAsolMin, double *FVAsolMax,
+#endif
+                               mwSize n, double percent, int objSense,
+                               const double *reactionIdx, int k)
+{
+#if FVA_FLUX_VECTOR_MODE
+    int lastColumn = CPXgetnumcols(env, lp) - 1;
+#endif
+
+    /* Solve the model as given. */
+    int status = CPXlpopt(env, lp);
+    if (status != 0) {
+        reportSolverError(env, status);
+        return RES_INITIAL_FAILED;
+    }
+    status = CPXgetstat(env, lp);
+    if (status != CPX_STAT_OPTIMAL) {
+        reportSolverError(env, status);
+        return RES_INITIAL_FAILED;
+    }
+    status = CPXgetobjval(env, lp, objValue);
+    if (status != 0) {
+        mexPrintf("No objective value available.\n");
+        reportSolverError(env, status);
+        return RES_INITIAL_FAILED;
+    }
+
+#if FVA_FLUX_VECTOR_MODE
+    /* The optimum's flux vector, read before the objective row exists. */
+    if (FBAsol != NULL) {
+        status = CPXgetx(env, lp, FBAsol, 0, lastColumn);
+        if (status != 0) {
+            mexPrintf("Unable to get FBAsol. Status=%d\n", status);
+            return RES_INITIAL_FAILED;
+        }
+    }
+#endif
+
+    /* Hold the objective, then clear it; each pass sets one coefficient at
+     * a time. */
+    bool maximising = !minimisesFor(objSense);
+    double targetObjective = heldObjective(*objValue, maximising, percent);
+    if (!addObjectiveRow(env, lp, n, targetObjective, maximising ? 'G' : 'L'))
+        return RES_INITIAL_FAILED;
+    for (int i = 0; i < (int)n; ++i) {
         status = CPXchgcoef(env, lp, -1, i, 0.0);
         if (status != 0) {
             mexPrintf("CPXchgcoef failed for %d\n", i);
@@ -582,24 +619,23 @@ static int runVariabilitySweep(CPXENVptr env, CPXLPptr lp, double *fluxMin, doub
         }
     }
 
-    /* Minimise every listed reaction, then maximise each */
-    for (r = 0; r < 2; r++) {
+    /* Minimise every listed reaction, then maximise each. */
+    for (int r = 0; r < 2; ++r) {
         double *bounds = r == 0 ? fluxMin : fluxMax;
 #if FVA_FLUX_VECTOR_MODE
         double *vectors = r == 0 ? FVAsolMin : FVAsolMax;
-        int readVectors = FVAsolMin != NULL && FVAsolMax != NULL;
+        bool readVectors = FVAsolMin != NULL && FVAsolMax != NULL;
 #endif
-
         status = CPXchgobjsen(env, lp, r == 0 ? CPX_MIN : CPX_MAX);
         if (status != 0) {
             mexPrintf("Unable to set objective sense, round=%d\n", r);
             reportSolverError(env, status);
             return RES_REACTION_FAILED;
         }
-        for (p = 0; p < k; p++) {
-            j = (int)reactionIdx[p];
+        for (int p = 0; p < k; ++p) {
+            int j = (int)reactionIdx[p];
 
-            /* Column j alone is the objective */
+            /* Column j alone is the objective. */
             status = CPXchgcoef(env, lp, -1, j - 1, 1.0);
             if (status != 0) {
                 mexPrintf("Unable to set objective coefficient, round=%d, j=%d\n", r, j);
@@ -612,19 +648,23 @@ static int runVariabilitySweep(CPXENVptr env, CPXLPptr lp, double *fluxMin, doub
                 return RES_REACTION_FAILED;
             }
 
-            /* A solve without error need not have reached the optimum */
+            /* A solve without error need not have reached the optimum. The
+             * model's optimum was found, so the region is not empty:
+             * infeasible-or-unbounded means unbounded here, and an optimum
+             * with infeasibilities after unscaling still has its values. */
             status = CPXgetstat(env, lp);
-            if (status == CPX_STAT_UNBOUNDED) {
+            if (status == CPX_STAT_UNBOUNDED || status == CPX_STAT_INForUNBD) {
                 bounds[j - 1] = r == 0 ? -mxGetInf() : mxGetInf();
 #if FVA_FLUX_VECTOR_MODE
                 if (readVectors)
-                    for (i = 0; i < (int)n; i++)
+                    for (int i = 0; i < (int)n; ++i)
                         vectors[(size_t)p * n + i] = mxGetNaN();
 #endif
-            } else if (status != CPX_STAT_OPTIMAL) {
+            } else if (status != CPX_STAT_OPTIMAL && status != CPX_STAT_OPTIMAL_INFEAS) {
                 reportSolverError(env, status);
                 return RES_REACTION_FAILED;
             } else {
+                double value = 0.0;
                 status = CPXgetobjval(env, lp, &value);
                 if (status != 0) {
                     mexPrintf("Unable to get objective function value (%d,%d)\n", r, j);
@@ -643,7 +683,7 @@ static int runVariabilitySweep(CPXENVptr env, CPXLPptr lp, double *fluxMin, doub
 #endif
             }
 
-            /* Back to the empty objective for the next reaction */
+            /* Back to the empty objective for the next reaction. */
             status = CPXchgcoef(env, lp, -1, j - 1, 0.0);
             if (status != 0) {
                 mexPrintf("Unable to set coeff to zero\n");
@@ -654,27 +694,43 @@ static int runVariabilitySweep(CPXENVptr env, CPXLPptr lp, double *fluxMin, doub
     return RES_DONE;
 }
 
+/* ---------------------------------------------------------------------- */
+/* Entry point                                                            */
+/* ---------------------------------------------------------------------- */
+
+/* Release every working buffer of the call, in a fixed order. */
+static void freeModelInputs(ModelInputs *model)
+{
+    freeIfAllocated(model->matbeg);
+    freeIfAllocated(model->matcnt);
+    freeIfAllocated(model->matind);
+    freeIfAllocated(model->matval);
+    freeIfAllocated(model->rhs);
+    freeIfAllocated(model->objective);
+    freeIfAllocated(model->sense);
+    freeIfAllocated(model->lowerBounds);
+    freeIfAllocated(model->upperBounds);
+    freeIfAllocated(model->reactionCopy);
+}
+
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 {
-    struct ModelInputs model = {};
-    mxArray *results[NUM_FLUX_VECTOR_OUTPUTS] = {NULL};
-    double *data[NUM_FLUX_VECTOR_OUTPUTS] = {NULL};
-    CPXLPptr lp = NULL;
-    int failed = 1;
-    int slot, ncols;
-
     /* Check the call; a refusal touches neither the outputs nor the
-     * module state */
+     * module state. */
     if (!checkArgumentCounts(nlhs, nrhs))
         return;
+    ModelInputs model = {};
     if (!readModelData(prhs, &model) || !readSweepInputs(prhs, &model))
         return;
 
-    /* Environment and problem */
+    /* Environment and problem. */
     mexAtExit(cleanupOnUnload);
+    mxArray *results[NUM_FLUX_VECTOR_OUTPUTS] = {NULL};
+    CPXLPptr lp = NULL;
+    bool failed = true;
     if (openEnvironment() != NULL && loadProblem(&model, &lp)) {
-        /* Outputs sized by the problem, zero-filled */
-        ncols = CPXgetnumcols(cplexEnv, lp);
+        /* Outputs sized by the problem, zero-filled. */
+        int ncols = CPXgetnumcols(cplexEnv, lp);
         results[OUT_FLUX_MIN] = mxCreateDoubleMatrix((mwSize)ncols, 1, mxREAL);
         results[OUT_FLUX_MAX] = mxCreateDoubleMatrix((mwSize)ncols, 1, mxREAL);
         results[OUT_OBJ_VALUE] = mxCreateDoubleMatrix(1, 1, mxREAL);
@@ -684,25 +740,26 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
             results[OUT_FVA_SOL_MIN] = mxCreateDoubleMatrix((mwSize)ncols, model.k, mxREAL);
             results[OUT_FVA_SOL_MAX] = mxCreateDoubleMatrix((mwSize)ncols, model.k, mxREAL);
         }
-        for (slot = 0; slot < NUM_FLUX_VECTOR_OUTPUTS; slot++)
+        double *data[NUM_FLUX_VECTOR_OUTPUTS] = {NULL};
+        for (int slot = 0; slot < NUM_FLUX_VECTOR_OUTPUTS; ++slot)
             if (results[slot] != NULL)
                 data[slot] = mxGetPr(results[slot]);
 
-        /* The analysis; its failures show in RES only */
+        /* The analysis; its failures show in RES only. */
         *data[OUT_RES] = (double)runVariabilitySweep(
             cplexEnv, lp, data[OUT_FLUX_MIN], data[OUT_FLUX_MAX], data[OUT_OBJ_VALUE],
 #if FVA_FLUX_VECTOR_MODE
             data[OUT_FBA_SOL], data[OUT_FVA_SOL_MIN], data[OUT_FVA_SOL_MAX],
 #endif
             (mwSize)ncols, model.percent, model.objSense, model.reactionIdx, (int)model.k);
-        failed = 0;
+        failed = false;
     }
 
-    /* Clean-up, the same on every path */
+    /* Clean-up, the same on every path. */
     if (lp != NULL)
         CPXfreeprob(cplexEnv, &lp);
     closeEnvironment();
-    for (slot = 0; slot < NUM_FLUX_VECTOR_OUTPUTS; slot++) {
+    for (int slot = 0; slot < NUM_FLUX_VECTOR_OUTPUTS; ++slot) {
         if (results[slot] == NULL)
             continue;
         if (failed)
@@ -710,16 +767,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         else
             plhs[slot] = results[slot];
     }
-    freeIfAllocated(model.matbeg);
-    freeIfAllocated(model.matcnt);
-    freeIfAllocated(model.matind);
-    freeIfAllocated(model.matval);
-    freeIfAllocated(model.rhs);
-    freeIfAllocated(model.objective);
-    freeIfAllocated(model.sense);
-    freeIfAllocated(model.lowerBounds);
-    freeIfAllocated(model.upperBounds);
-    freeIfAllocated(model.reactionCopy);
+    freeModelInputs(&model);
     if (failed) {
         mexPrintf("There were errors.");
         mexPrintf("\n");

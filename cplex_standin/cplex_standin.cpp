@@ -93,6 +93,7 @@ std::vector<PendingFault> pendingFaults[STANDIN_OP_COUNT];
 int callCounts[STANDIN_OP_COUNT];
 std::set<int> codesWithoutText;
 int openEnvironments;
+int openProblems;
 int lastLpMethod = -1;
 
 // Counts the call of op; true with *status set when a test made this call fail.
@@ -780,6 +781,9 @@ int CPXcloseCPLEX(CPXENVptr *env_p)
     for (cpxlp *lp : (*env_p)->problems) {
         lp->magic = kFreedMagic;
         delete lp;
+#ifdef CPX_STANDIN_FAULTS
+        --openProblems;
+#endif
     }
     (*env_p)->magic = kFreedMagic;
     delete *env_p;
@@ -834,6 +838,9 @@ CPXLPptr CPXcreateprob(CPXCENVptr env, int *status_p, const char *)
             configureSolver(*created->model);
             owner->problems.insert(created.get());
             lp = created.release();
+#ifdef CPX_STANDIN_FAULTS
+            ++openProblems;
+#endif
             return 0;
         });
     }
@@ -856,6 +863,9 @@ int CPXfreeprob(CPXCENVptr env, CPXLPptr *lp_p)
     (*lp_p)->magic = kFreedMagic;
     delete *lp_p;
     *lp_p = nullptr;
+#ifdef CPX_STANDIN_FAULTS
+    --openProblems;
+#endif
     return 0;
 }
 
@@ -990,6 +1000,11 @@ int standinCallCount(StandinOp op)
 int standinOpenEnvironments(void)
 {
     return openEnvironments;
+}
+
+int standinOpenProblems(void)
+{
+    return openProblems;
 }
 
 int standinLastLpMethod(void)

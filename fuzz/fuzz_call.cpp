@@ -14,6 +14,7 @@
 #include "call_format.h"
 #include "fva_contract.h"
 #include "testhost.h"
+#include "toy_network.h"
 
 #if USE_GLPK_FAULT
 #include "glpk_fault.h"
@@ -67,18 +68,7 @@ char nextChar(Bytes &in)
 // ---------------------------------------------------------------------------
 // The model a call is built around.
 
-struct Model {
-    mwSize m = 2, n = 4;
-    std::vector<double> f{0, 0, 0, 1};
-    std::vector<double> A{1, 0, -1, 1, -1, 1, 0, -1};  // dense, column-major
-    std::vector<double> b{0, 0};
-    std::string csense = "EE";
-    std::vector<double> lb{0, 0, 0, 0};
-    std::vector<double> ub{10, 1000, 1000, 1000};
-    double percent = 90;
-    double objSense = -1;
-    std::vector<double> reactions{1, 2, 3, 4};
-};
+using Model = ToyNetwork;
 
 std::vector<double> nextValues(Bytes &in, size_t count)
 {
@@ -110,17 +100,11 @@ Model chooseModel(Bytes &in)
     Model model;
     switch (nextByte(in) % MODEL_COUNT) {
     case INFEASIBLE_MODEL:
-        model.lb = {0, 0, 0, 20};
-        break;
+        return infeasibleToy();
     case UNBOUNDED_MODEL:
-        model.ub = {INFINITY, INFINITY, INFINITY, INFINITY};
-        break;
-    case CYCLING_MODEL:  // R5 turns B back into A
-        model.n = 5;
-        model.f = {0, 0, 0, 1, 0};
-        model.A = {1, 0, -1, 1, -1, 1, 0, -1, 1, -1};
-        model.lb = {0, 0, 0, 0, 0};
-        model.ub = {10, INFINITY, 1000, 1000, INFINITY};
+        return unboundedToy();
+    case CYCLING_MODEL:
+        model = cyclingToy();
         model.reactions = {2, 4, 5};
         break;
     case MODEL_FROM_BYTES:
@@ -433,8 +417,10 @@ bool showCalls = false;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // GLPK prints every initial solve on stdout; libFuzzer reports on
-    // stderr. When calls are shown, so is what the solver says.
+    // The plug-ins print nothing on stdout (bandmoor keeps GLPK's terminal
+    // output off, bandwick prints through the host); should a solver print
+    // after all, it stays out of libFuzzer's report on stderr unless the
+    // calls are shown.
     showCalls = std::getenv("FUZZ_CALL_SHOW") != nullptr;
     if (!showCalls && !std::freopen("/dev/null", "w", stdout)) return 1;
     plugin = loadPlugin(PLUGIN_PATH);

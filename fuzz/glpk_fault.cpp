@@ -25,8 +25,10 @@ void glpkFaultArm(int nth, int result)
 extern "C" int __wrap_glp_simplex(glp_prob *problem, const glp_smcp *control)
 {
     if (++solvesDone == failingSolve) return failingResult;
-    // Only the finite limit of the warm solves is shortened; a solve
-    // without a limit keeps none, so that a solve that never ends shows.
+    // Every finite limit beyond WARM_LIMIT_MS is shortened to it, that of
+    // the warm solves and those of the initial solve and the cold restarts
+    // alike. A solve without a limit (INT_MAX) keeps none, so that a solve
+    // that never ends shows.
     glp_smcp shortened = *control;
     if (shortened.tm_lim != INT_MAX && shortened.tm_lim > WARM_LIMIT_MS)
         shortened.tm_lim = WARM_LIMIT_MS;

@@ -14,6 +14,7 @@
  */
 #include "mex.h"
 #include "fva_contract.h"
+#include "fva_inputs.h"
 
 #include <glpk.h>
 
@@ -31,6 +32,12 @@
  * limit leaves any real solve its time. */
 #define COLD_TIME_LIMIT_MS 600000
 
+/* GLPK's own limits: beyond them it stops with a fatal error. The sweep
+ * adds one row and one stored element per column for the objective. */
+#define GLPK_MAX_ROWS 100000000
+#define GLPK_MAX_COLUMNS 100000000
+#define GLPK_MAX_ELEMENTS 500000000
+
 /* Magnitudes that GLPK can solve with. Beyond them its scaling, presolver
  * and ratio tests overflow or meet their own sentinel for "no bound"
  * (DBL_MAX) and GLPK stops with a fatal error. Real models stay within
@@ -43,7 +50,7 @@
 /* ---------------------------------------------------------------------- */
 
 /* Raise a host error with a formatted text. */
-static void refuse(const char *format, ...)
+static void refuseWithHostError(const char *format, ...)
 {
     char message[256];
     va_list args;
@@ -66,9 +73,9 @@ static const double *takeVector(const mxArray *a, const char *name, size_t count
 {
     *copy = NULL;
     if (!isRealDouble(a))
-        refuse("%s must be a real double vector.", name);
+        refuseWithHostError("%s must be a real double vector.", name);
     if (mxGetNumberOfElements(a) < count)
-        refuse("%s must have at least %zu elements.", name, count);
+        refuseWithHostError("%s must have at least %zu elements.", name, count);
     if (!mxIsSparse(a))
         return mxGetPr(a);
 
@@ -92,9 +99,9 @@ static void checkValues(const double *v, size_t count, const char *name, bool in
 {
     for (size_t i = 0; i < count; ++i) {
         if (std::isnan(v[i]))
-            refuse("%s(%zu) is NaN.", name, i + 1);
+            refuseWithHostError("%s(%zu) is NaN.", name, i + 1);
         if (!infinityAllowed && std::isinf(v[i]))
-            refuse("%s(%zu) is infinite.", name, i + 1);
+            refuseWithHostError("%s(%zu) is infinite.", name, i + 1);
     }
 }
 
@@ -105,10 +112,10 @@ static void checkMagnitude(double v, bool coefficient, const char *where)
 {
     double size = std::fabs(v);
     if (std::isfinite(v) && size > LARGEST_VALUE)
-        refuse("%s = %g is larger in magnitude than GLPK can solve with (%g).", where, v,
+        refuseWithHostError("%s = %g is larger in magnitude than GLPK can solve with (%g).", where, v,
                LARGEST_VALUE);
     if (coefficient && v != 0 && size < SMALLEST_COEFFICIENT)
-        refuse("%s = %g is smaller in magnitude than GLPK can solve with (%g).", where, v,
+        refuseWithHostError("%s = %g is smaller in magnitude than GLPK can solve with (%g).", where, v,
                SMALLEST_COEFFICIENT);
 }
 
@@ -131,28 +138,33 @@ static void checkMatrixValues(const mwIndex *columnStarts, const mwIndex *rowInd
         for (mwIndex t = columnStarts[j]; t < columnStarts[j + 1]; ++t) {
             size_t i = (size_t)rowIndices[t] + 1;
             if (!std::isfinite(values[t]))
-                refuse("A(%zu,%zu) is %s.", i, j + 1, std::isnan(values[t]) ? "NaN" : "infinite");
+                refuseWithHostError("A(%zu,%zu) is %s.", i, j + 1, std::isnan(values[t]) ? "NaN" : "infinite");
             std::snprintf(where, sizeof where, "A(%zu,%zu)", i, j + 1);
             checkMagnitude(values[t], true, where);
         }
     }
 }
 
-/* The first element of a numeric scalar input. */
+/* The first element of a numeric scalar input, sparse or not. */
 static double takeScalar(const mxArray *a, const char *name)
 {
     if (!mxIsNumeric(a) || mxIsEmpty(a))
-        refuse("%s must be a numeric scalar.", name);
-    return mxGetScalar(a);
+        refuseWithHostError("%s must be a numeric scalar.", name);
+    return firstElement(a);
 }
 
-/* objSense truncated toward zero; a value that no int can hold (NaN
- * included) becomes INT_MIN, which is not 1 and so maximises. */
-static int objectiveSenseCode(double value)
+/* Refuse a model beyond GLPK's limits, counting what the sweep adds. */
+static void checkGlpkLimits(mwSize m, mwSize n, mwSize nnz)
 {
-    if (!(value > (double)INT_MIN - 1.0 && value < (double)INT_MAX + 1.0))
-        return INT_MIN;
-    return (int)value;
+    if ((double)m + 1 > GLPK_MAX_ROWS)
+        refuseWithHostError("The matrix A has %zu rows; GLPK takes at most %d, one of which holds "
+                            "the objective.", (size_t)m, GLPK_MAX_ROWS);
+    if ((double)n > GLPK_MAX_COLUMNS)
+        refuseWithHostError("The matrix A has %zu columns; GLPK takes at most %d.", (size_t)n,
+                            GLPK_MAX_COLUMNS);
+    if ((double)nnz + (double)n > GLPK_MAX_ELEMENTS)
+        refuseWithHostError("The matrix A has %zu stored elements; GLPK takes at most %d, %zu of "
+                            "which hold the objective.", (size_t)nnz, GLPK_MAX_ELEMENTS, (size_t)n);
 }
 
 /* GLPK column type for a pair of bounds, or -1 when no type can hold them. */
@@ -175,13 +187,50 @@ static int columnBoundType(double lo, double up)
 /* Model loading                                                          */
 /* ---------------------------------------------------------------------- */
 
+/* The stored elements of A as GLPK's triplets, in the host's storage
+ * order; element 0 of each array is unused, as GLPK's arrays start at 1.
+ * Host memory, taken before any GLPK state is touched, so that a call the
+ * host ends here leaves GLPK as it was. */
+struct Triplets {
+    int count;
+    int *rowNumbers, *columnNumbers;
+    double *coefficients;
+};
+
+static Triplets buildTriplets(mwSize nnz, const mwIndex *columnStarts, const mwIndex *rowIndices,
+                              const double *values, mwSize n)
+{
+    Triplets triplets;
+    triplets.count = (int)nnz;
+    triplets.rowNumbers = (int *)mxCalloc((size_t)nnz + 1, sizeof(int));
+    triplets.columnNumbers = (int *)mxCalloc((size_t)nnz + 1, sizeof(int));
+    triplets.coefficients = (double *)mxCalloc((size_t)nnz + 1, sizeof(double));
+    int t = 0;
+    for (int j = 1; j <= (int)n; ++j) {
+        int inColumn = (int)(columnStarts[j] - columnStarts[j - 1]);
+        for (int e = 0; e < inColumn; ++e, ++t) {
+            triplets.rowNumbers[t + 1] = (int)rowIndices[t] + 1;
+            triplets.columnNumbers[t + 1] = j;
+            triplets.coefficients[t + 1] = values[t];
+        }
+    }
+    return triplets;
+}
+
+static void freeTriplets(Triplets *triplets)
+{
+    mxFree(triplets->rowNumbers);
+    mxFree(triplets->columnNumbers);
+    mxFree(triplets->coefficients);
+}
+
 /* Fill an empty problem with the caller's model: columns, rows, objective,
  * column bounds, the matrix in one load, row senses. */
-static void loadModel(glp_prob *problem, const double *f, mwSize nnz, const mwIndex *columnStarts,
-                      const mwIndex *rowIndices, const double *values, const double *b,
-                      const char *sense, const double *LB, const double *UB, mwSize m, mwSize n)
+static void loadModel(glp_prob *problem, const double *f, const Triplets *triplets,
+                      const double *b, const char *sense, const double *LB, const double *UB,
+                      mwSize m, mwSize n)
 {
-    int rows = (int)m, cols = (int)n, count = (int)nnz;
+    int rows = (int)m, cols = (int)n;
 
     /* Columns first, then rows; GLPK refuses to add none. */
     glp_add_cols(problem, cols);
@@ -194,30 +243,14 @@ static void loadModel(glp_prob *problem, const double *f, mwSize nnz, const mwIn
     for (int j = 1; j <= cols; ++j)
         glp_set_col_bnds(problem, j, columnBoundType(LB[j - 1], UB[j - 1]), LB[j - 1], UB[j - 1]);
 
-    /* Triplets in the host's storage order; GLPK's arrays start at 1. */
-    int *rowNumbers = (int *)mxCalloc((size_t)count + 1, sizeof(int));
-    int *columnNumbers = (int *)mxCalloc((size_t)count + 1, sizeof(int));
-    double *coefficients = (double *)mxCalloc((size_t)count + 1, sizeof(double));
-    int t = 0;
-    for (int j = 1; j <= cols; ++j) {
-        int inColumn = (int)(columnStarts[j] - columnStarts[j - 1]);
-        for (int e = 0; e < inColumn; ++e, ++t) {
-            rowNumbers[t + 1] = (int)rowIndices[t] + 1;
-            columnNumbers[t + 1] = j;
-            coefficients[t + 1] = values[t];
-        }
-    }
-    glp_load_matrix(problem, count, rowNumbers, columnNumbers, coefficients);
+    glp_load_matrix(problem, triplets->count, triplets->rowNumbers, triplets->columnNumbers,
+                    triplets->coefficients);
 
     for (int i = 1; i <= rows; ++i) {
         char c = sense[i - 1];
         int type = c == 'E' ? GLP_FX : c == 'G' ? GLP_LO : GLP_UP;
         glp_set_row_bnds(problem, i, type, b[i - 1], b[i - 1]);
     }
-
-    mxFree(rowNumbers);
-    mxFree(columnNumbers);
-    mxFree(coefficients);
 }
 
 /* ---------------------------------------------------------------------- */
@@ -266,7 +299,7 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     glp_init_smcp(&control);
     control.presolve = GLP_ON;
     control.tm_lim = COLD_TIME_LIMIT_MS;
-    glp_set_obj_dir(problem, objSense == 1 ? GLP_MIN : GLP_MAX);
+    glp_set_obj_dir(problem, minimisesFor(objSense) ? GLP_MIN : GLP_MAX);
     glp_adv_basis(problem, 0);
     if (glp_simplex(problem, &control) != 0 || !solvedOptimal(problem)) {
         if (verbose) mexPrintf("Unable to solve initial problem. Exiting.\n");
@@ -282,10 +315,8 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     int ncols = glp_get_num_cols(problem);
 
     /* Round the optimum toward the looser side of the objective row. */
-    double q = z / FVA_OBJECTIVE_GRANULARITY;
     bool maximising = glp_get_obj_dir(problem) == GLP_MAX;
-    double r = maximising ? std::floor(q) : std::ceil(q);
-    double targetObjective = r * FVA_OBJECTIVE_GRANULARITY * percent / 100;
+    double targetObjective = heldObjective(z, maximising, percent);
 
     if (verbose) {
         mexPrintf("Objective value for initial problem=%1.8f\n", z);
@@ -420,9 +451,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         mexErrMsgTxt("The matrix A must have at least one column.");
     const mwIndex *columnStarts = mxGetJc(A), *rowIndices = mxGetIr(A);
     mwSize nnz = (mwSize)columnStarts[n];
-    if ((double)m >= INT_MAX || (double)n >= INT_MAX || (double)nnz >= INT_MAX)
-        mexErrMsgTxt("The matrix A is too large for GLPK: at most 2147483646 rows, columns "
-                     "and stored elements.");
+    checkGlpkLimits(m, n, nnz);
     const double *values = mxGetPr(A);
     checkMatrixValues(columnStarts, rowIndices, values, n);
     double *fCopy, *bCopy, *lbCopy, *ubCopy, *idxCopy;
@@ -434,6 +463,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     checkMagnitudes(b, (size_t)m, "b", false);
 
     /* The row senses are the one input copied. */
+    if (mxGetNumberOfElements(prhs[IN_CSENSE]) < (size_t)m)
+        mexErrMsgTxt("csense must be a character array with N_CONSTR columns");
     char *sense = (char *)mxCalloc((size_t)m + 1, 1);
     if (mxGetString(prhs[IN_CSENSE], sense, m + 1) != 0)
         mexErrMsgTxt("error copying csense string\n");
@@ -447,7 +478,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     checkMagnitudes(UB, (size_t)n, "UB", false);
     for (size_t j = 0; j < (size_t)n; ++j)
         if (columnBoundType(LB[j], UB[j]) < 0)
-            refuse("Reaction %zu has bounds LB = %g, UB = %g, which leave it no finite flux.",
+            refuseWithHostError("Reaction %zu has bounds LB = %g, UB = %g, which leave it no finite flux.",
                    j + 1, LB[j], UB[j]);
     double percent = takeScalar(prhs[IN_PERCENT], "percent");
     if (!std::isfinite(percent))
@@ -462,7 +493,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     if (k == 0) idxCopy = NULL;
     for (size_t p = 0; p < k; ++p)
         if (!(reactionIdx[p] >= 1.0 && reactionIdx[p] < (double)n + 1.0))
-            refuse("reactionIdx(%zu) = %g is not a reaction number from 1 to %zu.", p + 1,
+            refuseWithHostError("reactionIdx(%zu) = %g is not a reaction number from 1 to %zu.", p + 1,
                    reactionIdx[p], (size_t)n);
 
     /* Create the outputs, zero-filled, each into its slot at once. */
@@ -484,6 +515,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     }
 #endif
 
+    /* The last host allocation: from here on nothing ends the call until
+     * GLPK's state is restored. */
+    Triplets triplets = buildTriplets(nnz, columnStarts, rowIndices, values, n);
+
     /* Should GLPK meet a fatal error after all, end the call, not the host. */
     std::jmp_buf fatal;
     if (setjmp(fatal)) {
@@ -498,7 +533,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 
     /* Build, analyse, release. */
     glp_prob *problem = glp_create_prob();
-    loadModel(problem, f, nnz, columnStarts, rowIndices, values, b, sense, LB, UB, m, n);
+    loadModel(problem, f, &triplets, b, sense, LB, UB, m, n);
     int code = runWarmStartSweep(problem, fluxMin, fluxMax, objValue,
 #if FVA_FLUX_VECTOR_MODE
                                  FBAsol, FVAsolMin, FVAsolMax,
@@ -509,6 +544,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     glp_term_out(terminalWas);
     glp_error_hook(NULL, NULL);
 
+    freeTriplets(&triplets);
     mxFree(fCopy);
     mxFree(bCopy);
     mxFree(lbCopy);

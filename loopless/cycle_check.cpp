@@ -11,7 +11,7 @@ CycleCheck::CycleCheck(const LpModel &model, const LoopNetwork &net) : net_(net)
     LpModel closed = closedSubnetwork(model, net.loopReactions);
     for (int t = 0; t < closed.columns; t++)
         closed.lower[t] = closed.upper[t] = 0;
-    lp_ = createLoopLp();
+    lp_ = createLoopLp(net.solver);
     std::string refusal = lp_->load(closed);
     if (!refusal.empty())
         throw std::runtime_error(refusal);

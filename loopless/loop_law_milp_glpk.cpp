@@ -1,13 +1,23 @@
 // The loop-law programme on GLPK's branch and bound (glp_intopt).
 #include "loop_law_milp.h"
 
-#include "glpk_bounds.h"
+#include <glpk.h>
 
 #include <cmath>
 
 namespace loopless {
 
 namespace {
+
+int glpkBoundType(double lower, double upper)
+{
+    bool hasLower = std::isfinite(lower), hasUpper = std::isfinite(upper);
+    if (hasLower && hasUpper)
+        return lower == upper ? GLP_FX : GLP_DB;
+    if (hasLower)
+        return GLP_LO;
+    return hasUpper ? GLP_UP : GLP_FR;
+}
 
 
 class GlpkLoopLawMilp : public LoopLawMilp {

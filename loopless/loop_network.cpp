@@ -139,9 +139,11 @@ std::vector<int> openInternalColumns(const LpModel &model, const std::vector<cha
     return columns;
 }
 
-LoopNetwork emptyNetwork(const LpModel &model, const std::vector<char> &internal)
+LoopNetwork emptyNetwork(const LpModel &model, const std::vector<char> &internal,
+                         fvaengine::SolverKind solver)
 {
     LoopNetwork net;
+    net.solver = solver;
     net.internal = internal;
     net.forward.assign(model.columns, 0);
     net.backward.assign(model.columns, 0);
@@ -161,9 +163,10 @@ void listLoopReactions(LoopNetwork &net)
 
 }  // namespace
 
-LoopNetwork findLoopNetwork(const LpModel &model, const std::vector<char> &internal)
+LoopNetwork findLoopNetwork(const LpModel &model, const std::vector<char> &internal,
+                            fvaengine::SolverKind solver)
 {
-    LoopNetwork net = emptyNetwork(model, internal);
+    LoopNetwork net = emptyNetwork(model, internal, solver);
     std::vector<int> columns = openInternalColumns(model, internal);
     if (!columns.empty()) {
         LpModel closed = closedSubnetwork(model, columns);
@@ -171,7 +174,7 @@ LoopNetwork findLoopNetwork(const LpModel &model, const std::vector<char> &inter
             closed.lower[t] = closed.lower[t] < 0 ? -1 : 0;
             closed.upper[t] = closed.upper[t] > 0 ? 1 : 0;
         }
-        std::unique_ptr<LoopLp> lp = createLoopLp();
+        std::unique_ptr<LoopLp> lp = createLoopLp(solver);
         std::string refusal = lp->load(closed);
         if (!refusal.empty())
             throw std::runtime_error(refusal);
@@ -183,9 +186,10 @@ LoopNetwork findLoopNetwork(const LpModel &model, const std::vector<char> &inter
     return net;
 }
 
-LoopNetwork everyInternalReaction(const LpModel &model, const std::vector<char> &internal)
+LoopNetwork everyInternalReaction(const LpModel &model, const std::vector<char> &internal,
+                                  fvaengine::SolverKind solver)
 {
-    LoopNetwork net = emptyNetwork(model, internal);
+    LoopNetwork net = emptyNetwork(model, internal, solver);
     for (int j : openInternalColumns(model, internal)) {
         net.forward[j] = model.upper[j] > 0;
         net.backward[j] = model.lower[j] < 0;

@@ -14,6 +14,7 @@ struct LoopNetwork {
     std::vector<char> backward;       // per column: in a cycle, flux < 0
     std::vector<int> loopReactions;   // columns in some cycle, ascending
     std::vector<int> loopPosition;    // per column: index in loopReactions or -1
+    fvaengine::SolverKind solver = fvaengine::SolverKind::Glpk;   // for every LP of the run
     long long lps = 0;
 };
 
@@ -27,11 +28,13 @@ LpModel closedSubnetwork(const LpModel &model, const std::vector<int> &columns);
 // Which internal reactions can take part in a cycle in each direction the
 // bounds allow: linear programmes over the internal network with every
 // exchange closed. Reactions outside every cycle need no loop constraint.
-LoopNetwork findLoopNetwork(const LpModel &model, const std::vector<char> &internal);
+LoopNetwork findLoopNetwork(const LpModel &model, const std::vector<char> &internal,
+                            fvaengine::SolverKind solver);
 
 // Every internal reaction that can carry flux, as if each were in a cycle
 // (the full formulation of the reference mode).
-LoopNetwork everyInternalReaction(const LpModel &model, const std::vector<char> &internal);
+LoopNetwork everyInternalReaction(const LpModel &model, const std::vector<char> &internal,
+                                  fvaengine::SolverKind solver);
 
 // The columns with an objective coefficient, and those coefficients.
 std::vector<int> objectiveColumns(const LpModel &model, std::vector<double> &values);

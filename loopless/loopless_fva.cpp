@@ -131,7 +131,7 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector
             flux.assign(answer.x.begin(), answer.x.begin() + run.capped.columns);
         return answer.status;
     }
-    std::unique_ptr<LoopLp> lp = createLoopLp();
+    std::unique_ptr<LoopLp> lp = createLoopLp(run.net.solver);
     std::string refusal = lp->load(run.capped);
     if (!refusal.empty())
         throw std::runtime_error(refusal);
@@ -245,8 +245,8 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     run.cap = boundCap(model);
     run.capped = cappedModel(model, run.cap);
     std::vector<char> internal = options.internal.empty() ? internalReactions(model) : options.internal;
-    run.net = options.reference ? everyInternalReaction(run.capped, internal)
-                                : findLoopNetwork(run.capped, internal);
+    run.net = options.reference ? everyInternalReaction(run.capped, internal, options.lpSolver)
+                                : findLoopNetwork(run.capped, internal, options.lpSolver);
     result.counts.internalReactions = (int)std::count(internal.begin(), internal.end(), 1);
     result.counts.loopReactions = (int)run.net.loopReactions.size();
 
@@ -298,7 +298,10 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     endLoopLpThread();
     int threads = std::min(threadCount(options), std::max(1, ends / 8));
     runOnThreads(threads, shared, settleByLinearProgrammes, run);
-    int open = (int)std::count(shared.state.begin(), shared.state.end(), EndState::NeedsMilp);
+    for (int end = 0; end < ends; end++)
+        if (shared.state[end] == EndState::NeedsMilp)
+            shared.milpEnds.push_back(end);
+    int open = (int)shared.milpEnds.size();
     if (options.report != nullptr) {
         std::string line = "linear pass done: " + std::to_string(run.net.loopReactions.size()) +
                            " loop reactions, " + std::to_string(open) + " ends left for the mixed-integer pass";

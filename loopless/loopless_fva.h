@@ -17,26 +17,16 @@
 #ifndef LOOPLESS_FVA_H
 #define LOOPLESS_FVA_H
 
+#include "fva_engine.h"
+
+#include <atomic>
 #include <string>
 #include <vector>
 
 namespace loopless {
 
-// A linear programme over one flux per reaction: S in compressed-column
-// form (0-based row indices), one right-hand side and sense ('E', 'G',
-// 'L') per row, objective and bounds per column; -Inf / +Inf allowed.
-struct LpModel {
-    int rows = 0;
-    int columns = 0;
-    std::vector<long long> columnStarts;  // columns + 1 entries, from 0
-    std::vector<int> rowIndices;
-    std::vector<double> values;
-    std::vector<double> rhs;
-    std::string rowSenses;
-    std::vector<double> objective;
-    std::vector<double> lower, upper;
-    int objectiveSense = -1;              // -1 maximises, 1 minimises
-};
+// The engine's model: S in compressed-column form, b, csense, c, bounds.
+using LpModel = fvaengine::LpModel;
 
 enum class MilpSolver { Cbc, Glpk };
 
@@ -45,6 +35,7 @@ struct Options {
     std::vector<int> reactions;     // 0-based columns; may repeat
     int threads = 0;                // 0: every core the process may use
     MilpSolver milp = MilpSolver::Cbc;
+    fvaengine::SolverKind lpSolver = fvaengine::SolverKind::Glpk;   // linear programmes
     bool fluxVectors = false;
     // Reference mode: every end of every listed reaction by the full big-M
     // formulation, one binary per internal reaction, no shortcuts.

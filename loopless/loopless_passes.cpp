@@ -153,7 +153,7 @@ void takeEnds(std::atomic<int> &next, int ends, Step step)
 
 void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
 {
-    std::unique_ptr<LoopLp> fva = createLoopLp();
+    std::unique_ptr<LoopLp> fva = createLoopLp(run.net.solver);
     LpModel plain = run.capped;
     plain.objective.assign(plain.columns, 0.0);
     std::string refusal = fva->load(plain);
@@ -176,10 +176,7 @@ void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
 
 void settleByMilp(const LooplessRun &run, SharedState &shared)
 {
-    std::vector<int> open;
-    for (size_t end = 0; end < shared.state.size(); end++)
-        if (shared.state[end] == EndState::NeedsMilp)
-            open.push_back((int)end);
+    const std::vector<int> &open = shared.milpEnds;
     MilpModel model = buildLoopLawMilp(run.capped, run.net.loopReactions, run.rowLower, run.rowUpper,
                                        run.options->potentialBound);
     std::unique_ptr<LoopLawMilp> milp = createLoopLawMilp(run.options->milp, model);

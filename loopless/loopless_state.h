@@ -31,6 +31,7 @@ struct SharedState {
     std::vector<double> value;         // per end
     std::vector<double> ordinaryBound; // per end
     std::vector<std::vector<double>> vectors;   // per end, with keepVectors
+    std::vector<int> milpEnds;         // the ends of the second pass, fixed before it
     std::atomic<long long> lps{0};
     std::atomic<int> nextEnd{0};
     std::mutex failureLock;

@@ -6,7 +6,7 @@
 namespace loopless {
 
 OrthantLp::OrthantLp(const LpModel &capped, const LoopNetwork &net, double rowLower, double rowUpper)
-    : model_(capped), net_(net), lp_(createLoopLp()), objective_(capped.columns, 0.0)
+    : model_(capped), net_(net), lp_(createLoopLp(net.solver)), objective_(capped.columns, 0.0)
 {
     LpModel plain = capped;
     plain.objective.assign(capped.columns, 0.0);

@@ -4,11 +4,13 @@
 #include "fva_contract.h"
 #include "glpk_probe.h"
 #include "testhost.h"
+#include "toy_network.h"
 
 #include <glpk.h>
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <csignal>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -22,20 +24,7 @@ namespace {
 const double inf = INFINITY;
 const double nan = NAN;
 
-// A toy network: R1 takes up A (at most 10), R2 and R3 turn A into B, R4
-// exports B and is the objective. Rows A and B are balanced.
-struct Model {
-    mwSize m = 2, n = 4;
-    std::vector<double> f{0, 0, 0, 1};
-    std::vector<double> A{1, 0, -1, 1, -1, 1, 0, -1};  // column-major, 2 x 4
-    std::vector<double> b{0, 0};
-    std::string csense = "EE";
-    std::vector<double> lb{0, 0, 0, 0};
-    std::vector<double> ub{10, 1000, 1000, 1000};
-    double percent = 100;
-    double objSense = -1;
-    std::vector<double> reactions{1, 2, 3, 4};
-};
+using Model = ToyNetwork;
 
 // The nine inputs of a call, built from a model; a test may replace any.
 struct Inputs {
@@ -137,6 +126,11 @@ TEST_F(Bandmoor, RefusesMalformedCallsInOrder)
          "csense must be a character array with N_CONSTR columns"},
         {"csense longer than m", [](Model &, Inputs &in, int &, int &) { setArray(in, IN_CSENSE, text("EEE")); },
          "error copying csense string\n"},
+        {"csense shorter than m", [](Model &, Inputs &in, int &, int &) { setArray(in, IN_CSENSE, text("E")); },
+         "csense must be a character array with N_CONSTR columns"},
+        {"csense shorter than m, as a row", [](Model &, Inputs &in, int &, int &) {
+             setArray(in, IN_CSENSE, text("E", false)); },
+         "csense must be a character array with N_CONSTR columns"},
         {"A without rows", [](Model &, Inputs &in, int &, int &) {
              setArray(in, IN_A, sparse(0, 4, {})); setArray(in, IN_CSENSE, text("E")); },
          "error copying csense string\n"},
@@ -146,6 +140,17 @@ TEST_F(Bandmoor, RefusesMalformedCallsInOrder)
          "The matrix A must be real double."},
         {"A without columns", [](Model &, Inputs &in, int &, int &) { setArray(in, IN_A, sparse(2, 0, {})); },
          "The matrix A must have at least one column."},
+        // GLPK's own limits, with the row and the elements the sweep adds.
+        {"10^8 rows", [](Model &, Inputs &in, int &, int &) {
+             setArray(in, IN_A, sparseStored(100000000, 4, {0, 1, 1, 1, 1}, {0}, {1.0})); },
+         "The matrix A has 100000000 rows; GLPK takes at most 100000000, one of which holds the objective."},
+        {"10^8 + 1 rows", [](Model &, Inputs &in, int &, int &) {
+             setArray(in, IN_A, sparseStored(100000001, 1, {0, 1}, {0}, {1.0})); },
+         "The matrix A has 100000001 rows; GLPK takes at most 100000000, one of which holds the objective."},
+        // Stands for a matrix with that many stored elements; only jc is read.
+        {"5 * 10^8 - 3 stored elements and four columns", [](Model &, Inputs &in, int &, int &) {
+             setArray(in, IN_A, sparseStored(2, 4, {0, 0, 0, 0, 499999997}, {}, {})); },
+         "The matrix A has 499999997 stored elements; GLPK takes at most 500000000, 4 of which hold the objective."},
         {"NaN in A", [](Model &m, Inputs &in, int &, int &) {
              m.A[5] = nan; setArray(in, IN_A, sparse(m.m, m.n, m.A)); }, "A(2,3) is NaN."},
         {"infinity in A", [](Model &m, Inputs &in, int &, int &) {
@@ -253,21 +258,43 @@ TEST_F(Bandmoor, AnalysesTheToyNetwork)
     }
 }
 
-TEST_F(Bandmoor, ReadsSparseVectorsAsTheVectorsTheyRepresent)
+// Sparse inputs read as the arrays they represent: the scalars by their
+// first element, not their first stored one.
+TEST_F(Bandmoor, ReadsSparseInputsAsTheArraysTheyRepresent)
 {
-    Model model;
-    model.percent = 90;
-    model.lb = {1, 0, 0, 0};
-    Inputs in(model);
-    setArray(in, IN_F, sparse(4, 1, model.f));
-    setArray(in, IN_B, sparse(2, 1, model.b));
-    setArray(in, IN_LB, sparse(4, 1, model.lb));
-    setArray(in, IN_UB, sparse(4, 1, model.ub));
-    setArray(in, IN_REACTION_IDX, sparse(2, 1, {0.0 + 4, 1}));
-    CallOutcome out = run(in);
-    expectClean(out);
-    EXPECT_EQ(outputVector(out, OUT_FLUX_MIN), (std::vector<double>{9, 0, 0, 9}));
-    EXPECT_EQ(outputVector(out, OUT_FLUX_MAX), (std::vector<double>{10, 0, 0, 10}));
+    struct Case {
+        const char *what;
+        std::function<void(Inputs &)> change;
+        double objValue;
+        std::vector<double> min, max;
+    };
+    const std::vector<Case> cases = {
+        {"dense scalars", [](Inputs &) {}, 10, {9, 0, 0, 9}, {10, 0, 0, 10}},
+        {"sparse percent of one element", [](Inputs &in) {
+             setArray(in, IN_PERCENT, sparse(1, 1, {90})); }, 10, {9, 0, 0, 9}, {10, 0, 0, 10}},
+        {"sparse percent [0 90]", [](Inputs &in) {
+             setArray(in, IN_PERCENT, sparse(1, 2, {0, 90})); }, 10, {1, 0, 0, 1}, {10, 0, 0, 10}},
+        {"sparse objSense [0 1]", [](Inputs &in) {
+             setArray(in, IN_OBJSENSE, sparse(1, 2, {0, 1})); }, 10, {9, 0, 0, 9}, {10, 0, 0, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Model model;
+        model.percent = 90;
+        model.lb = {1, 0, 0, 0};
+        Inputs in(model);
+        setArray(in, IN_F, sparse(4, 1, model.f));
+        setArray(in, IN_B, sparse(2, 1, model.b));
+        setArray(in, IN_LB, sparse(4, 1, model.lb));
+        setArray(in, IN_UB, sparse(4, 1, model.ub));
+        setArray(in, IN_REACTION_IDX, sparse(2, 1, {0.0 + 4, 1}));
+        c.change(in);
+        CallOutcome out = run(in);
+        expectClean(out);
+        EXPECT_EQ(out.out(OUT_OBJ_VALUE), c.objValue);
+        EXPECT_EQ(outputVector(out, OUT_FLUX_MIN), c.min);
+        EXPECT_EQ(outputVector(out, OUT_FLUX_MAX), c.max);
+    }
 }
 
 TEST_F(Bandmoor, ObjectiveSenseIsTruncatedAndOnlyOneMinimises)
@@ -398,7 +425,7 @@ TEST_F(Bandmoor, RowSensesByExactByte)
     model.f = {1};
     model.A = {1, 1, 1, 1, 1, 1};
     model.b = {1, 2, 3, 4, 5, 6};
-    model.csense = "EGLeg";  // the sixth row sees the buffer's zero byte
+    model.csense = "EGLeg ";
     model.lb = {-100};
     model.ub = {100};
     model.reactions = {};
@@ -522,10 +549,7 @@ TEST_F(Bandmoor, FailuresShowInRes)
 
 TEST_F(Bandmoor, InitialProblemWithoutOptimumGivesRes1)
 {
-    Model infeasible;
-    infeasible.lb = {0, 0, 0, 20};  // export more than the uptake allows
-    Model unbounded;
-    unbounded.ub = {inf, inf, inf, inf};
+    Model infeasible = infeasibleToy(), unbounded = unboundedToy();
     for (const Model *model : {&infeasible, &unbounded}) {
         CallOutcome out = run(*model);
         expectClean(out);
@@ -535,27 +559,13 @@ TEST_F(Bandmoor, InitialProblemWithoutOptimumGivesRes1)
     }
 }
 
-// R5 turns B back into A, so R2 and R5 can cycle without limit.
-Model cyclingModel()
-{
-    Model model;
-    model.n = 5;
-    model.f = {0, 0, 0, 1, 0};
-    model.A = {1, 0, -1, 1, -1, 1, 0, -1, 1, -1};
-    model.lb = {0, 0, 0, 0, 0};
-    model.ub = {10, inf, 1000, 1000, inf};
-    model.percent = 90;
-    model.reactions = {2, 4};
-    return model;
-}
-
 TEST_F(Bandmoor, UnboundedReactionsStoreInfinity)
 {
     for (bool coldRestart : {false, true}) {
         SCOPED_TRACE(coldRestart ? "after a failed warm solve" : "warm");
         probeReset();
         if (coldRestart) probeFailSolve(4, GLP_EFAIL);  // pass 1, reaction 2
-        CallOutcome out = run(cyclingModel(), FVA_FLUX_VECTOR_MODE ? 7 : 4);
+        CallOutcome out = run(cyclingToy(), FVA_FLUX_VECTOR_MODE ? 7 : 4);
         expectClean(out);
         EXPECT_EQ(out.out(OUT_RES), RES_DONE);
         EXPECT_EQ(outputVector(out, OUT_FLUX_MIN), (std::vector<double>{0, 0, 0, 9, 0}));
@@ -584,14 +594,47 @@ TEST_F(Bandmoor, GlpkFatalErrorEndsTheCallNotTheHost)
     EXPECT_EQ(next.out(OUT_OBJ_VALUE), 10);
 }
 
-TEST_F(Bandmoor, OutOfMemoryWhileCreatingOutputsEndsTheCall)
+// GLPK's fatal error with nobody hooked in: its message and abort().
+void glpkFatalErrorInTheHost()
 {
-    endCallAtArrayCreation(3);
-    CallOutcome out = run(Model());
-    EXPECT_TRUE(out.ended);
-    EXPECT_EQ(probeSolveCount(), 0);
-    CallOutcome next = run(Model());
-    expectClean(next);
+    glp_add_cols(glp_create_prob(), 0);
+}
+
+// A call that the host ends (memory ran out) at any of its array creations
+// or host allocations: no solve, and GLPK as the call found it: no problem
+// object left, terminal output on, and no error hook into the dead call.
+TEST_F(Bandmoor, CallsEndedByTheHostLeaveGlpkAsTheyFoundIt)
+{
+    struct Case {
+        const char *what;
+        void (*endCallAt)(int);
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"array creation", endCallAtArrayCreation, FVA_FLUX_VECTOR_MODE ? 7 : 4},
+        // The csense copy and the three triplet arrays.
+        {"host allocation", endCallAtAllocation, 4},
+    };
+    for (const Case &c : cases) {
+        for (int n = 1; n <= c.count; ++n) {
+            SCOPED_TRACE(testing::Message() << c.what << " " << n);
+            probeReset();
+            int blocksBefore = 0;
+            glp_mem_usage(&blocksBefore, NULL, NULL, NULL);
+            c.endCallAt(n);
+            CallOutcome out = run(Model(), FVA_FLUX_VECTOR_MODE ? 7 : 4);
+            EXPECT_TRUE(out.ended);
+            EXPECT_EQ(probeSolveCount(), 0);
+            int blocksAfter = 0;
+            glp_mem_usage(&blocksAfter, NULL, NULL, NULL);
+            EXPECT_EQ(blocksAfter, blocksBefore) << "GLPK memory left behind";
+            EXPECT_EQ(glp_term_out(GLP_ON), GLP_ON) << "terminal output left off";
+            EXPECT_EXIT(glpkFatalErrorInTheHost(), testing::KilledBySignal(SIGABRT), "");
+        }
+    }
+    // One allocation more and the call runs to its end.
+    endCallAtAllocation(5);
+    expectClean(run(Model()));
 }
 
 // ---------------------------------------------------------------------------

@@ -131,6 +131,10 @@ std::string badEntry(int position)
            ") does not name a column of A: entries must lie in 1 to 5.\n";
 }
 const std::string kErrors = "There were errors.\n";
+std::string nanIn(const std::string &what, const std::string &element)
+{
+    return what + " must not hold NaN: " + element + " is NaN.\n";
+}
 
 class Bandwick : public ::testing::Test {
 protected:
@@ -246,6 +250,23 @@ TEST_F(Bandwick, RefusesMalformedInputsInOrder)
         {"sparse without stored elements", [](Inputs &in) { in.set(IN_A, sparse(3, 5, std::vector<double>(15))); }, kZeroA},
         {"zero A before b", [](Inputs &in) {
              in.set(IN_A, sparse(3, 5, std::vector<double>(15))).set(IN_B, column({1})); }, kZeroA},
+        // NaN is refused here, so that the real library cannot take it.
+        {"dense A whose one entry is NaN", [](Inputs &in) {
+             in.set(IN_A, matrix(3, 5, {0, 0, 0, nan, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})); },
+         nanIn("Matrix A", "A(1,2)")},
+        {"sparse A with NaN", [](Inputs &in) {
+             in.set(IN_A, sparseStored(3, 5, {0, 1, 2, 3, 4, 6}, {0, 0, 1, 1, 1, 2}, {1, 1, 1, -1, nan, 1})); },
+         nanIn("Matrix A", "A(2,5)")},
+        {"NaN in A before b", [](Inputs &in) {
+             in.set(IN_A, matrix(1, 1, {nan})).set(IN_B, text("abc")); }, nanIn("Matrix A", "A(1,1)")},
+        {"NaN in b", [](Inputs &in) { in.set(IN_B, column({10, nan, 3})); }, nanIn("Vector b", "b(2)")},
+        {"NaN in a sparse b", [](Inputs &in) { in.set(IN_B, sparse(3, 1, {0, 0, nan})); }, nanIn("Vector b", "b(3)")},
+        {"NaN in f", [](Inputs &in) { in.set(IN_F, column({1, 0, 0, 0, nan})); }, nanIn("Objective f", "f(5)")},
+        {"NaN in LB", [](Inputs &in) { in.set(IN_LB, column({0, nan, 0, 0, 0})); }, nanIn("LB", "LB(2)")},
+        {"NaN in UB", [](Inputs &in) { in.set(IN_UB, column({nan, 8, 5, 5, 5})); }, nanIn("UB", "UB(1)")},
+        {"NaN in UB, LB before", [](Inputs &in) {
+             in.set(IN_LB, column({0, 0, nan, 0, 0})).set(IN_UB, column({nan, 8, 5, 5, 5})); },
+         nanIn("LB", "LB(3)")},
         {"b as a row", [](Inputs &in) { in.set(IN_B, matrix(1, 3, {10, 0, 3})); }, kBadB},
         {"3-D b", [](Inputs &in) { in.set(IN_B, numeric(mxDOUBLE_CLASS, {3, 1, 2})); }, kBadB},
         {"complex b", [](Inputs &in) { in.set(IN_B, numeric(mxDOUBLE_CLASS, {3, 1}, true)); }, kBadB},
@@ -382,6 +403,12 @@ TEST_F(Bandwick, ReadsEveryFormOfAcceptedInput)
              *static_cast<int *>(mxGetData(p.get())) = 100;
              in.set(IN_PERCENT, std::move(p)); }, 8, {8, 2, 0, 0, 0}, {8, 2, 5, 5, 3}},
         {"percent 0", [](Inputs &in) { in.set(IN_PERCENT, scalar(0)); }, 8, {2, 2, 0, 0, 0}, {8, 8, 5, 5, 3}},
+        // Sparse scalars read by their first element, not their first stored one.
+        {"sparse percent [0 50]", [](Inputs &in) { in.set(IN_PERCENT, sparse(1, 2, {0, 50})); }, 8,
+         {2, 2, 0, 0, 0}, {8, 8, 5, 5, 3}},
+        {"sparse percent 100", [](Inputs &in) { in.set(IN_PERCENT, sparse(1, 1, {100})); }, 8,
+         {8, 2, 0, 0, 0}, {8, 2, 5, 5, 3}},
+        {"sparse objSense [0 1]", [](Inputs &in) { in.set(IN_OBJSENSE, sparse(1, 2, {0, 1})); }, 8, kMin, kMax},
     };
     for (const Accepted &c : cases) {
         SCOPED_TRACE(c.what);
@@ -598,6 +625,21 @@ TEST(BandwickConversion, ColumnCompressedArrays)
         expectTidy(out);
         expectValues(values(out, 0), c.second, 0);
     }
+
+    // Bounds reach the library with its own infinity, given or by default.
+    const std::vector<std::pair<Array, std::vector<double>>> bounds = [] {
+        std::vector<std::pair<Array, std::vector<double>>> list;
+        list.emplace_back(column({-inf, 0, inf}), std::vector<double>{-CPX_INFBOUND, 0, CPX_INFBOUND});
+        list.emplace_back(sparse(3, 1, {0, -inf, 0}), std::vector<double>{0, -CPX_INFBOUND, 0});
+        list.emplace_back(empty(), std::vector<double>(3, -CPX_INFBOUND));
+        return list;
+    }();
+    Array boundsMode = text("lower bounds"), three = scalar(3);
+    for (const auto &c : bounds) {
+        CallOutcome out = call(probe, 1, {c.first.get(), boundsMode.get(), three.get()});
+        expectTidy(out);
+        expectValues(values(out, 0), c.second, 0);
+    }
     unloadPlugin(probe);
 }
 
@@ -785,9 +827,9 @@ TEST_F(Bandwick, TheLibraryJudgesWhatTheChecksPassOn)
     };
     const std::vector<Case> cases = {
         {"row sense X", [](Inputs &in) { in.set(IN_CSENSE, text("EEX")); }, CPXSTANDIN_ERR_BAD_SENSE},
-        {"A whose one entry is NaN", [](Inputs &in) {
-             in.set(IN_A, matrix(3, 5, {0, 0, 0, nan, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})); },
-         CPXSTANDIN_ERR_NAN},
+        {"infinity in A", [](Inputs &in) {
+             in.set(IN_A, matrix(3, 5, {0, 0, 0, inf, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})); },
+         CPXSTANDIN_ERR_INFINITE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -854,6 +896,21 @@ TEST_F(Bandwick, SweepFailures)
          {-inf, 2, 0, 0, 0}, kMax},
         {"unbounded maximum", STANDIN_GETSTAT, 11, CPX_STAT_UNBOUNDED, "", 0, 8,
          kMin, {8, 6, 5, 5, inf}},
+        // The region is not empty (the model's optimum exists): infeasible
+        // or unbounded means unbounded, and an optimum with infeasibilities
+        // after unscaling keeps its value. At the initial solve both fail.
+        {"infeasible-or-unbounded minimum", STANDIN_GETSTAT, 3, CPX_STAT_INForUNBD, "", 0, 8,
+         {4, -inf, 0, 0, 0}, kMax},
+        {"infeasible-or-unbounded maximum", STANDIN_GETSTAT, 10, CPX_STAT_INForUNBD, "", 0, 8,
+         kMin, {8, 6, 5, inf, 3}},
+        {"optimum with infeasibilities, pass 0", STANDIN_GETSTAT, 2, CPX_STAT_OPTIMAL_INFEAS, "", 0, 8,
+         kMin, kMax},
+        {"optimum with infeasibilities, pass 1", STANDIN_GETSTAT, 11, CPX_STAT_OPTIMAL_INFEAS, "", 0, 8,
+         kMin, kMax},
+        {"initial status 4", STANDIN_GETSTAT, 1, CPX_STAT_INForUNBD,
+         "CPLEX Error     4:  Unknown error code.\n", 1, 0, kZeros, kZeros},
+        {"initial status 5", STANDIN_GETSTAT, 1, CPX_STAT_OPTIMAL_INFEAS,
+         "CPLEX Error     5:  Unknown error code.\n", 1, 0, kZeros, kZeros},
 #if FVA_FLUX_VECTOR_MODE
         {"optimum's flux vector", STANDIN_GETX, 1, kFault, "Unable to get FBAsol. Status=1017\n", 1, 8,
          kZeros, kZeros},

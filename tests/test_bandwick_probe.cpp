@@ -3,6 +3,7 @@
 // hands back exactly what the solver would receive.
 //   [count, matbeg, matcnt, matind, matval] = probe(A)
 //   copy = probe(v, 'copy')
+//   lowerBounds = probe(LB, 'lower bounds', n)
 // The index arrays come back as doubles; matind and matval hold count
 // elements.
 #define mexFunction bandwickEntry
@@ -23,6 +24,16 @@ static mxArray *asColumn(const T *values, int count)
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 {
+    if (nrhs == 3) {
+        int n = (int)mxGetScalar(prhs[2]);
+        double *bounds = NULL;
+        if (readBounds(prhs[0], n, -CPX_INFBOUND, "LB", "LB must be a real valued (%d x 1) column vector.",
+                       &bounds)) {
+            plhs[0] = asColumn(bounds, n);
+            mxFree(bounds);
+        }
+        return;
+    }
     if (nrhs == 2) {
         double *copy = copyDoubleVector(prhs[0]);
         plhs[0] = asColumn(copy, (int)(mxGetM(prhs[0]) * mxGetN(prhs[0])));

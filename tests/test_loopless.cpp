@@ -142,7 +142,7 @@ TEST(Loopless, ReferenceModeAgrees)
         for (int j = 0; j < model.columns; j++)
             options.reactions.push_back(j);
         loopless::Result r = loopless::runLooplessFva(model, options);
-        ASSERT_EQ(c.status, r.status) << c.name;
+        ASSERT_EQ(c.status, r.status) << c.name << ": " << r.message;
         for (size_t j = 0; j < c.minimum.size(); j++) {
             expectSame(c.minimum[j], r.minimum[j], std::string(c.name) + " reference min");
             expectSame(c.maximum[j], r.maximum[j], std::string(c.name) + " reference max");

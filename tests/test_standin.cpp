@@ -639,16 +639,23 @@ TEST_F(Standin, CloseAndFreeEmptyTheHandles)
 TEST_F(Standin, ClosingAnEnvironmentFreesItsProblems)
 {
     int status = -1;
+    int problemsBefore = standinOpenProblems();
     CPXENVptr other = CPXopenCPLEX(&status);
     ASSERT_NE(other, nullptr);
     CPXLPptr kept = CPXcreateprob(other, &status, "kept");
+    CPXLPptr solved = CPXcreateprob(other, &status, "solved");
     CPXLPptr freed = CPXcreateprob(other, &status, "freed");
     ASSERT_NE(kept, nullptr);
-    ASSERT_EQ(load(other, kept, twoByTwo()), 0);
-    ASSERT_EQ(CPXlpopt(other, kept), 0);
+    ASSERT_NE(solved, nullptr);
+    EXPECT_EQ(standinOpenProblems(), problemsBefore + 3);
+    ASSERT_EQ(load(other, solved, twoByTwo()), 0);
+    ASSERT_EQ(CPXlpopt(other, solved), 0);
     EXPECT_EQ(CPXfreeprob(other, &freed), 0);
+    EXPECT_EQ(standinOpenProblems(), problemsBefore + 2);
     EXPECT_EQ(CPXcloseCPLEX(&other), 0);
     EXPECT_EQ(other, nullptr);
+    // The problems of the other environments stay.
+    EXPECT_EQ(standinOpenProblems(), problemsBefore);
 }
 
 TEST_F(Standin, ErrorTextsForOwnCodesOnly)

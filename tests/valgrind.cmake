@@ -3,7 +3,7 @@
 # sanitizer build checks it.
 foreach(bits 64 32)
   add_executable(valgrind_driver${bits} ${CMAKE_CURRENT_SOURCE_DIR}/valgrind/driver.cpp)
-  target_include_directories(valgrind_driver${bits} PRIVATE ${FVA_CONTRACT_DIR})
+  target_include_directories(valgrind_driver${bits} PRIVATE ${FVA_CONTRACT_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(valgrind_driver${bits} PRIVATE mexhost${bits})
   foreach(plugin bandmoor bandwick)
     if(TARGET ${plugin}${bits})

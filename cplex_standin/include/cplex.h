@@ -34,6 +34,7 @@ typedef const char *CPXCCHARptr;
 #define CPX_STAT_UNBOUNDED 2
 #define CPX_STAT_INFEASIBLE 3
 #define CPX_STAT_INForUNBD 4
+#define CPX_STAT_OPTIMAL_INFEAS 5
 #define CPX_STAT_ABORT_IT_LIM 10
 
 CPXENVptr CPXopenCPLEX(int *status_p);

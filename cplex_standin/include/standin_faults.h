@@ -29,6 +29,9 @@ void standinResetFaults(void);
 int standinCallCount(StandinOp op);
 /* Environments opened and not yet closed. */
 int standinOpenEnvironments(void);
+/* Problems created and not yet freed, by CPXfreeprob or by closing their
+ * environment. */
+int standinOpenProblems(void);
 /* Last method set with CPX_PARAM_LPMETHOD on any environment, or -1. */
 int standinLastLpMethod(void);
 

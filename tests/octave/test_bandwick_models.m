@@ -41,12 +41,8 @@ function test_bandwick_models()
     end
   end
 
-  % mini has no feasible flux as published.
-  s = load(fullfile(d, 'mini.mat'));
-  m = s.model;
-  [~, ~, ~, res] = bandwick(m.c, m.S, m.b, m.csense, m.lb, m.ub, 90, m.osense, ...
-                            (1:size(m.S, 2))');
-  assert(res == 1, 'mini: RES %d', res);
+  % mini (no feasible flux) is a row of test_plugin_cases, which captures
+  % the text bandwick prints for it.
 end
 
 function check_values(what, res, obj, fmin, fmax, gobj, gmin, gmax, z, lo, hi, sample, tol)

@@ -1,0 +1,268 @@
+// The CLP side of LpSolver, with the settings under which CLP agrees with
+// GLPK on genome-scale models: no scaling, primal tolerance 1e-8, and an
+// optimum that leaves a bound or row by more than 1e-9 solved again, warm,
+// at 1e-9 (the CPLEX stand-in's settings, so that the engine on CLP gives
+// bandwick's answers). The primal simplex throughout: between two solves
+// only the objective changes, so the last basis stays primal feasible.
+#include "clp_solver.h"
+
+#include <ClpSimplex.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace fvaengine {
+namespace {
+
+const double kPrimalTolerance = 1e-8;
+const double kCleanupTolerance = 1e-9;
+const int kIterationLimit = 1000000;
+
+// CLP start/finish options (see ClpSimplex::primal).
+const int kKeepWorkAreas = 1;
+const int kReuseFactorisation = 2;
+const int kSkipInitialisation = 4;
+// Bit of ClpModel::whatsChanged(): the work copy of the objective is
+// current; CLP does not clear it when the direction changes.
+const unsigned kObjectiveSame = 64;
+
+double clpBound(double value)
+{
+    if (value == INFINITY)
+        return COIN_DBL_MAX;
+    if (value == -INFINITY)
+        return -COIN_DBL_MAX;
+    return value;
+}
+
+double largestViolation(const ClpSimplex &model)
+{
+    double worst = 0.0;
+    const double *x = model.getColSolution();
+    const double *lower = model.getColLower(), *upper = model.getColUpper();
+    for (int j = 0; j < model.getNumCols(); ++j)
+        worst = std::max(worst, std::max(lower[j] - x[j], x[j] - upper[j]));
+    const double *activity = model.getRowActivity();
+    const double *rowLower = model.getRowLower(), *rowUpper = model.getRowUpper();
+    for (int i = 0; i < model.getNumRows(); ++i)
+        worst = std::max(worst, std::max(rowLower[i] - activity[i], activity[i] - rowUpper[i]));
+    return worst;
+}
+
+SolveStatus statusOf(int problemStatus)
+{
+    switch (problemStatus) {
+    case 0:
+        return SolveStatus::Optimal;
+    case 1:
+        return SolveStatus::Infeasible;
+    case 2:
+        return SolveStatus::Unbounded;
+    default:
+        return SolveStatus::Failed;
+    }
+}
+
+class ClpSolver : public LpSolver {
+public:
+    ClpSolver()
+    {
+        model_.setLogLevel(0);
+        model_.scaling(0);
+        model_.setPrimalTolerance(kPrimalTolerance);
+        model_.setMaximumIterations(kIterationLimit);
+    }
+    ~ClpSolver() override { releaseWorkAreas(); }
+
+    std::string load(const LpModel &model) override;
+    SolveStatus solveCold() override;
+    SolveStatus solveWarm() override;
+    double objectiveValue() const override;
+    void readPrimal(double *x) const override;
+    int columns() const override { return model_.getNumCols(); }
+    void setObjectiveCoefficient(int column, double value) override
+    {
+        model_.setObjectiveCoefficient(column, value);
+    }
+    void setObjectiveSense(int sense) override
+    {
+        model_.setOptimizationDirection(sense == 1 ? 1.0 : -1.0);
+        model_.setWhatsChanged(model_.whatsChanged() & ~kObjectiveSame);
+    }
+    void setColumnBounds(int column, double lower, double upper) override
+    {
+        releaseWorkAreas();
+        model_.setColumnBounds(column, clpBound(lower), clpBound(upper));
+    }
+    int addRow(const std::vector<int> &columns, const std::vector<double> &values, double lower,
+               double upper) override;
+    Basis readBasis() const override;
+    void writeBasis(const Basis &basis) override;
+
+private:
+    int runPrimal(int options);
+    int tightenSolution();
+    void releaseWorkAreas();
+
+    ClpSimplex model_;
+    bool workAreasKept_ = false;
+};
+
+void ClpSolver::releaseWorkAreas()
+{
+    if (workAreasKept_)
+        model_.finish(0);
+    workAreasKept_ = false;
+}
+
+std::string ClpSolver::load(const LpModel &model)
+{
+    // Row bounds from the senses; CLP's own infinities.
+    std::vector<double> rowLower(model.rows), rowUpper(model.rows);
+    for (int i = 0; i < model.rows; ++i) {
+        char sense = model.rowSenses[i];
+        rowLower[i] = sense == 'L' ? -COIN_DBL_MAX : model.rhs[i];
+        rowUpper[i] = sense == 'G' ? COIN_DBL_MAX : model.rhs[i];
+    }
+    std::vector<double> lower(model.columns), upper(model.columns);
+    for (int j = 0; j < model.columns; ++j) {
+        lower[j] = clpBound(model.lower[j]);
+        upper[j] = clpBound(model.upper[j]);
+    }
+    std::vector<CoinBigIndex> starts(model.columnStarts.begin(), model.columnStarts.end());
+    releaseWorkAreas();
+    model_.loadProblem(model.columns, model.rows, starts.data(), model.rowIndices.data(),
+                       model.values.data(), lower.data(), upper.data(), model.objective.data(),
+                       rowLower.data(), rowUpper.data());
+    setObjectiveSense(model.objectiveSense);
+    return "";
+}
+
+// One primal run; CLP's exceptions are a failed solve.
+int ClpSolver::runPrimal(int options)
+{
+    try {
+        model_.primal(0, options);
+        return model_.problemStatus();
+    } catch (...) {
+        releaseWorkAreas();
+        return -1;
+    }
+}
+
+// An optimum at 1e-8 may run a column just past its bound, and large
+// coefficients pass that on to other fluxes: solve it again at 1e-9, and
+// at 1e-8 once more when the tighter solve does not end optimal.
+int ClpSolver::tightenSolution()
+{
+    if (largestViolation(model_) <= kCleanupTolerance)
+        return 0;
+    model_.setPrimalTolerance(kCleanupTolerance);
+    int status = runPrimal(kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
+    model_.setPrimalTolerance(kPrimalTolerance);
+    if (status != 0)
+        status = runPrimal(kKeepWorkAreas);
+    return status;
+}
+
+SolveStatus ClpSolver::solveCold()
+{
+    // The dual simplex from the slack basis for the first solve.
+    releaseWorkAreas();
+    int status;
+    try {
+        model_.dual(0, kKeepWorkAreas);
+        status = model_.problemStatus();
+        workAreasKept_ = true;
+    } catch (...) {
+        releaseWorkAreas();
+        status = -1;
+    }
+    if (status == 0)
+        status = tightenSolution();
+    if (statusOf(status) == SolveStatus::Failed)
+        releaseWorkAreas();
+    return statusOf(status);
+}
+
+SolveStatus ClpSolver::solveWarm()
+{
+    // Warm from the current basis, on the kept work areas when valid.
+    int options = kKeepWorkAreas;
+    if (workAreasKept_)
+        options |= kReuseFactorisation | kSkipInitialisation;
+    workAreasKept_ = true;
+    int status = runPrimal(options);
+
+    // CLP gave up: once more from the slack basis.
+    if (statusOf(status) == SolveStatus::Failed || status == 3) {
+        releaseWorkAreas();
+        model_.allSlackBasis(true);
+        workAreasKept_ = true;
+        status = runPrimal(kKeepWorkAreas);
+    }
+    if (status == 0)
+        status = tightenSolution();
+    if (statusOf(status) == SolveStatus::Failed)
+        releaseWorkAreas();
+    return statusOf(status);
+}
+
+double ClpSolver::objectiveValue() const
+{
+    // c'x from the solution itself: CLP's own value carries its offset and
+    // its sign conventions.
+    const double *cost = model_.getObjCoefficients();
+    const double *x = model_.getColSolution();
+    double value = 0.0;
+    for (int j = 0; j < model_.getNumCols(); ++j)
+        value += cost[j] * x[j];
+    return value;
+}
+
+void ClpSolver::readPrimal(double *x) const
+{
+    const double *solution = model_.getColSolution();
+    std::copy(solution, solution + model_.getNumCols(), x);
+}
+
+int ClpSolver::addRow(const std::vector<int> &columns, const std::vector<double> &values,
+                      double lower, double upper)
+{
+    releaseWorkAreas();
+    CoinBigIndex starts[2] = {0, (CoinBigIndex)columns.size()};
+    double rowLower = clpBound(lower), rowUpper = clpBound(upper);
+    model_.addRows(1, &rowLower, &rowUpper, starts, columns.data(), values.data());
+    return model_.getNumRows() - 1;
+}
+
+Basis ClpSolver::readBasis() const
+{
+    Basis basis;
+    ClpSimplex &model = const_cast<ClpSimplex &>(model_);
+    basis.rows.resize(model.getNumRows());
+    basis.columns.resize(model.getNumCols());
+    for (int i = 0; i < model.getNumRows(); ++i)
+        basis.rows[i] = (int)model.getRowStatus(i);
+    for (int j = 0; j < model.getNumCols(); ++j)
+        basis.columns[j] = (int)model.getColumnStatus(j);
+    return basis;
+}
+
+void ClpSolver::writeBasis(const Basis &basis)
+{
+    releaseWorkAreas();
+    for (int i = 0; i < model_.getNumRows() && i < (int)basis.rows.size(); ++i)
+        model_.setRowStatus(i, (ClpSimplex::Status)basis.rows[i]);
+    for (int j = 0; j < model_.getNumCols() && j < (int)basis.columns.size(); ++j)
+        model_.setColumnStatus(j, (ClpSimplex::Status)basis.columns[j]);
+}
+
+}  // namespace
+
+std::unique_ptr<LpSolver> createClpSolver()
+{
+    return std::unique_ptr<LpSolver>(new ClpSolver());
+}
+
+}  // namespace fvaengine

@@ -1,0 +1,125 @@
+// The threaded FVA engine: one process, T threads, each with its own copy
+// of the LP, sharing one solve of the optimum and one held-objective row.
+//
+//   fvaengine::LpModel model = ...;        // compressed-column S, b, c, ...
+//   fvaengine::Options options;            // percent 90, GLPK, all cores
+//   options.reactions = {0, 1, 2};         // 0-based columns to analyse
+//   fvaengine::Result r = fvaengine::runFva(model, options);
+//
+// runFva runs on the calling thread: it solves the optimum there, starts
+// the workers, and while they run it calls options.progress from the
+// calling thread, so a host that allows calls from one thread only (MATLAB,
+// Octave) can draw progress and look for a pending interrupt there.
+//
+// Status codes are those of the plug-ins: 0 the analysis ran to its end,
+// 1 the model itself has no optimum, 2 at least one reaction's problem was
+// not solved (its value is NaN, every other value kept), and 3 the call was
+// cancelled (values not reached are NaN).
+#ifndef FVA_ENGINE_H
+#define FVA_ENGINE_H
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fvaengine {
+
+// A linear programme over one flux per reaction, as the host gives it:
+// S in compressed-column form (0-based row indices), one right-hand side
+// and one sense ('E' =, 'G' >=, 'L' <=) per row, one objective coefficient
+// and bounds per column; -Inf and +Inf bounds are allowed.
+struct LpModel {
+    int rows = 0;
+    int columns = 0;
+    std::vector<long long> columnStarts;  // columns + 1 entries, from 0
+    std::vector<int> rowIndices;          // columnStarts[columns] entries
+    std::vector<double> values;           // likewise
+    std::vector<double> rhs;              // b, rows entries
+    std::string rowSenses;                // csense, rows characters
+    std::vector<double> objective;        // c, columns entries
+    std::vector<double> lower, upper;     // lb, ub, columns entries
+    int objectiveSense = -1;              // -1 maximises, 1 minimises
+};
+
+enum class SolverKind { Glpk, Clp };
+
+// How the objective is held while the reactions are swept.
+enum class HoldRule {
+    // percent of the way from the worst to the optimum z in the direction
+    // of optimisation: c'v >= z - (1 - p/100)|z| when maximising,
+    // c'v <= z + (1 - p/100)|z| when minimising
+    FrontDoor,
+    // c'v >= heldTarget (maximising) or c'v <= heldTarget (minimising)
+    Given
+};
+
+struct Progress {
+    long long done = 0;   // reaction ends (minima and maxima) known
+    long long total = 0;  // 2 x the listed reactions
+    long long lpsSolved = 0;
+};
+
+struct Options {
+    double percent = 90;
+    HoldRule hold = HoldRule::FrontDoor;
+    double heldTarget = 0;            // used when hold is Given
+    std::vector<int> reactions;       // 0-based columns; may repeat
+    int threads = 0;                  // 0: every core the process may use
+    SolverKind solver = SolverKind::Glpk;
+    bool fluxVectors = false;
+    bool inspectSolutions = true;     // settle reactions at their bounds for free
+    int chunkSize = 0;                // reaction ends per hand-out; 0 picks one
+    // Called on the calling thread about every progressSeconds while the
+    // workers run, and once at the end; returning false cancels the call.
+    std::function<bool(const Progress &)> progress;
+    double progressSeconds = 0.1;
+    // Set from anywhere (a signal handler, another thread) to cancel.
+    const std::atomic<bool> *cancel = nullptr;
+};
+
+enum {
+    STATUS_DONE = 0,
+    STATUS_INITIAL_FAILED = 1,
+    STATUS_REACTION_FAILED = 2,
+    STATUS_CANCELLED = 3
+};
+
+struct Result {
+    // Per list position, in the order of options.reactions; -Inf / +Inf for
+    // an unbounded flux, NaN where no value was found.
+    std::vector<double> minimum, maximum;
+    double objective = 0;             // the optimum z (NaN when status is 1)
+    double heldTarget = 0;            // the bound of the held-objective row
+    int status = STATUS_DONE;
+    std::string message;              // what the status means for this run
+    int failedReaction = -1;          // 0-based column of the first failure, or -1
+    bool failedAtMaximum = false;     // which end of failedReaction failed
+    int failures = 0;                 // reaction ends without a value
+    // With options.fluxVectors: the optimum's flux vector (columns entries)
+    // and columns x k column-major matrices; column p is the solution that
+    // attained (or settled) the minimum / maximum of list position p, NaN
+    // where the flux is unbounded or not found.
+    std::vector<double> optimumFlux, minimumFlux, maximumFlux;
+    long long lpsSolved = 0;          // the optimum's solve included
+    long long endsSettled = 0;        // reaction ends settled without a solve
+    int threadsUsed = 0;
+};
+
+// The cores this process may run on (its CPU affinity mask).
+int availableCores();
+
+// The held-objective bound of the front door's rule.
+double frontDoorTarget(double optimum, double percent, int objectiveSense);
+
+// Empty when the model and options can be run, else a message naming the
+// first thing wrong ("S has 3 row indices for 4 entries", ...).
+std::string checkInputs(const LpModel &model, const Options &options);
+
+// The analysis. Never throws for solver trouble (that goes to status);
+// refuses bad inputs with std::invalid_argument carrying checkInputs' text.
+Result runFva(const LpModel &model, const Options &options);
+
+}  // namespace fvaengine
+
+#endif

@@ -1,0 +1,235 @@
+// The GLPK side of LpSolver: the plug-in bandmoor's solve settings (the
+// presolver for the first solve, warm solves with a 60 s limit, one cold
+// restart on failure), with a tighter reduced-cost tolerance, 1e-8, which
+// removes a 1.3e-5 error of a warm maximum on Human-GEM at no measurable
+// cost.
+//
+// GLPK keeps its environment in thread-local storage (Debian builds it with
+// TLS): each thread owns the problems it creates and frees its environment
+// with endSolverThread.
+#include "glpk_solver.h"
+
+#include <glpk.h>
+
+#include <climits>
+#include <cmath>
+#include <csetjmp>
+#include <stdexcept>
+
+namespace fvaengine {
+namespace {
+
+const int kWarmTimeLimitMs = 60000;
+const int kColdTimeLimitMs = 600000;
+const double kReducedCostTolerance = 1e-8;
+
+int columnType(double lower, double upper)
+{
+    if (lower == upper)
+        return GLP_FX;
+    if (std::isinf(lower) && std::isinf(upper))
+        return GLP_FR;
+    if (std::isinf(upper))
+        return GLP_LO;
+    if (std::isinf(lower))
+        return GLP_UP;
+    return GLP_DB;
+}
+
+SolveStatus statusOf(glp_prob *problem, int returned)
+{
+    if (returned != 0)
+        return SolveStatus::Failed;
+    switch (glp_get_status(problem)) {
+    case GLP_OPT:
+        return SolveStatus::Optimal;
+    case GLP_UNBND:
+        return SolveStatus::Unbounded;
+    case GLP_NOFEAS:
+        return SolveStatus::Infeasible;
+    default:
+        return SolveStatus::Failed;
+    }
+}
+
+class GlpkSolver : public LpSolver {
+public:
+    GlpkSolver()
+    {
+        glp_term_out(GLP_OFF);
+        problem_ = glp_create_prob();
+        glp_init_smcp(&control_);
+        control_.msg_lev = GLP_MSG_OFF;
+        control_.tol_dj = kReducedCostTolerance;
+    }
+    ~GlpkSolver() override { glp_delete_prob(problem_); }
+
+    std::string load(const LpModel &model) override;
+    SolveStatus solveCold() override;
+    SolveStatus solveWarm() override;
+    double objectiveValue() const override { return glp_get_obj_val(problem_); }
+    void readPrimal(double *x) const override;
+    int columns() const override { return glp_get_num_cols(problem_); }
+    void setObjectiveCoefficient(int column, double value) override
+    {
+        glp_set_obj_coef(problem_, column + 1, value);
+    }
+    void setObjectiveSense(int sense) override
+    {
+        glp_set_obj_dir(problem_, sense == 1 ? GLP_MIN : GLP_MAX);
+    }
+    void setColumnBounds(int column, double lower, double upper) override
+    {
+        glp_set_col_bnds(problem_, column + 1, columnType(lower, upper), lower, upper);
+    }
+    int addRow(const std::vector<int> &columns, const std::vector<double> &values, double lower,
+               double upper) override;
+    Basis readBasis() const override;
+    void writeBasis(const Basis &basis) override;
+
+private:
+    SolveStatus solveFromScratch(bool presolve);
+    int warmIterationLimit() const;
+
+    glp_prob *problem_;
+    glp_smcp control_;
+};
+
+std::string GlpkSolver::load(const LpModel &model)
+{
+    // Columns, rows, objective, bounds, matrix in one load, row senses.
+    if (model.columns < 1)
+        return "GLPK needs at least one column";
+    glp_erase_prob(problem_);
+    glp_add_cols(problem_, model.columns);
+    if (model.rows > 0)
+        glp_add_rows(problem_, model.rows);
+    for (int j = 0; j < model.columns; ++j) {
+        glp_set_obj_coef(problem_, j + 1, model.objective[j]);
+        setColumnBounds(j, model.lower[j], model.upper[j]);
+    }
+    long long count = model.columnStarts[model.columns];
+    std::vector<int> rows(count + 1), cols(count + 1);
+    std::vector<double> values(count + 1);
+    for (int j = 0; j < model.columns; ++j) {
+        for (long long t = model.columnStarts[j]; t < model.columnStarts[j + 1]; ++t) {
+            rows[t + 1] = model.rowIndices[t] + 1;
+            cols[t + 1] = j + 1;
+            values[t + 1] = model.values[t];
+        }
+    }
+    glp_load_matrix(problem_, (int)count, rows.data(), cols.data(), values.data());
+    for (int i = 0; i < model.rows; ++i) {
+        char sense = model.rowSenses[i];
+        int type = sense == 'E' ? GLP_FX : sense == 'G' ? GLP_LO : GLP_UP;
+        glp_set_row_bnds(problem_, i + 1, type, model.rhs[i], model.rhs[i]);
+    }
+    setObjectiveSense(model.objectiveSense);
+    return "";
+}
+
+// A warm solve moves the basis a little: a few hundred iterations on
+// genome-scale models. One that runs to many times that has stalled (at
+// tol_dj 1e-8 a few of iJO1366's maxima circled for the whole 60 s): it is
+// cut short and restarted from scratch, which takes well under a second.
+int GlpkSolver::warmIterationLimit() const
+{
+    return 5000 + 2 * (glp_get_num_rows(problem_) + glp_get_num_cols(problem_));
+}
+
+SolveStatus GlpkSolver::solveFromScratch(bool presolve)
+{
+    // The presolver reports an unbounded problem as having no dual feasible
+    // solution: such an answer is confirmed by the simplex alone.
+    control_.presolve = presolve ? GLP_ON : GLP_OFF;
+    control_.tm_lim = kColdTimeLimitMs;
+    glp_adv_basis(problem_, 0);
+    int returned = glp_simplex(problem_, &control_);
+    if (presolve && returned == GLP_ENODFS) {
+        control_.presolve = GLP_OFF;
+        returned = glp_simplex(problem_, &control_);
+    }
+    control_.presolve = GLP_OFF;
+    return statusOf(problem_, returned);
+}
+
+SolveStatus GlpkSolver::solveCold()
+{
+    return solveFromScratch(true);
+}
+
+SolveStatus GlpkSolver::solveWarm()
+{
+    control_.presolve = GLP_OFF;
+    control_.tm_lim = kWarmTimeLimitMs;
+    control_.it_lim = warmIterationLimit();
+    SolveStatus status = statusOf(problem_, glp_simplex(problem_, &control_));
+    control_.it_lim = INT_MAX;
+    if (status == SolveStatus::Optimal || status == SolveStatus::Unbounded)
+        return status;
+    return solveFromScratch(true);
+}
+
+void GlpkSolver::readPrimal(double *x) const
+{
+    int n = glp_get_num_cols(problem_);
+    for (int j = 1; j <= n; ++j)
+        x[j - 1] = glp_get_col_prim(problem_, j);
+}
+
+int GlpkSolver::addRow(const std::vector<int> &columns, const std::vector<double> &values,
+                       double lower, double upper)
+{
+    int row = glp_add_rows(problem_, 1);
+    std::vector<int> numbers(columns.size() + 1);
+    std::vector<double> coefficients(values.size() + 1);
+    for (size_t t = 0; t < columns.size(); ++t) {
+        numbers[t + 1] = columns[t] + 1;
+        coefficients[t + 1] = values[t];
+    }
+    glp_set_mat_row(problem_, row, (int)columns.size(), numbers.data(), coefficients.data());
+    glp_set_row_bnds(problem_, row, columnType(lower, upper), lower, upper);
+    return row - 1;
+}
+
+Basis GlpkSolver::readBasis() const
+{
+    Basis basis;
+    int m = glp_get_num_rows(problem_), n = glp_get_num_cols(problem_);
+    basis.rows.resize(m);
+    basis.columns.resize(n);
+    for (int i = 0; i < m; ++i)
+        basis.rows[i] = glp_get_row_stat(problem_, i + 1);
+    for (int j = 0; j < n; ++j)
+        basis.columns[j] = glp_get_col_stat(problem_, j + 1);
+    return basis;
+}
+
+void GlpkSolver::writeBasis(const Basis &basis)
+{
+    int m = glp_get_num_rows(problem_), n = glp_get_num_cols(problem_);
+    for (int i = 0; i < m && i < (int)basis.rows.size(); ++i)
+        glp_set_row_stat(problem_, i + 1, basis.rows[i]);
+    for (int j = 0; j < n && j < (int)basis.columns.size(); ++j)
+        glp_set_col_stat(problem_, j + 1, basis.columns[j]);
+}
+
+}  // namespace
+
+std::unique_ptr<LpSolver> createGlpkSolver()
+{
+    return std::unique_ptr<LpSolver>(new GlpkSolver());
+}
+
+void endGlpkThread()
+{
+    glp_free_env();
+}
+
+bool glpkHasThreadLocalStorage()
+{
+    const char *tls = glp_config("TLS");
+    return tls != nullptr;
+}
+
+}  // namespace fvaengine

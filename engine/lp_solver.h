@@ -1,0 +1,71 @@
+// One small interface over the LP solvers the engine drives: GLPK and CLP.
+// An LpSolver holds one problem. It is not shared between threads, and is
+// created, used and destroyed by one thread (GLPK's environment is per
+// thread, and a problem freed by another thread aborts the process).
+#ifndef FVA_LP_SOLVER_H
+#define FVA_LP_SOLVER_H
+
+#include "fva_engine.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fvaengine {
+
+enum class SolveStatus {
+    Optimal,
+    Unbounded,   // the objective has no finite optimum
+    Infeasible,
+    Failed       // no answer: numerical trouble, time or iteration limit
+};
+
+// Basis statuses of every row and column, in the solver's own codes: a
+// basis read from one solver goes only into a solver of the same kind.
+struct Basis {
+    std::vector<int> rows, columns;
+};
+
+class LpSolver {
+public:
+    virtual ~LpSolver() = default;
+
+    // Load the model with its objective and sense; an empty string, or a
+    // message naming what the solver refused.
+    virtual std::string load(const LpModel &model) = 0;
+
+    // The first solve of a model, from scratch (presolver where there is
+    // one), with a long time limit.
+    virtual SolveStatus solveCold() = 0;
+    // A solve from the current basis after small changes (one objective
+    // coefficient, the direction); on failure it restarts once from
+    // scratch, as the plug-ins do.
+    virtual SolveStatus solveWarm() = 0;
+
+    virtual double objectiveValue() const = 0;
+    virtual void readPrimal(double *x) const = 0;   // columns() values
+
+    virtual int columns() const = 0;
+    virtual void setObjectiveCoefficient(int column, double value) = 0;
+    virtual void setObjectiveSense(int sense) = 0;  // -1 maximise, 1 minimise
+    virtual void setColumnBounds(int column, double lower, double upper) = 0;
+    // One more row: lower <= sum values[t] * x[columns[t]] <= upper, with
+    // -Inf / +Inf for a missing side. Returns the new row's 0-based number.
+    virtual int addRow(const std::vector<int> &columns, const std::vector<double> &values,
+                       double lower, double upper) = 0;
+
+    virtual Basis readBasis() const = 0;
+    virtual void writeBasis(const Basis &basis) = 0;
+};
+
+std::unique_ptr<LpSolver> createSolver(SolverKind kind);
+
+const char *solverName(SolverKind kind);   // "GLPK" or "CLP"
+
+// Every thread that created a solver calls this after destroying its last
+// one: it frees the thread's own GLPK environment.
+void endSolverThread();
+
+}  // namespace fvaengine
+
+#endif

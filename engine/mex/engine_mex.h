@@ -1,0 +1,46 @@
+// Shared helpers of the engine's MEX entry: host arrays to the engine's
+// model and options, the engine's result to a host struct, and progress
+// and Ctrl-C from inside the call.
+#ifndef FVA_ENGINE_MEX_H
+#define FVA_ENGINE_MEX_H
+
+#include "mex.h"
+#include "fva_engine.h"
+
+#include <exception>
+
+// Inputs of r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options).
+enum {
+    ENGINE_IN_C = 0,
+    ENGINE_IN_S,
+    ENGINE_IN_B,
+    ENGINE_IN_CSENSE,
+    ENGINE_IN_LB,
+    ENGINE_IN_UB,
+    ENGINE_IN_OSENSE,
+    ENGINE_IN_REACTIONS,
+    ENGINE_IN_OPTIONS,
+    ENGINE_INPUTS
+};
+
+// What the call keeps while the engine runs: the progress handle, the
+// time of the last progress call, and a host error or interrupt met inside
+// the progress call, passed on once the workers have stopped.
+struct HostBridge {
+    const mxArray *progressHandle = nullptr;
+    double progressEvery = 1.0;
+    double lastShown = -1;
+    double started = 0;
+    bool interrupted = false;
+    std::exception_ptr hostError;
+};
+
+void checkEngineCall(int nlhs, int nrhs);
+fvaengine::LpModel readEngineModel(const mxArray *prhs[]);
+fvaengine::Options readEngineOptions(const mxArray *prhs[], int columns, HostBridge &bridge);
+fvaengine::Result runEngine(const fvaengine::LpModel &model, const fvaengine::Options &options,
+                            HostBridge &bridge);
+mxArray *engineResultStruct(fvaengine::Result &result, const fvaengine::Options &options,
+                            int columns);
+
+#endif

@@ -1,0 +1,42 @@
+function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options) %#ok<INUSD,STOUT>
+%FVAENGINE  Flux variability analysis on every core of this machine.
+%
+%   r = FVAENGINE(c, S, b, csense, lb, ub, osense, reactions, options)
+%   solves the model's optimum once, holds its objective, and finds the
+%   smallest and largest flux of every listed reaction on T threads in
+%   this process, each with its own copy of the LP. Reactions are handed
+%   out in small chunks from one queue; every solution seen settles, for
+%   free, each listed reaction that sits at its own bound in it.
+%   fva(model) calls it; call it directly only for what fva does not offer.
+%
+%   c, lb, ub   n values each (lb, ub may be -Inf / Inf)
+%   S           m x n sparse double
+%   b, csense   m values and m characters 'E', 'G', 'L'
+%   osense      -1 maximises, 1 minimises
+%   reactions   k reaction numbers from 1 to n (may repeat)
+%   options     struct with any of these fields:
+%     percent        share of the way from the worst to the optimum to
+%                    hold, 0 to 100 (default 90): c'v >= z - (1-p/100)|z|
+%                    when maximising, c'v <= z + (1-p/100)|z| minimising
+%     target         [] (default) or the bound of the held row itself
+%     threads        0 (default: the cores this process may use) or T
+%     solver         'glpk' (default) or 'clp'
+%     fluxVectors    true adds fba, minFluxes, maxFluxes (n x k) to r
+%     progress       [] or a handle called as f(done, total, seconds)
+%                    from this thread while the threads work
+%     progressEvery  seconds between progress calls (default 1)
+%     inspect        false solves every reaction end (default true)
+%     chunk          reaction ends per hand-out (default 16)
+%
+%   r has the fields min, max (k x 1; -Inf / Inf unbounded, NaN not found),
+%   objective, heldTarget, status (0 ran to its end, 1 the model has no
+%   optimum, 2 some reaction end was not found, its value NaN and every
+%   other kept), message, failedReaction (first failed reaction number, 0
+%   none), failedAtMaximum, failures, lpsSolved (out of 2k + 1),
+%   endsSettled, threads and solver.
+%
+%   Ctrl-C stops every thread within a solve and ends the call.
+%
+%   See also FVA.
+  error('fvaengine:notBuilt', 'fvaengine is not built: run make');
+end

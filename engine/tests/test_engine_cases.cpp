@@ -1,0 +1,296 @@
+// The engine's behaviour around the plain sweep: failed and unbounded
+// ends, flux vectors, the hold rule, repeats, cancel, refusals, threads.
+#include "fva_engine.h"
+#include "lp_solver.h"
+#include "sweep_board.h"
+#include "toy_models.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+
+using namespace fvaengine;
+using enginetest::allColumns;
+using enginetest::cycleToy;
+
+namespace {
+
+// A real solver whose warm solve fails for one column in one direction.
+class FailingSolver : public LpSolver {
+public:
+    FailingSolver(SolverKind kind, int column, int sense)
+        : real_(createSolver(kind)), failColumn_(column), failSense_(sense) {}
+    std::string load(const LpModel &m) override { return real_->load(m); }
+    SolveStatus solveCold() override { return real_->solveCold(); }
+    SolveStatus solveWarm() override
+    {
+        if (objectiveColumn_ == failColumn_ && sense_ == failSense_)
+            return SolveStatus::Failed;
+        return real_->solveWarm();
+    }
+    double objectiveValue() const override { return real_->objectiveValue(); }
+    void readPrimal(double *x) const override { real_->readPrimal(x); }
+    int columns() const override { return real_->columns(); }
+    void setObjectiveCoefficient(int column, double value) override
+    {
+        if (value == 1.0)
+            objectiveColumn_ = column;
+        real_->setObjectiveCoefficient(column, value);
+    }
+    void setObjectiveSense(int sense) override
+    {
+        sense_ = sense;
+        real_->setObjectiveSense(sense);
+    }
+    void setColumnBounds(int c, double lo, double up) override { real_->setColumnBounds(c, lo, up); }
+    int addRow(const std::vector<int> &c, const std::vector<double> &v, double lo,
+               double up) override
+    {
+        return real_->addRow(c, v, lo, up);
+    }
+    Basis readBasis() const override { return real_->readBasis(); }
+    void writeBasis(const Basis &b) override { real_->writeBasis(b); }
+
+private:
+    std::unique_ptr<LpSolver> real_;
+    int failColumn_, failSense_, objectiveColumn_ = -1, sense_ = 0;
+};
+
+Options allOf(const LpModel &model, SolverKind solver = SolverKind::Glpk, int threads = 1)
+{
+    Options o;
+    o.reactions = allColumns(model);
+    o.solver = solver;
+    o.threads = threads;
+    return o;
+}
+
+double violation(const LpModel &model, const double *x)
+{
+    std::vector<double> activity(model.rows, 0.0);
+    double worst = 0;
+    for (int j = 0; j < model.columns; ++j) {
+        worst = std::max(worst, std::max(model.lower[j] - x[j], x[j] - model.upper[j]));
+        for (long long t = model.columnStarts[j]; t < model.columnStarts[j + 1]; ++t)
+            activity[model.rowIndices[t]] += model.values[t] * x[j];
+    }
+    for (int i = 0; i < model.rows; ++i)
+        worst = std::max(worst, std::fabs(activity[i] - model.rhs[i]));
+    return worst;
+}
+
+TEST(EngineFailures, FailedEndIsNamedAndEveryOtherValueKept)
+{
+    LpModel model = cycleToy();
+    for (SolverKind kind : {SolverKind::Glpk, SolverKind::Clp}) {
+        for (int threads : {1, 3}) {
+            Options o = allOf(model, kind, threads);
+            o.inspectSolutions = false;  // else another solution may settle it
+            Result r = runFvaWithSolvers(model, o, [](SolverKind k) {
+                return std::unique_ptr<LpSolver>(new FailingSolver(k, 2, -1));
+            });
+            ASSERT_EQ(r.status, STATUS_REACTION_FAILED) << r.message;
+            EXPECT_EQ(r.failedReaction, 2);
+            EXPECT_TRUE(r.failedAtMaximum);
+            EXPECT_EQ(r.failures, 1);
+            EXPECT_NE(r.message.find("largest flux of column 3"), std::string::npos) << r.message;
+            EXPECT_TRUE(std::isnan(r.maximum[2]));
+            EXPECT_NEAR(r.minimum[2], 0, 1e-9);
+            EXPECT_NEAR(r.maximum[1], 10, 1e-9);
+            EXPECT_EQ(r.maximum[3], INFINITY);
+            EXPECT_NEAR(r.minimum[5], 9, 1e-9);
+        }
+    }
+}
+
+TEST(EngineFailures, ModelWithoutOptimumIsStatusOneWithNoValues)
+{
+    LpModel model = cycleToy();
+    model.lower[5] = 20;  // more out than the uptake can give
+    Result r = runFva(model, allOf(model, SolverKind::Glpk, 2));
+    EXPECT_EQ(r.status, STATUS_INITIAL_FAILED);
+    EXPECT_TRUE(std::isnan(r.objective));
+    for (double v : r.minimum)
+        EXPECT_TRUE(std::isnan(v));
+}
+
+TEST(EngineFailures, TargetPastTheOptimumFailsEveryEndAndNamesTheFirst)
+{
+    LpModel model = cycleToy();
+    Options o = allOf(model, SolverKind::Glpk, 2);
+    o.hold = HoldRule::Given;
+    o.heldTarget = 11;
+    Result r = runFva(model, o);
+    EXPECT_EQ(r.status, STATUS_REACTION_FAILED);
+    EXPECT_EQ(r.failures, 2 * model.columns);
+    EXPECT_EQ(r.failedReaction, 0);
+    EXPECT_FALSE(r.failedAtMaximum);
+}
+
+TEST(EngineInspection, SettlesEndsForFreeWithTheSameAnswers)
+{
+    LpModel model = enginetest::ladder(30);
+    for (SolverKind kind : {SolverKind::Glpk, SolverKind::Clp}) {
+        Options all = allOf(model, kind, 1);
+        all.inspectSolutions = false;
+        Result plain = runFva(model, all);
+        Result inspected = runFva(model, allOf(model, kind, 1));
+        ASSERT_EQ(plain.status, STATUS_DONE);
+        ASSERT_EQ(inspected.status, STATUS_DONE);
+        EXPECT_EQ(plain.lpsSolved, 2 * model.columns + 1);
+        EXPECT_EQ(plain.endsSettled, 0);
+        EXPECT_EQ(inspected.lpsSolved + inspected.endsSettled, 2 * model.columns + 1);
+        EXPECT_LT(inspected.lpsSolved, model.columns);
+        for (int j = 0; j < model.columns; ++j) {
+            EXPECT_NEAR(inspected.minimum[j], plain.minimum[j], 1e-9) << j;
+            EXPECT_NEAR(inspected.maximum[j], plain.maximum[j], 1e-9) << j;
+        }
+    }
+}
+
+TEST(EngineFluxVectors, EachVectorIsFeasibleAndAttainsItsValue)
+{
+    LpModel model = cycleToy();
+    for (bool inspect : {false, true}) {
+        Options o = allOf(model, SolverKind::Glpk, 2);
+        o.fluxVectors = true;
+        o.inspectSolutions = inspect;
+        Result r = runFva(model, o);
+        ASSERT_EQ(r.status, STATUS_DONE);
+        size_t n = (size_t)model.columns;
+        ASSERT_EQ(r.optimumFlux.size(), n);
+        EXPECT_LT(violation(model, r.optimumFlux.data()), 1e-9);
+        for (size_t p = 0; p < n; ++p) {
+            for (int end = 0; end < 2; ++end) {
+                const double *x = (end == 0 ? r.minimumFlux : r.maximumFlux).data() + p * n;
+                double value = end == 0 ? r.minimum[p] : r.maximum[p];
+                if (std::isinf(value)) {
+                    EXPECT_TRUE(std::isnan(x[0])) << "unbounded end " << p;
+                    continue;
+                }
+                EXPECT_LT(violation(model, x), 1e-9) << p;
+                EXPECT_NEAR(x[p], value, 1e-9) << p;
+                EXPECT_GE(x[5], r.heldTarget - 1e-9) << p;
+            }
+        }
+    }
+}
+
+TEST(EngineHoldRule, PercentOfTheWayFromTheWorstInTheDirectionOfOptimisation)
+{
+    struct Case {
+        int sense;
+        double objective, lowerBound;  // on R6
+        double optimum, target;
+    } cases[] = {
+        {-1, 1, 0, 10, 9},       // maximised, positive optimum: 90 % of it
+        {-1, -1, 2, -2, -2.2},   // maximised, negative optimum
+        {1, 1, 2, 2, 2.2},       // minimised, positive optimum
+        {1, -1, 0, -10, -9},     // minimised, negative optimum
+    };
+    for (const Case &c : cases) {
+        LpModel model = cycleToy();
+        model.objectiveSense = c.sense;
+        model.objective[5] = c.objective;
+        model.lower[5] = c.lowerBound;
+        Result r = runFva(model, allOf(model));
+        ASSERT_EQ(r.status, STATUS_DONE) << r.message;
+        EXPECT_NEAR(r.objective, c.optimum, 1e-9);
+        EXPECT_NEAR(r.heldTarget, c.target, 1e-12);
+        EXPECT_NEAR(frontDoorTarget(c.optimum, 90, c.sense), c.target, 1e-12);
+        double far = c.objective * c.target;  // R6 at the held bound
+        EXPECT_NEAR(c.sense * c.objective > 0 ? r.maximum[5] : r.minimum[5], far, 1e-9);
+    }
+}
+
+TEST(EngineList, RepeatsAreSolvedOnceAndCopied)
+{
+    LpModel model = cycleToy();
+    Options o = allOf(model);
+    o.reactions = {5, 1, 5, 3};
+    o.fluxVectors = true;
+    o.inspectSolutions = false;
+    Result r = runFva(model, o);
+    ASSERT_EQ(r.minimum.size(), 4u);
+    EXPECT_EQ(r.minimum[0], r.minimum[2]);
+    EXPECT_EQ(r.maximum[0], r.maximum[2]);
+    EXPECT_EQ(r.maximum[3], INFINITY);
+    EXPECT_EQ(r.lpsSolved, 1 + 2 * 3);
+    size_t n = (size_t)model.columns;
+    for (size_t i = 0; i < n; ++i)
+        EXPECT_EQ(r.minimumFlux[0 * n + i], r.minimumFlux[2 * n + i]);
+}
+
+TEST(EngineCancel, FlagOrProgressStopsTheCallWithStatusThree)
+{
+    LpModel model = enginetest::ladder(60);
+    std::atomic<bool> cancel{true};
+    Options o = allOf(model, SolverKind::Glpk, 4);
+    o.cancel = &cancel;
+    o.inspectSolutions = false;
+    Result r = runFva(model, o);
+    EXPECT_EQ(r.status, STATUS_CANCELLED) << r.message;
+    EXPECT_LT(r.lpsSolved, 2 * model.columns + 1);
+
+    Options p = allOf(model, SolverKind::Clp, 4);
+    int calls = 0;
+    p.progress = [&calls](const Progress &) { return ++calls < 2; };
+    p.progressSeconds = 0.001;
+    p.inspectSolutions = false;
+    Result q = runFva(model, p);
+    EXPECT_GE(calls, 2);
+    EXPECT_TRUE(q.status == STATUS_CANCELLED || q.status == STATUS_DONE);
+}
+
+TEST(EngineInputs, RefusalsNameWhatIsWrong)
+{
+    struct Case {
+        const char *fragment;
+        void (*spoil)(LpModel &, Options &);
+    } cases[] = {
+        {"b has 2 entries", [](LpModel &m, Options &) { m.rhs.pop_back(); }},
+        {"csense(2) is 'X'", [](LpModel &m, Options &) { m.rowSenses[1] = 'X'; }},
+        {"row index 7", [](LpModel &m, Options &) { m.rowIndices[0] = 7; }},
+        {"column starts", [](LpModel &m, Options &) { m.columnStarts[2] = 0; }},
+        {"S's value(1) is nan", [](LpModel &m, Options &) { m.values[0] = NAN; }},
+        {"c(2) = 1e-40", [](LpModel &m, Options &) { m.objective[1] = 1e-40; }},
+        {"column 1 has lb = 3 and ub = 1", [](LpModel &m, Options &) { m.lower[0] = 3; m.upper[0] = 1; }},
+        {"column 2 has lb = inf", [](LpModel &m, Options &) { m.lower[1] = INFINITY; }},
+        {"osense is 0", [](LpModel &m, Options &) { m.objectiveSense = 0; }},
+        {"percent is 101", [](LpModel &, Options &o) { o.percent = 101; }},
+        {"percent is nan", [](LpModel &, Options &o) { o.percent = NAN; }},
+        {"column 7; the model has columns 1 to 6", [](LpModel &, Options &o) { o.reactions[2] = 6; }},
+        {"column 0;", [](LpModel &, Options &o) { o.reactions[0] = -1; }},
+        {"target is inf", [](LpModel &, Options &o) { o.hold = HoldRule::Given; o.heldTarget = INFINITY; }},
+    };
+    for (const Case &c : cases) {
+        LpModel model = cycleToy();
+        Options o = allOf(model);
+        c.spoil(model, o);
+        std::string said = checkInputs(model, o);
+        EXPECT_NE(said.find(c.fragment), std::string::npos) << "wanted '" << c.fragment << "', got '" << said << "'";
+        EXPECT_THROW(runFva(model, o), std::invalid_argument) << c.fragment;
+    }
+}
+
+TEST(EngineThreads, ManyThreadsGiveTheOneThreadAnswers)
+{
+    LpModel model = enginetest::ladder(80);
+    for (SolverKind kind : {SolverKind::Glpk, SolverKind::Clp}) {
+        Result one = runFva(model, allOf(model, kind, 1));
+        Options many = allOf(model, kind, 8);
+        many.chunkSize = 1;
+        many.fluxVectors = true;
+        Result r = runFva(model, many);
+        ASSERT_EQ(r.status, STATUS_DONE);
+        EXPECT_EQ(r.threadsUsed, 8);
+        for (int j = 0; j < model.columns; ++j) {
+            EXPECT_NEAR(r.minimum[j], one.minimum[j], 1e-9) << j;
+            EXPECT_NEAR(r.maximum[j], one.maximum[j], 1e-9) << j;
+        }
+    }
+    EXPECT_GE(availableCores(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+function text = fvashow(r, count, model)
+%FVASHOW  Show the flux ranges of an FVA result as an aligned table.
+%
+%   FVASHOW(r) prints the result r of FVA: a line saying what was held and
+%   how the run ended, then one row per analysed reaction, in the order of
+%   r.rxns, with its id, its name where known, and its minimum and maximum
+%   flux (6 significant digits; -Inf, Inf and NaN as such). At most 40
+%   rows are shown; the last line says how many more there are.
+%
+%   FVASHOW(r, count) shows at most count rows (Inf: all of them).
+%   FVASHOW(r, count, model) takes the names from model.rxnNames, matched
+%   by id, when r has no rxnNames of its own.
+%   text = FVASHOW(...) returns the table as text instead of printing it.
+%
+%   Use FVAWRITE for the full-precision values in a file.
+%
+%   Example:
+%     model = fvaread('models/source/e_coli_core.xml.gz');
+%     r = fva(model);
+%     fvashow(r, 10, model)
+%
+%   See also FVA, FVAWRITE, FVAPLOT.
+
+  if nargin < 1
+    error('fvashow:badCall', 'fvashow needs the result of fva: fvashow(r).');
+  end
+  if nargin < 2 || isempty(count)
+    count = 40;
+  end
+  if nargin < 3
+    model = [];
+  end
+  [ids, lo, hi] = check_result(r, 'fvashow');
+  if ~isnumeric(count) || ~isscalar(count) || ~(count >= 0) || (isfinite(count) && count ~= fix(count))
+    error('fvashow:badCall', 'count must be a whole number of rows (Inf for all).');
+  end
+  names = result_names(r, ids, model, 'fvashow');
+  shown = min(numel(ids), count);
+
+  lines = {summary_line(r, numel(ids)), ''};
+  cells = [{'reaction'}; ids(1:shown)];
+  widths = max(cellfun(@numel, cells));
+  format = sprintf('  %%-%ds', widths);
+  if ~isempty(names)
+    labels = [{'name'}; cellfun(@short_name, names(1:shown), 'UniformOutput', false)];
+    cells = [cells labels];
+    format = sprintf('%s  %%-%ds', format, max(cellfun(@numel, labels)));
+  end
+  cells = [cells [{'minimum'}; number_texts(lo(1:shown))] [{'maximum'}; number_texts(hi(1:shown))]];
+  format = [format '  %12s  %12s'];
+  for k = 1:size(cells, 1)
+    lines{end + 1} = deblank(sprintf(format, cells{k, :}));  %#ok<AGROW>
+  end
+  if shown < numel(ids)
+    lines{end + 1} = sprintf('  ... %d more reaction(s); fvashow(r, Inf) shows all.', ...
+                             numel(ids) - shown);
+  end
+  table = sprintf('%s\n', lines{:});
+  if nargout > 0
+    text = table;
+  else
+    printf('%s', table);
+  end
+end
+
+function line = summary_line(r, n)
+  line = sprintf('FVA of %d reaction(s)', n);
+  if isfield(r, 'percent') && isfield(r, 'objective')
+    line = sprintf('%s at %g %% of the optimum %.6g', line, r.percent, r.objective);
+  end
+  if isfield(r, 'solver') && ischar(r.solver)
+    line = sprintf('%s (%s)', line, r.solver);
+  end
+  if isfield(r, 'status') && isstruct(r.status) && isfield(r.status, 'message')
+    line = sprintf('%s. %s', line, r.status.message);
+  else
+    line = [line '.'];
+  end
+end
+
+function name = short_name(name)
+  limit = 36;
+  if numel(name) > limit
+    name = [name(1:limit - 3) '...'];
+  end
+end
+
+function texts = number_texts(values)
+  texts = arrayfun(@(v) sprintf('%.6g', v + 0), values, 'UniformOutput', false);
+end

@@ -1,0 +1,105 @@
+function fvawrite(r, file, model)
+%FVAWRITE  Write the flux ranges of an FVA result to a table file.
+%
+%   FVAWRITE(r, file) writes the result r of FVA to file, one row per
+%   analysed reaction, in the order of r.rxns: tab-separated for .tsv,
+%   .tab and .txt, comma-separated for .csv. The first line is a header:
+%       id  name  min  max
+%   The name column is there when names are known: from r.rxnNames, or
+%   from a model given as a third argument, FVAWRITE(r, file, model)
+%   (names matched by id from model.rxnNames).
+%
+%   Numbers are written in the shortest form that reads back as exactly the
+%   same double (17 significant digits at most); -0 is written 0. An
+%   unbounded flux is written Inf or -Inf and a flux that was not found
+%   NaN, as pandas, R, Python, Octave and MATLAB read them. A text field
+%   holding the separator, a quote or a line break is quoted ("..."), with
+%   its quotes doubled.
+%
+%   Example:
+%     model = fvaread('models/source/e_coli_core.xml.gz');
+%     r = fva(model);
+%     fvawrite(r, 'ranges.tsv', model);
+%     % in Python: pandas.read_csv('ranges.tsv', sep='\t')
+%
+%   See also FVA, FVASHOW, FVAREAD.
+
+  if nargin < 2
+    error('fvawrite:badCall', 'fvawrite needs a result and a file name: fvawrite(r, file).');
+  end
+  if nargin < 3
+    model = [];
+  end
+  [ids, lo, hi] = check_result(r, 'fvawrite');
+  if ~ischar(file) || isempty(file) || rows(file) ~= 1
+    error('fvawrite:badCall', 'The file name must be a non-empty character row.');
+  end
+  separator = table_separator(file);
+  names = result_names(r, ids, model, 'fvawrite');
+
+  header = {'id', 'min', 'max'};
+  columns = {ids, number_texts(lo), number_texts(hi)};
+  if ~isempty(names)
+    header = {'id', 'name', 'min', 'max'};
+    columns = [columns(1), {names}, columns(2:3)];
+  end
+  for k = 1:numel(columns)
+    columns{k} = cellfun(@(t) field_text(t, separator), columns{k}, 'UniformOutput', false);
+  end
+  lines = [header; [columns{:}]];
+  lines = strjoin(cellfun(@(row) strjoin(row, separator), num2cell(lines, 2), ...
+                          'UniformOutput', false)', "\n");
+
+  [fid, why] = fopen(file, 'w');
+  if fid < 0
+    error('fvawrite:cannotWrite', 'Cannot write %s: %s.', file, why);
+  end
+  count = fprintf(fid, '%s\n', lines);
+  closed = fclose(fid);
+  if count < numel(lines) + 1 || closed ~= 0
+    error('fvawrite:cannotWrite', 'Writing %s failed (disk full?).', file);
+  end
+end
+
+function separator = table_separator(file)
+  [~, ~, extension] = fileparts(lower(file));
+  switch extension
+    case {'.tsv', '.tab', '.txt'}
+      separator = "\t";
+    case '.csv'
+      separator = ',';
+    otherwise
+      error('fvawrite:badCall', ['%s: unknown kind of table; name the file .tsv (tab-separated) ' ...
+                                 'or .csv (comma-separated).'], file);
+  end
+end
+
+% Shortest of 15, 16 and 17 significant digits that reads back exactly.
+function texts = number_texts(values)
+  values = values + 0;                  % -0 becomes 0
+  texts = cell(numel(values), 1);
+  for k = 1:numel(values)
+    v = values(k);
+    if isnan(v)
+      texts{k} = 'NaN';
+    elseif isinf(v)
+      texts{k} = 'Inf';
+      if v < 0
+        texts{k} = '-Inf';
+      end
+    else
+      for digits = 15:17
+        texts{k} = sprintf('%.*g', digits, v);
+        if str2double(texts{k}) == v
+          break;
+        end
+      end
+    end
+  end
+end
+
+function text = field_text(text, separator)
+  if any(text == separator) || any(text == '"') || any(text == "\n") || any(text == "\r")
+    text = ['"' strrep(text, '"', '""') '"'];
+  end
+end

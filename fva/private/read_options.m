@@ -1,0 +1,98 @@
+function opts = read_options(args, problem)
+% Check the name-value options of fva and fill in their defaults.
+  opts = struct('percent', 90, 'reactions', (1:problem.n)', 'solver', 'glpk', ...
+                'fluxVectors', false, 'workers', 1, 'progress', []);
+  known = fieldnames(opts);
+  if mod(numel(args), 2) ~= 0
+    error('fva:badOption', 'Options come in pairs: fva(model, ''percent'', 95, ...).');
+  end
+  for i = 1:2:numel(args)
+    name = args{i};
+    if ~ischar(name) || ~any(strcmpi(name, known))
+      error('fva:badOption', 'Unknown option %s; the options are %s.', option_text(name), ...
+            strjoin(known', ', '));
+    end
+    name = known{strcmpi(name, known)};
+    opts.(name) = option_value(name, args{i + 1}, problem);
+  end
+  if isempty(opts.progress)
+    opts.progress = expected_seconds(problem, numel(opts.reactions), opts.workers) > 5;
+  end
+end
+
+function value = option_value(name, value, problem)
+  switch name
+    case 'percent'
+      if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || ~(value >= 0 && value <= 100)
+        error('fva:badOption', 'percent must be a number from 0 to 100.');
+      end
+      value = double(value);
+    case 'reactions'
+      value = reaction_numbers(value, problem);
+    case 'solver'
+      if ~ischar(value) || ~any(strcmpi(value, {'glpk', 'cplex'}))
+        error('fva:badOption', 'solver must be ''glpk'' or ''cplex''.');
+      end
+      value = lower(value);
+    case 'workers'
+      if ~isnumeric(value) || ~isscalar(value) || ~(value >= 1) || value ~= fix(value)
+        error('fva:badOption', 'workers must be a whole number of at least 1.');
+      end
+      value = double(value);
+    otherwise
+      if ~(islogical(value) || isnumeric(value)) || ~isscalar(value)
+        error('fva:badOption', '%s must be true or false.', name);
+      end
+      value = logical(value);
+  end
+end
+
+function text = option_text(name)
+  if ischar(name)
+    text = ['''' name ''''];
+  else
+    text = sprintf('(a %s where an option name should be)', class(name));
+  end
+end
+
+function idx = reaction_numbers(chosen, problem)
+  n = problem.n;
+  if isa(chosen, 'string')
+    chosen = cellstr(chosen);
+  end
+  if ischar(chosen)
+    chosen = cellstr(chosen);
+  end
+  if iscell(chosen)
+    idx = reactions_by_id(chosen(:), problem.rxns);
+  elseif islogical(chosen)
+    if numel(chosen) ~= n
+      error('fva:badOption', ['A logical reactions mask needs %d entries, one per reaction; ' ...
+                              'it has %d.'], n, numel(chosen));
+    end
+    idx = find(chosen(:));
+  elseif isnumeric(chosen) && isreal(chosen)
+    idx = double(chosen(:));
+    bad = find(idx < 1 | idx > n | idx ~= fix(idx), 1);
+    if ~isempty(bad)
+      error('fva:badOption', 'Reaction number %g does not exist: the model has reactions 1 to %d.', ...
+            idx(bad), n);
+    end
+  else
+    error('fva:badOption', 'reactions must be ids, reaction numbers or a logical mask.');
+  end
+end
+
+function idx = reactions_by_id(ids, rxns)
+  if ~all(cellfun(@ischar, ids))
+    error('fva:badOption', 'Every reaction id must be text.');
+  end
+  [found, idx] = ismember(ids, rxns);
+  if ~all(found)
+    unknown = ids(~found);
+    shown = strjoin(unknown(1:min(3, end))', ''', ''');
+    error('fva:unknownReaction', 'Reaction ''%s'' is not in model.rxns (%d unknown id(s)).', ...
+          shown, numel(unknown));
+  end
+  idx = idx(:);
+end

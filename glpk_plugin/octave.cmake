@@ -1,1 +1,0 @@
-add_octave_mex(bandmoor SOURCES ${CMAKE_SOURCE_DIR}/glpk_plugin/bandmoor.cpp FLAGS -lglpk)

@@ -1,0 +1,20 @@
+// The MEX side of the reader: call arguments in, the model struct out.
+#ifndef MEX_MODEL_H
+#define MEX_MODEL_H
+
+#include <string>
+
+#include "mex.h"
+#include "metabolic_model.h"
+#include "sbml_reader.h"
+
+// The file name and options of readsbml(file, name, value, ...). Returns ""
+// or a sentence that names the faulty argument.
+std::string read_call_arguments(int nrhs, const mxArray *prhs[], std::string &file,
+                                SbmlReadOptions &options);
+
+// The model as the struct fva takes: S sparse, vectors as columns, ids and
+// names as cell columns, csense a char column, description a char row.
+mxArray *model_to_struct(const MetabolicModel &model);
+
+#endif

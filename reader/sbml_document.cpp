@@ -1,0 +1,152 @@
+// Getting from a file name to a libSBML document, with the file's own
+// faults (unreadable, truncated, not XML, not SBML) told in words.
+#include <cerrno>
+#include <cstring>
+#include <sstream>
+
+#include <zlib.h>
+
+#include "sbml_parts.h"
+
+#include <sbml/packages/fbc/validator/FbcSBMLError.h>
+
+LIBSBML_CPP_NAMESPACE_USE
+
+// The whole file as text. zlib reads plain and gzip-compressed files alike,
+// so a compressed file without .gz in its name reads as well, and a cut-off
+// gzip stream is reported instead of handing half a document to the parser.
+std::string read_file_text(const std::string &path)
+{
+    errno = 0;
+    gzFile file = gzopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        throw SbmlReadError(std::string("cannot open the file: ") +
+                            (errno != 0 ? std::strerror(errno) : "out of memory"));
+    }
+    gzbuffer(file, 1 << 17);
+    std::string text;
+    char chunk[1 << 16];
+    for (;;) {
+        int got = gzread(file, chunk, sizeof chunk);
+        if (got < 0) {
+            int code = 0;
+            std::string why = gzerror(file, &code);
+            if (code == Z_ERRNO) why = std::strerror(errno);
+            gzclose(file);
+            throw SbmlReadError("cannot read the file: " + why +
+                                " (a compressed file cut short or damaged?)");
+        }
+        if (got == 0) break;
+        text.append(chunk, static_cast<std::size_t>(got));
+    }
+    int code = gzclose(file);
+    if (code == Z_BUF_ERROR) {
+        throw SbmlReadError("the compressed file ends before its data does (cut short?)");
+    }
+    if (code != Z_OK) {
+        throw SbmlReadError("cannot read the file to its end (zlib error " +
+                            std::to_string(code) + ")");
+    }
+    if (text.find('\0') != std::string::npos) {
+        throw SbmlReadError("the file holds binary data, not SBML text");
+    }
+    return text;
+}
+
+namespace {
+
+// The local name of the document's first element, past the declaration,
+// comments and doctype; "" when it cannot be told (the parser then speaks).
+std::string root_element_name(const std::string &text, std::size_t at)
+{
+    while ((at = text.find('<', at)) != std::string::npos) {
+        if (text.compare(at, 4, "<!--") == 0) {
+            at = text.find("-->", at);
+        } else if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
+            at = text.find('>', at);
+        } else {
+            std::size_t end = text.find_first_of(" \t\r\n/>", at + 1);
+            if (end == std::string::npos) return "";
+            std::string name = text.substr(at + 1, end - at - 1);
+            std::size_t colon = name.rfind(':');
+            return colon == std::string::npos ? name : name.substr(colon + 1);
+        }
+        if (at == std::string::npos) return "";
+    }
+    return "";
+}
+
+}  // namespace
+
+SBMLDocument *parse_sbml_text(const std::string &text)
+{
+    std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) {
+        throw SbmlReadError("the file is empty");
+    }
+    // A byte-order mark may come before the XML declaration.
+    if (text.compare(first, 3, "\xEF\xBB\xBF") == 0) first += 3;
+    if (text[first] != '<') {
+        throw SbmlReadError("the file is not XML (it does not begin with '<'), so not SBML");
+    }
+    std::string root = root_element_name(text, first);
+    if (!root.empty() && root != "sbml") {
+        throw SbmlReadError("the file is XML but not SBML: its root element is <" + root +
+                            ">, not <sbml>");
+    }
+    SBMLReader reader;
+    return reader.readSBMLFromString(text);
+}
+
+namespace {
+
+// Errors in species data that a flux-balance model does not use: published
+// models (Salmonella's iYS1720 among them) write formulas such as
+// "C870H1542N52O546P4charge72", and refusing the whole model for that would
+// help no one.
+bool is_unused_data_error(const SBMLError *error)
+{
+    switch (error->getErrorId()) {
+    case FbcSpeciesChargeMustBeInteger:
+    case FbcSpeciesFormulaMustBeString:
+    case FbcSpeciesChargeMustBeDouble:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// Refuses a document with errors of the file itself (XML or SBML syntax),
+// quoting libSBML's first few messages with their line numbers. Warnings
+// pass: many published models carry some.
+void check_sbml_document(const SBMLDocument *document)
+{
+    const unsigned shown_at_most = 5;
+    std::ostringstream messages;
+    unsigned shown = 0, errors = 0;
+    for (unsigned i = 0; i < document->getNumErrors(); i++) {
+        const SBMLError *e = document->getError(i);
+        if (e->getSeverity() < LIBSBML_SEV_ERROR || is_unused_data_error(e)) continue;
+        errors++;
+        if (shown == shown_at_most) continue;
+        std::string message = e->getMessage();
+        for (char &ch : message) {
+            if (ch == '\n') ch = ' ';
+        }
+        while (!message.empty() && message.back() == ' ') message.pop_back();
+        messages << (shown == 0 ? "" : "; ") << "line " << e->getLine() << ": " << message;
+        shown++;
+    }
+    if (errors > 0) {
+        std::ostringstream text;
+        text << "not readable SBML (" << errors << " error" << (errors == 1 ? "" : "s")
+             << " from libSBML): " << messages.str();
+        if (errors > shown) text << "; ...";
+        throw SbmlReadError(text.str());
+    }
+    if (document->getModel() == nullptr) {
+        throw SbmlReadError("the SBML document has no model element");
+    }
+}

@@ -1,0 +1,67 @@
+// read_sbml_model: the reader's one entry, running the steps in order and
+// turning any refusal into a message that names the file.
+#include <memory>
+#include <new>
+
+#include "model_check.h"
+#include "sbml_parts.h"
+
+#include <sbml/packages/fbc/extension/FbcModelPlugin.h>
+
+LIBSBML_CPP_NAMESPACE_USE
+
+namespace {
+
+unsigned fbc_version_of(const Model *model)
+{
+    auto *fbc = dynamic_cast<const FbcModelPlugin *>(model->getPlugin("fbc"));
+    return fbc == nullptr ? 0 : fbc->getPackageVersion();
+}
+
+void read_document(const std::string &path, const SbmlReadOptions &options,
+                   MetabolicModel &model)
+{
+    std::unique_ptr<SBMLDocument> document(parse_sbml_text(drop_annotations(read_file_text(path))));
+    check_sbml_document(document.get());
+
+    SbmlContext context;
+    context.model = document->getModel();
+    context.fbc_version = fbc_version_of(context.model);
+    context.options = options;
+    if (context.model->getNumReactions() == 0) {
+        throw SbmlReadError("the model has no reactions");
+    }
+
+    read_species(context, model);
+    read_stoichiometry(context, model);
+    read_bounds(context, model);
+    read_objective(context, model);
+    read_genes(context, model);
+    read_subsystems(context, model);
+    const std::string &name = context.model->getName();
+    model.description = name.empty() ? context.model->getId() : name;
+
+    std::string problem = model_problem(model);
+    if (!problem.empty()) throw SbmlReadError(problem);
+}
+
+}  // namespace
+
+bool read_sbml_model(const std::string &path, const SbmlReadOptions &options,
+                     MetabolicModel &model, std::string &error)
+{
+    model = MetabolicModel();
+    error.clear();
+    try {
+        read_document(path, options, model);
+        return true;
+    } catch (const SbmlReadError &e) {
+        error = path + ": " + e.what();
+    } catch (const std::bad_alloc &) {
+        error = path + ": out of memory while reading the model";
+    } catch (const std::exception &e) {
+        error = path + ": " + e.what();
+    }
+    model = MetabolicModel();
+    return false;
+}
