@@ -91,6 +91,7 @@ private:
         model.setLogLevel(0);
         model.messageHandler()->setLogLevel(0);
         model.solver()->messageHandler()->setLogLevel(0);
+        model.setUseElapsedTime(true);
         model.setMaximumSeconds(seconds);
         model.setIntegerTolerance(1e-9);
         model.setAllowableGap(1e-9);

@@ -1,10 +1,9 @@
 // loopless_cli MODEL.fvab [options]: loopless FVA of a model file (the
 // binary form bench/dump_model.m writes), one line per reaction:
-//   column  minimum  maximum
+//   column  minimum  maximum  how (of each end: i inspection, c cycle removal, m MILP)
 // Options: --percent P  --threads T  --milp cbc|glpk  --reference
-//          --reactions FILE (1-based columns, one a line)  --check-vectors
-// With --check-vectors every returned flux vector is checked loop-free and
-// against its end's value. A summary goes to standard error.
+//          --reactions FILE (1-based columns, one a line)  --milp-seconds S
+// A summary goes to standard error.
 #include "loopless_fva.h"
 
 #include "../bench/floor_common.h"
@@ -76,6 +75,8 @@ int main(int argc, char **argv)
             else if (flag == "--milp" && hasValue)
                 options.milp = std::strcmp(argv[++a], "glpk") == 0 ? loopless::MilpSolver::Glpk
                                                                    : loopless::MilpSolver::Cbc;
+            else if (flag == "--milp-seconds" && hasValue)
+                options.milpSecondsPerReaction = std::atof(argv[++a]);
             else if (flag == "--reference")
                 options.reference = true;
             else if (flag == "--reactions" && hasValue)
@@ -87,7 +88,8 @@ int main(int argc, char **argv)
         loopless::Result r = loopless::runLooplessFva(model, options);
         double seconds = secondsSince(start);
         for (size_t p = 0; p < options.reactions.size(); p++)
-            std::printf("%d\t%.12g\t%.12g\n", options.reactions[p] + 1, r.minimum[p], r.maximum[p]);
+            std::printf("%d\t%.12g\t%.12g\t%c%c\n", options.reactions[p] + 1, r.minimum[p], r.maximum[p],
+                        r.minimumBy[p], r.maximumBy[p]);
         const loopless::Counts &c = r.counts;
         std::fprintf(stderr,
                      "seconds %.3f status %d (%s) objective %.9g internal %d loop %d lps %lld "

@@ -3,6 +3,7 @@
 #include "loopless_fva.h"
 
 #include "cycle_check.h"
+#include "loop_components.h"
 #include "loop_law_milp.h"
 #include "loopless_run.h"
 #include "orthant_lp.h"
@@ -144,6 +145,19 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector
     return status;
 }
 
+// The parts of the cycle space, and which of them always keep their binaries.
+void splitIntoParts(LooplessRun &run)
+{
+    run.component = loopComponents(run.capped, run.net);
+    int parts = run.component.empty() ? 0 : *std::max_element(run.component.begin(), run.component.end()) + 1;
+    run.stickyPart.assign(parts, 0);
+    for (size_t t = 0; t < run.net.loopReactions.size(); t++) {
+        int j = run.net.loopReactions[t];
+        if (run.capped.lower[j] > 0 || run.capped.upper[j] < 0 || run.capped.objective[j] != 0)
+            run.stickyPart[run.component[t]] = 1;
+    }
+}
+
 // Held at percent of the way to the optimum in its direction.
 void holdObjective(LooplessRun &run, double optimum)
 {
@@ -187,6 +201,8 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
     size_t k = options.reactions.size(), n = (size_t)model.columns;
     result.minimum.assign(k, NAN);
     result.maximum.assign(k, NAN);
+    result.minimumBy.assign(k, '-');
+    result.maximumBy.assign(k, '-');
     if (options.fluxVectors) {
         result.minimumFluxes.assign(n * k, NAN);
         result.maximumFluxes.assign(n * k, NAN);
@@ -214,6 +230,12 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
             double value = solved ? uncapped(shared.value[end], direction > 0 ? model.upper[j] : model.lower[j], run.cap)
                                   : NAN;
             (direction > 0 ? result.maximum : result.minimum)[p] = value;
+            EndState state = shared.state[end];
+            (direction > 0 ? result.maximumBy : result.minimumBy)[p] =
+                state == EndState::ByInspection     ? 'i'
+                : state == EndState::ByCycleRemoval ? 'c'
+                : state == EndState::ByMilp         ? 'm'
+                                                    : '-';
             if (options.fluxVectors && solved && !shared.vectors[end].empty()) {
                 std::vector<double> &into = direction > 0 ? result.maximumFluxes : result.minimumFluxes;
                 std::copy(shared.vectors[end].begin(), shared.vectors[end].end(), into.begin() + p * n);
@@ -302,6 +324,8 @@ Result runLooplessFva(const LpModel &model, const Options &options)
         if (shared.state[end] == EndState::NeedsMilp)
             shared.milpEnds.push_back(end);
     int open = (int)shared.milpEnds.size();
+    if (open > 0 && !options.reference)
+        splitIntoParts(run);
     if (options.report != nullptr) {
         std::string line = "linear pass done: " + std::to_string(run.net.loopReactions.size()) +
                            " loop reactions, " + std::to_string(open) + " ends left for the mixed-integer pass";

@@ -74,6 +74,10 @@ struct Result {
     std::string message;
     int failedReaction = -1;     // 0-based column of the first failure
     Counts counts;
+    // Per list position, how each end was settled: 'i' by a loop-free
+    // vector seen before, 'c' by cycle removal, 'm' by a mixed-integer
+    // solve, '-' not settled.
+    std::string minimumBy, maximumBy;
     // With fluxVectors: the optimum's loop-free flux vector and columns x k
     // column-major matrices of loop-free vectors attaining each end.
     std::vector<double> fba, minimumFluxes, maximumFluxes;

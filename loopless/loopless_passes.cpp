@@ -1,7 +1,6 @@
 #include "loopless_run.h"
 
 #include "cycle_check.h"
-#include "loop_law_milp.h"
 #include "orthant_lp.h"
 
 #include <cmath>
@@ -22,6 +21,8 @@ bool reaches(double known, double bound, int direction)
     return direction > 0 ? known >= bound - slack : known <= bound + slack;
 }
 
+}  // namespace
+
 bool settledByKnown(const LooplessRun &run, SharedState &shared, int end, double bound)
 {
     int j = run.endColumns[end], direction = run.endDirections[end];
@@ -35,6 +36,8 @@ bool settledByKnown(const LooplessRun &run, SharedState &shared, int end, double
         shared.vectors[end] = vector;
     return true;
 }
+
+namespace {
 
 void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, OrthantLp &orthant,
                CycleCheck &check, int end)
@@ -70,75 +73,9 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
         shared.vectors[end] = cycleFree;
 }
 
-// The end's answer from a mixed-integer solution: the best flux in its
-// sign pattern (exact, and loop-free by the pattern's potentials).
-void takeMilpAnswer(const LooplessRun &run, SharedState &shared, OrthantLp &orthant, CycleCheck &check,
-                    int end, const MilpAnswer &answer, double known)
-{
-    int j = run.endColumns[end], direction = run.endDirections[end];
-    int n = run.capped.columns;
-    std::vector<double> flux(answer.x.begin(), answer.x.begin() + n);
-    double value = answer.value;
-    if (!run.options->reference) {
-        std::vector<char> forward(run.net.loopReactions.size());
-        for (size_t t = 0; t < forward.size(); t++)
-            forward[t] = answer.x[n + t] > 0.5;
-        std::vector<double> objective(n, 0.0), polished(n);
-        objective[j] = 1;
-        double exact;
-        if (orthant.optimiseInPattern(forward, objective, direction > 0 ? -1 : 1, polished.data(), &exact) ==
-                SolveStatus::Optimal &&
-            !check.hasCycle(polished.data())) {
-            flux = polished;
-            value = exact;
-        }
-        if (std::isfinite(known) && (direction > 0 ? known > value : known < value)) {
-            settledByKnown(run, shared, end, known);
-            shared.state[end] = EndState::ByMilp;
-            return;
-        }
-        shared.publish(flux);
-    }
-    shared.value[end] = value;
-    shared.state[end] = EndState::ByMilp;
-    if (shared.keepVectors)
-        shared.vectors[end] = flux;
-}
+}  // namespace
 
-void solveMilpEnd(const LooplessRun &run, SharedState &shared, LoopLawMilp &milp, OrthantLp &orthant,
-                  CycleCheck &check, int end)
-{
-    int j = run.endColumns[end], direction = run.endDirections[end];
-    double ordinary = shared.ordinaryBound[end];
-    const double inf = std::numeric_limits<double>::infinity();
-    double known = run.options->reference ? direction * -inf : shared.known(j, direction, nullptr);
-    if (!run.options->reference && settledByKnown(run, shared, end, ordinary))
-        return;
-    // Only a flux beyond the best loop-free one known is of interest.
-    double atLeast = -inf, atMost = inf;
-    if (std::isfinite(known)) {
-        double step = 1e-7 * std::fmax(1, std::fabs(known));
-        (direction > 0 ? atLeast : atMost) = known + direction * step;
-    }
-    std::vector<double> objective(run.capped.columns, 0.0);
-    objective[j] = 1;
-    MilpAnswer answer = milp.solve(objective, direction > 0 ? -1 : 1, j, atLeast, atMost,
-                                   run.options->milpSecondsPerReaction);
-    if (answer.status == SolveStatus::Optimal) {
-        takeMilpAnswer(run, shared, orthant, check, end, answer, known);
-    } else if (answer.status == SolveStatus::Infeasible && std::isfinite(known)) {
-        settledByKnown(run, shared, end, known);
-        shared.state[end] = EndState::ByMilp;
-    } else {
-        shared.state[end] = EndState::Failed;
-        shared.fail(j, answer.status == SolveStatus::Infeasible
-                           ? "no loop-free flux vector reaches the held objective"
-                           : "the mixed-integer programme of the reaction was not solved in time");
-    }
-}
-
-template <typename Step>
-void takeEnds(std::atomic<int> &next, int ends, Step step)
+void takeEnds(std::atomic<int> &next, int ends, const std::function<void(int)> &step)
 {
     for (;;) {
         int first = next.fetch_add(CHUNK);
@@ -148,8 +85,6 @@ void takeEnds(std::atomic<int> &next, int ends, Step step)
             step(end);
     }
 }
-
-}  // namespace
 
 void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
 {
@@ -172,19 +107,6 @@ void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
         shared.lps += orthant.lps() + check.lps();
     }
     fva.reset();
-}
-
-void settleByMilp(const LooplessRun &run, SharedState &shared)
-{
-    const std::vector<int> &open = shared.milpEnds;
-    MilpModel model = buildLoopLawMilp(run.capped, run.net.loopReactions, run.rowLower, run.rowUpper,
-                                       run.options->potentialBound);
-    std::unique_ptr<LoopLawMilp> milp = createLoopLawMilp(run.options->milp, model);
-    OrthantLp orthant(run.capped, run.net, run.rowLower, run.rowUpper);
-    CycleCheck check(run.capped, run.net);
-    takeEnds(shared.nextEnd, (int)open.size(),
-             [&](int t) { solveMilpEnd(run, shared, *milp, orthant, check, open[t]); });
-    shared.lps += orthant.lps() + check.lps();
 }
 
 void runOnThreads(int threads, SharedState &shared, void (*body)(const LooplessRun &, SharedState &),

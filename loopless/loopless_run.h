@@ -5,6 +5,8 @@
 
 #include "loopless_state.h"
 
+#include <atomic>
+#include <functional>
 #include <vector>
 
 namespace loopless {
@@ -18,7 +20,18 @@ struct LooplessRun {
     std::vector<int> endColumns;         // per end: its column
     std::vector<int> endDirections;      // per end: 1 max, -1 min
     int threads = 1;
+    // Per loop reaction, its part of the cycle space; per part, whether
+    // its cycles cannot always be removed (a reaction held off zero, or
+    // one in the objective): such parts keep their binaries in every solve.
+    std::vector<int> component;
+    std::vector<char> stickyPart;
 };
+
+// Settles the end at bound when a loop-free vector seen reaches it.
+bool settledByKnown(const LooplessRun &run, SharedState &shared, int end, double bound);
+
+// Hands out the ends 0 .. ends-1 from next, a few at a time, to step.
+void takeEnds(std::atomic<int> &next, int ends, const std::function<void(int)> &step);
 
 // Pass one, by linear programmes: the ordinary bound of each end, settled
 // when a loop-free vector is known to reach it or when the cycles of its

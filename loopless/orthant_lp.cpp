@@ -19,14 +19,13 @@ OrthantLp::OrthantLp(const LpModel &capped, const LoopNetwork &net, double rowLo
     lp_->solveCold();
 }
 
-void OrthantLp::setSides(const std::vector<char> &forward)
+void OrthantLp::setSides(const std::vector<signed char> &sides)
 {
     for (size_t t = 0; t < net_.loopReactions.size(); t++) {
         int j = net_.loopReactions[t];
-        if (forward[t])
-            lp_->setColumnBounds(j, std::fmax(model_.lower[j], 0), model_.upper[j]);
-        else
-            lp_->setColumnBounds(j, model_.lower[j], std::fmin(model_.upper[j], 0));
+        double lower = sides[t] > 0 ? std::fmax(model_.lower[j], 0) : model_.lower[j];
+        double upper = sides[t] < 0 ? std::fmin(model_.upper[j], 0) : model_.upper[j];
+        lp_->setColumnBounds(j, lower, upper);
     }
 }
 
@@ -48,17 +47,19 @@ SolveStatus OrthantLp::solve(double *out)
     return status;
 }
 
-SolveStatus OrthantLp::removeCycles(const double *flux, int column, double value, double *out)
+SolveStatus OrthantLp::removeCycles(const double *flux, int column, double value, double *out,
+                                    const std::vector<signed char> *keep)
 {
     size_t p = net_.loopReactions.size();
-    std::vector<char> forward(p);
+    std::vector<signed char> sides(p);
     std::vector<double> objective(model_.columns, 0.0);
     for (size_t t = 0; t < p; t++) {
         int j = net_.loopReactions[t];
-        forward[t] = flux[j] > 1e-9 || (flux[j] >= -1e-9 && model_.upper[j] > 0);
-        objective[j] = forward[t] ? 1 : -1;
+        bool forward = flux[j] > 1e-9 || (flux[j] >= -1e-9 && model_.upper[j] > 0);
+        sides[t] = keep != nullptr && (*keep)[t] != 0 ? (*keep)[t] : (forward ? 1 : -1);
+        objective[j] = sides[t];
     }
-    setSides(forward);
+    setSides(sides);
     setObjective(objective);
     lp_->setObjectiveSense(1);
     if (column >= 0)
@@ -69,11 +70,11 @@ SolveStatus OrthantLp::removeCycles(const double *flux, int column, double value
     return status;
 }
 
-SolveStatus OrthantLp::optimiseInPattern(const std::vector<char> &forward,
+SolveStatus OrthantLp::optimiseInPattern(const std::vector<signed char> &sides,
                                          const std::vector<double> &objective, int sense, double *out,
                                          double *value)
 {
-    setSides(forward);
+    setSides(sides);
     setObjective(objective);
     lp_->setObjectiveSense(sense);
     SolveStatus status = solve(out);

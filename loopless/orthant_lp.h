@@ -20,16 +20,19 @@ public:
     // Keeps column at value and each loop reaction on the side flux puts
     // it, and minimises the total loop flux: a cycle left in the answer
     // runs through the fixed column or a reaction held off zero.
-    SolveStatus removeCycles(const double *flux, int column, double value, double *out);
+    // With keep, a loop reaction whose entry there is 1 or -1 stays on that
+    // side even where its flux is zero.
+    SolveStatus removeCycles(const double *flux, int column, double value, double *out,
+                             const std::vector<signed char> *keep = nullptr);
 
-    // Best objective'v (sense -1 max, 1 min) with every loop reaction on
-    // the side forward gives it (1 forward, 0 backward).
-    SolveStatus optimiseInPattern(const std::vector<char> &forward, const std::vector<double> &objective,
+    // Best objective'v (sense -1 max, 1 min) with each loop reaction on
+    // the side it is given (1 forward, -1 backward, 0 either).
+    SolveStatus optimiseInPattern(const std::vector<signed char> &sides, const std::vector<double> &objective,
                                   int sense, double *out, double *value);
     long long lps() const { return lps_; }
 
 private:
-    void setSides(const std::vector<char> &forward);
+    void setSides(const std::vector<signed char> &sides);
     void setObjective(const std::vector<double> &objective);
     SolveStatus solve(double *out);
 
