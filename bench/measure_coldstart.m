@@ -14,7 +14,7 @@ function measure_coldstart(matFile, sample)
   vartype = repmat('C', 1, n);
   param.msglev = 0;
   param.presol = 1;
-  maximising = model.osense ~= 1;
+  maximising = ~fvaminimises(model.osense);
 
   reset_peak_memory();
   base = process_kb('VmRSS');
@@ -22,11 +22,9 @@ function measure_coldstart(matFile, sample)
   [~, z] = glpk(model.c, model.S, model.b, model.lb, model.ub, ctype, vartype, ...
                 1 - 2 * maximising, param);
   initialSeconds = toc(started);
-  if maximising
-    target = floor(z / 1e-6) * 1e-6 * 90 / 100;
-    rowType = 'L';
-  else
-    target = ceil(z / 1e-6) * 1e-6 * 90 / 100;
+  target = fvaheldobjective(z, maximising, 90);
+  rowType = 'L';
+  if ~maximising
     rowType = 'U';
   end
   A = [model.S; model.c(:)'];

@@ -1,3 +1,4 @@
+function varargout = bandwick(varargin)
 %BANDWICK  Flux variability analysis on CPLEX (MEX plug-in).
 %
 %   [fluxMin, fluxMax, objValue, RES] = BANDWICK(f, A, b, csense, LB, UB,
@@ -56,3 +57,8 @@
 %     if RES ~= 0, error('FVA failed with RES %d', RES); end
 %
 %   See also BANDMOOR.
+
+  % This file carries the help; the plug-in itself is the MEX file bandwick.mex,
+  % which the host prefers to it once it is built.
+  error('bandwick:notBuilt', 'bandwick is not built: run make (it builds bandwick.mex into build/octave).');
+end

@@ -2,11 +2,17 @@ function varargout = fva(model, varargin)
 %FVA  Flux variability analysis of a metabolic model.
 %
 %   r = FVA(model) finds the optimum of the model's objective, holds the
-%   objective at 90 % of that optimum, and returns the smallest and the
-%   largest flux of every reaction.
+%   objective at that optimum, and returns the smallest and the largest
+%   flux of every reaction. The model is a struct (below) or the name of a
+%   model file that FVAREAD reads: SBML (.xml, .xml.gz) or a COBRA .mat
+%   file, e.g. r = FVA('models/e_coli_core.xml').
 %
 %   r = FVA(model, name, value, ...) takes these options:
-%     'percent'      share of the optimum to hold, 0 to 100 (default 90)
+%     'percent'      how near the optimum to hold the objective, in percent
+%                    from 0 to 100 (default 100, as in cobrapy's fraction
+%                    1.0 and the MATLAB toolboxes); see "The held
+%                    objective" below. A percent between 0 and 1 is taken
+%                    as a percentage, with a warning: 0.9 means 0.9 %.
 %     'reactions'    the reactions to analyse: ids (a cell array of ids or
 %                    one id as text), reaction numbers, or a logical mask
 %                    over model.rxns; any shape. Results come in this
@@ -37,9 +43,26 @@ function varargout = fva(model, varargin)
 %     csense   m characters, 'E' (=), 'G' (>=) or 'L' (<=) (default all 'E')
 %     osense   -1 maximises, 1 minimises (default -1)
 %     rxns     n reaction ids (default 'R1', 'R2', ...)
-%   Vectors may be rows or columns. A field of the wrong size or type, an
-%   unknown reaction id or option, or a model that the plug-in refuses is
-%   an error that names the field or value.
+%   Vectors may be rows or columns; csense may also be a cell of letters,
+%   and a model without osense may give osenseStr ('max' or 'min'). A
+%   field of the wrong size or type, an unknown or ambiguous reaction id
+%   (one that model.rxns holds twice), an unknown option, or a model that
+%   the plug-in refuses is an error that names the field or value. A plug-in
+%   that runs out of memory is an error of its own (fva:outOfMemory), not
+%   a verdict on the model. A model whose objective model.c is all zero is
+%   analysed with a warning (fva:zeroObjective): every flux the model
+%   allows is then optimal.
+%
+%   The held objective. With z the model's optimum and p the percent, fva
+%   lets the objective fall short of the optimum by at most (1 - p/100)*|z|:
+%     maximising:  c'*v >= z - (1 - p/100) * |z|
+%     minimising:  c'*v <= z + (1 - p/100) * |z|
+%   For a positive maximum or a negative minimum the bound is p/100 * z,
+%   the plug-ins' own rule, and fva passes them percent p. For a negative
+%   maximum or a positive minimum it passes them 200 - p, which gives the
+%   bound above (p/100 * z would lie beyond the optimum). The plug-ins
+%   round z to a multiple of 1e-6 toward the looser side first
+%   (FVAHELDOBJECTIVE); r.held is the bound they held.
 %
 %   The result r is a struct with the fields
 %     rxns       ids of the analysed reactions, in the order asked
@@ -47,13 +70,14 @@ function varargout = fva(model, varargin)
 %                unbounded flux is -Inf or Inf, a flux that was not found
 %                is NaN
 %     objective  the optimum of the model itself
-%     percent    the share of it that was held
+%     held       the value at which the objective was held (see above)
+%     percent    the percent asked for
 %     solver     'glpk' or 'cplex'
 %     status     code: 0 the analysis ran to its end, 1 the model itself
 %                       has no optimum, 2 the solver failed on a reaction
 %                message: what the code means for this run, in words
-%                reaction: the id of the reaction whose problem was not
-%                       solved ('' when none)
+%                reaction: the id of the first reaction whose problem was
+%                       not solved ('' when none)
 %   and, with 'fluxVectors' true,
 %     fba        n x 1 flux vector of the optimum
 %     minFluxes  n x k; column i is the flux vector at which the i-th
@@ -66,19 +90,20 @@ function varargout = fva(model, varargin)
 %   the reaction where the solver stopped. [lo, hi, status] = FVA(...)
 %   returns the status instead of warning, as r = FVA(...) does.
 %
-%   When the solver fails on a reaction, the sweep of its chunk stops
-%   there: that flux and every later one of the chunk (all minima come
-%   before all maxima) are NaN. Other chunks are not affected.
+%   When the solver fails on a reaction, the plug-in's sweep stops there
+%   without saying where. fva then solves that chunk again in halves, down
+%   to the failing reaction alone: its range is NaN (its smallest flux, or
+%   the largest when the smallest was found), every other value is kept.
 %
 %   Example (the toy network of the demo, in demo/):
 %     model = toy_model();
 %     r = fva(model);
 %     disp([r.min r.max])
-%     r = fva(model, 'reactions', {'PGI', 'EX_ac'}, 'percent', 100);
+%     r = fva(model, 'reactions', {'PGI', 'EX_ac'}, 'percent', 90);
 %     [lo, hi] = fva(model, 'reactions', 1:3, 'workers', 2);
 %     fvaplot(r)
 %
-%   See also FVAPLOT, BANDMOOR, BANDWICK.
+%   See also FVAREAD, FVAPLOT, FVAHELDOBJECTIVE, BANDMOOR, BANDWICK.
 
   if nargin < 1
     error('fva:badCall', 'fva needs a model: r = fva(model, name, value, ...).');
@@ -90,7 +115,12 @@ function varargout = fva(model, varargin)
   opts = read_options(varargin, problem);
   problem.percent = opts.percent;
   problem.solver = opts.solver;
+  problem.optimum = NaN;    % found by the first plug-in call
   require_plugin(opts.solver);
+  if ~any(problem.c)
+    warning('fva:zeroObjective', ['model.c is all zero: every flux the model allows is ' ...
+            'optimal, so the ranges are those of the whole model.']);
+  end
 
   asked = opts.reactions;
   [list, column] = distinct_reactions(asked, problem.n);

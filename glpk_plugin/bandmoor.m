@@ -1,3 +1,4 @@
+function varargout = bandmoor(varargin)
 %BANDMOOR  Flux variability analysis on GLPK (MEX plug-in).
 %
 %   [fluxMin, fluxMax, objValue, RES] = BANDMOOR(f, A, b, csense, LB, UB,
@@ -44,3 +45,8 @@
 %                                   model.lb, model.ub, 90, -1, (1:n)');
 %
 %   See also BANDWICK, FVA.
+
+  % This file carries the help; the plug-in itself is the MEX file bandmoor.mex,
+  % which the host prefers to it once it is built.
+  error('bandmoor:notBuilt', 'bandmoor is not built: run make (it builds bandmoor.mex into build/octave).');
+end

@@ -1,19 +1,20 @@
 function r = assemble_result(problem, parts, asked, column, withVectors)
 % Put the chunks' answers together in the order the caller asked, with the run's status.
   part = [parts{:}];
-  solved = {part.solved};
   lo = vertcat(part.lo);
   hi = vertcat(part.hi);
   r.rxns = problem.rxns(asked);
   r.min = reshape(lo(column), [], 1);
   r.max = reshape(hi(column), [], 1);
   r.objective = part(1).objective;
+  r.held = fvaheldobjective(r.objective, ~fvaminimises(problem.osense), part(1).percent);
   if any([part.code] == 1)
     r.objective = NaN;
+    r.held = NaN;
   end
   r.percent = problem.percent;
   r.solver = problem.solver;
-  r.status = run_status(problem, parts, solved);
+  r.status = run_status(problem, part);
   if withVectors
     r.fba = part(1).fba;
     minFluxes = [part.minFluxes];
@@ -23,9 +24,9 @@ function r = assemble_result(problem, parts, asked, column, withVectors)
   end
 end
 
-function status = run_status(problem, parts, solved)
-  codes = cellfun(@(p) p.code, parts);
-  status = struct('code', max(codes), 'message', '', 'reaction', '');
+function status = run_status(problem, part)
+  status = struct('code', max([part.code]), 'message', '', 'reaction', '');
+  text = strtrim(strjoin({part.text}, ' '));
   switch status.code
     case 0
       status.message = 'The analysis ran to its end.';
@@ -33,27 +34,39 @@ function status = run_status(problem, parts, solved)
       status.message = ['The model itself has no optimum (it is infeasible or unbounded), ' ...
                         'so no flux range was found.'];
     otherwise
-      [status.reaction, status.message] = where_stopped(problem, parts, solved);
+      [status.reaction, status.message] = where_failed(problem, part, text);
   end
-  text = strtrim(strjoin(cellfun(@(p) p.text, parts, 'UniformOutput', false), ' '));
   if ~isempty(text) && status.code ~= 0
     status.message = sprintf('%s The solver said: %s', status.message, ...
-                             strrep(text, sprintf('\n'), ' '));
+                             regexprep(text, '\s*\n\s*', ' '));
   end
 end
 
-function [reaction, message] = where_stopped(problem, parts, solved)
-  first = find(cellfun(@(p) p.code == 2, parts), 1);
-  k = numel(parts{first}.lo);
-  stop = find(~solved{first}, 1);
-  list = parts{first}.reactions;
-  reaction = problem.rxns{list(mod(stop - 1, k) + 1)};
-  bound = 'smallest';
-  if stop > k
-    bound = 'largest';
+function [reaction, message] = where_failed(problem, part, text)
+  reactions = vertcat(part.reactions);
+  loFound = vertcat(part.loFound);
+  hiFound = vertcat(part.hiFound);
+  unsure = vertcat(part.unsure);
+  failed = find(~loFound | ~hiFound);
+  first = failed(1);
+  reaction = problem.rxns{reactions(first)};
+  if unsure(first)
+    bound = 'the smallest or the largest flux';
+  elseif ~loFound(first)
+    bound = 'the smallest flux';
+  else
+    bound = 'the largest flux';
   end
-  missing = sum(cellfun(@(s) sum(~s), solved));
-  message = sprintf(['The solver could not find the %s flux of reaction %s; the sweep ' ...
-                     'stopped there, and %d result(s) have no value (NaN).'], bound, ...
-                    reaction, missing);
+  others = '';
+  if numel(failed) > 1
+    others = sprintf('; it failed on %d other reaction(s) too', numel(failed) - 1);
+  end
+  cause = '';
+  if mentions_memory(text, '')
+    cause = ', as memory ran short';
+  end
+  missing = sum(~loFound) + sum(~hiFound);
+  message = sprintf(['The solver could not find %s of reaction %s%s%s. %d result(s) have ' ...
+                     'no value (NaN); every other value was found.'], bound, reaction, ...
+                    cause, others, missing);
 end

@@ -1,7 +1,12 @@
 function problem = read_model(model)
-% Check the model struct and turn it into the plug-ins' nine inputs.
+% Check the model (a struct, or the name of a file that fvaread reads) and
+% turn it into the plug-ins' nine inputs.
+  if ischar(model) || isa(model, 'string')
+    model = read_model_file(model);
+  end
   if ~isstruct(model) || numel(model) ~= 1
-    error('fva:badModel', 'The model must be one struct with the fields S, c, lb and ub.');
+    error('fva:badModel', ['The model must be one struct with the fields S, c, lb and ub, ' ...
+                           'or the name of a model file; it is %s.'], size_text(model));
   end
   for name = {'S', 'c', 'lb', 'ub'}
     if ~isfield(model, name{1})
@@ -9,7 +14,10 @@ function problem = read_model(model)
     end
   end
   S = model.S;
-  if ~(isnumeric(S) || islogical(S)) || ndims(S) ~= 2 || ~isreal(S) || size(S, 2) == 0
+  if (isnumeric(S) || islogical(S)) && ~isreal(S)
+    error('fva:badModel', 'model.S holds complex numbers; every coefficient must be real.');
+  end
+  if ~(isnumeric(S) || islogical(S)) || ndims(S) ~= 2 || size(S, 2) == 0
     error('fva:badModel', ['model.S must be a real m x n matrix with one column per ' ...
                            'reaction (and at least one reaction).']);
   end
@@ -40,7 +48,11 @@ function v = numeric_field(model, name, count, what, default)
     return
   end
   v = model.(name);
-  if ~(isnumeric(v) || islogical(v)) || ~isreal(v) || ~isvector(v) && ~isempty(v) || numel(v) ~= count
+  if isnumeric(v) && ~isreal(v)
+    error('fva:badModel', 'model.%s holds complex numbers; it must hold %d real numbers, one per %s.', ...
+          name, count, what);
+  end
+  if ~(isnumeric(v) || islogical(v)) || ~isvector(v) && ~isempty(v) || numel(v) ~= count
     error('fva:badModel', 'model.%s must hold %d real numbers, one per %s; it holds %s.', ...
           name, count, what, size_text(v));
   end
@@ -66,8 +78,8 @@ function csense = sense_field(model, m)
     return
   end
   csense = model.csense;
-  if iscell(csense) && all(cellfun(@ischar, csense(:)))
-    csense = [csense{:}];
+  if iscell(csense)
+    csense = cell_of_letters(csense);
   end
   if ~ischar(csense) || numel(csense) ~= m
     error('fva:badModel', ['model.csense must hold %d characters, one per metabolite ' ...
@@ -77,18 +89,37 @@ function csense = sense_field(model, m)
   bad = find(~ismember(csense, 'EGL'), 1);
   if ~isempty(bad)
     error('fva:badModel', ['model.csense(%d) is ''%s''; use ''E'' (=), ''G'' (>=) or ' ...
-                           '''L'' (<=).'], bad, model.csense(bad));
+                           '''L'' (<=).'], bad, csense(bad));
   end
 end
 
+function letters = cell_of_letters(entries)
+  % COBRA files store csense as a cell of one-character texts as well.
+  letter = cellfun(@(e) ischar(e) && numel(e) == 1, entries(:));
+  bad = find(~letter, 1);
+  if ~isempty(bad)
+    error('fva:badModel', ['model.csense{%d} is %s; each entry must be one of the ' ...
+                           'characters ''E'' (=), ''G'' (>=) or ''L'' (<=).'], bad, ...
+          size_text(entries{bad}));
+  end
+  letters = [entries{:}];
+end
+
 function osense = objective_sense(model)
+  % osense as COBRA models give it; files without it may carry osenseStr.
   osense = -1;
   if isfield(model, 'osense')
     osense = model.osense;
-    if ~isnumeric(osense) || ~isscalar(osense) || ~(osense == 1 || osense == -1)
+    if ~isnumeric(osense) || ~isscalar(osense) || ~isreal(osense) || ~(osense == 1 || osense == -1)
       error('fva:badModel', 'model.osense must be -1 (maximise) or 1 (minimise).');
     end
     osense = double(osense);
+  elseif isfield(model, 'osenseStr')
+    words = {'max', 'min'};
+    if ~ischar(model.osenseStr) || ~any(strcmpi(model.osenseStr, words))
+      error('fva:badModel', 'model.osenseStr must be ''max'' or ''min''.');
+    end
+    osense = 2 * find(strcmpi(model.osenseStr, words)) - 3;
   end
 end
 
@@ -127,6 +158,8 @@ end
 function text = size_text(v)
   if isempty(v)
     text = 'nothing';
+  elseif isnumeric(v) && ~isreal(v)
+    text = sprintf('a complex %s of %d x %d', class(v), size(v, 1), size(v, 2));
   else
     text = sprintf('a %s of %d x %d', class(v), size(v, 1), size(v, 2));
   end

@@ -1,6 +1,6 @@
 function opts = read_options(args, problem)
 % Check the name-value options of fva and fill in their defaults.
-  opts = struct('percent', 90, 'reactions', (1:problem.n)', 'solver', 'glpk', ...
+  opts = struct('percent', 100, 'reactions', (1:problem.n)', 'solver', 'glpk', ...
                 'fluxVectors', false, 'workers', 1, 'progress', []);
   known = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
@@ -17,6 +17,11 @@ function opts = read_options(args, problem)
   end
   if isempty(opts.progress)
     opts.progress = expected_seconds(problem, numel(opts.reactions), opts.workers) > 5;
+  end
+  if opts.percent > 0 && opts.percent < 1
+    warning('fva:percentFraction', ['percent is a percentage: %g holds the objective at %g %% ' ...
+            'of the way to the optimum. For a fraction of %g, pass percent %g.'], ...
+            opts.percent, opts.percent, opts.percent, 100 * opts.percent);
   end
 end
 
@@ -94,5 +99,19 @@ function idx = reactions_by_id(ids, rxns)
     error('fva:unknownReaction', 'Reaction ''%s'' is not in model.rxns (%d unknown id(s)).', ...
           shown, numel(unknown));
   end
+  refuse_ambiguous(ids, rxns);
   idx = idx(:);
+end
+
+function refuse_ambiguous(ids, rxns)
+  % An id that model.rxns holds twice names no one reaction.
+  [unique_ids, ~, which] = unique(rxns);
+  repeated = unique_ids(accumarray(which(:), 1) > 1);
+  asked = intersect(repeated, ids);
+  if ~isempty(asked)
+    where = find(strcmp(rxns, asked{1}));
+    error('fva:ambiguousReaction', ['Reaction id ''%s'' is ambiguous: model.rxns holds it ' ...
+                                    'at positions %s. Pass reaction numbers instead.'], ...
+          asked{1}, strjoin(arrayfun(@num2str, where(:)', 'UniformOutput', false), ' and '));
+  end
 end

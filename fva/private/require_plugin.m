@@ -1,8 +1,14 @@
 function require_plugin(solver)
-% Refuse the run early when the chosen plug-in is not there.
+% Refuse the run early when the chosen plug-in is not built or not on the path.
   plugin = plugin_name(solver);
-  if ~any(exist(plugin) == [2 3])  %#ok<EXIST> the plug-in may be a MEX file or an M file
-    error('fva:noSolver', 'The %s plug-in %s is not on the path (addpath the folder that holds it).', ...
-          upper(solver), plugin);
+  switch exist(plugin)  %#ok<EXIST> 3 is a MEX file; 2 is the help file alone
+    case 3
+      return
+    case 2
+      error('fva:noSolver', ['The %s plug-in %s is not built: run make (only its help ' ...
+                             'file %s is on the path).'], upper(solver), plugin, which(plugin));
+    otherwise
+      error('fva:noSolver', ['The %s plug-in %s is not on the path (addpath the folder ' ...
+                             'that holds it, e.g. build/octave).'], upper(solver), plugin);
   end
 end

@@ -11,6 +11,7 @@ function parts = run_paced(problem, list, withVectors, progress)
   if isempty(rest)
     return
   end
+  problem.optimum = parts{1}.objective;
   restSeconds = toc(started) / first * numel(rest);
   count = max(1, min(numel(rest), floor(restSeconds / 600)));
   parts = [parts, cell(1, count)];

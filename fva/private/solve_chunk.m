@@ -1,48 +1,85 @@
 function part = solve_chunk(problem, list, withVectors, progress)
-% Solve one chunk with one plug-in call and read what it found.
+% Solve one chunk of reactions and read what the plug-in found.
+  outputs = 4;
   if withVectors
-    out = call_plugin(problem, list, 7);
-  else
-    out = call_plugin(problem, list, 4);
+    outputs = 7;
   end
-  if out{4} == 2 && ~withVectors
-    out = call_plugin(problem, list, 7);  % rerun to see where the sweep stopped
-  end
-  part = chunk_part(out, list, withVectors);
+  part = solve_pieces(problem, list, outputs);
   progress_note(progress, numel(list));
 end
 
-function part = chunk_part(out, list, withVectors)
-  k = numel(list);
-  part.reactions = list;
-  part.code = out{4};
-  part.text = out{end};
-  part.objective = out{3};
-  part.lo = out{1}(list);
-  part.hi = out{2}(list);
-  part.solved = true(2 * k, 1);   % minima, then maxima, in list order
-  if part.code == 1
-    part.solved(:) = false;
-  elseif part.code == 2
-    part.solved = results_written(out{6}, out{7});
+function part = solve_pieces(problem, list, outputs)
+  % A plug-in that fails on a reaction stops its sweep there and does not
+  % say where; its flux vectors cannot tell either (those before the stop
+  % may be zero). Halves of the list, solved again, keep every value they
+  % find, down to the failing reaction alone.
+  [answer, problem.optimum] = call_held(problem, list, outputs);
+  part = chunk_part(answer, list, outputs == 7);
+  if part.code ~= 2 || numel(list) == 1
+    return
   end
-  part.lo(~part.solved(1:k)) = NaN;
-  part.hi(~part.solved(k + 1:end)) = NaN;
+  half = ceil(numel(list) / 2);
+  part = join_parts(solve_pieces(problem, list(1:half), outputs), ...
+                    solve_pieces(problem, list(half + 1:end), outputs));
+end
+
+function [answer, optimum] = call_held(problem, list, outputs)
+  % The percent that gives fva's hold depends on the sign of the optimum,
+  % which the plug-in finds: guess from what is known, and call again in
+  % the rare case that the optimum's sign says otherwise.
+  minimising = fvaminimises(problem.osense);
+  percent = plugin_percent(problem.percent, problem.optimum, minimising);
+  answer = call_plugin(problem, list, outputs, percent);
+  optimum = answer.objective;
+  if answer.code ~= 1 && plugin_percent(problem.percent, optimum, minimising) ~= percent
+    percent = plugin_percent(problem.percent, optimum, minimising);
+    answer = call_plugin(problem, list, outputs, percent);
+  end
+  answer.percent = percent;
+end
+
+function part = chunk_part(answer, list, withVectors)
+  k = numel(list);
+  part.reactions = list(:);
+  part.code = answer.code;
+  part.text = answer.text;
+  part.objective = answer.objective;
+  part.percent = answer.percent;
+  part.lo = answer.lo(list);
+  part.hi = answer.hi(list);
+  part.loFound = true(k, 1);
+  part.hiFound = true(k, 1);
+  part.unsure = false(k, 1);
+  if part.code == 1 || part.code == 2 && k > 1
+    part.loFound(:) = false;
+    part.hiFound(:) = false;
+  elseif part.code == 2
+    % One reaction: its minimum comes first. A stored minimum is nonzero
+    % (or has a flux vector); a zero may be a found zero or a failure.
+    part.loFound = part.lo ~= 0 || withVectors && any(answer.minFluxes ~= 0);
+    part.hiFound = false;
+    part.unsure = ~part.loFound;
+  end
+  part.lo(~part.loFound) = NaN;
+  part.hi(~part.hiFound) = NaN;
   if withVectors
-    part.fba = out{5};
-    part.minFluxes = out{6};
-    part.maxFluxes = out{7};
+    part.fba = answer.fba;
+    part.minFluxes = answer.minFluxes;
+    part.maxFluxes = answer.maxFluxes;
+    part.minFluxes(:, ~part.loFound) = NaN;
+    part.maxFluxes(:, ~part.hiFound) = NaN;
   end
 end
 
-function solved = results_written(minFluxes, maxFluxes)
-  % The plug-in leaves the flux vectors it did not reach all zero; the
-  % sweep stopped at the first of the trailing zero columns.
-  written = [any(minFluxes ~= 0, 1), any(maxFluxes ~= 0, 1)]';
-  stop = find(written, 1, 'last') + 1;
-  if isempty(stop)
-    stop = 1;
+function part = join_parts(first, second)
+  part = first;
+  part.code = max(first.code, second.code);
+  part.text = strtrim([first.text ' ' second.text]);
+  for name = {'reactions', 'lo', 'hi', 'loFound', 'hiFound', 'unsure'}
+    part.(name{1}) = [first.(name{1}); second.(name{1})];
   end
-  stop = min(stop, numel(written));
-  solved = (1:numel(written))' < stop;
+  if isfield(first, 'minFluxes')
+    part.minFluxes = [first.minFluxes, second.minFluxes];
+    part.maxFluxes = [first.maxFluxes, second.maxFluxes];
+  end
 end

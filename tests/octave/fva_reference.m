@@ -1,8 +1,8 @@
 function [lo, hi, z] = fva_reference(model, percent, reactions)
 % FVA_REFERENCE  FVA built and solved from scratch with Octave's own glpk,
 % one LP at a time, for checking the plug-ins. Maximises unless
-% model.osense is 1; the objective row is rounded to 1e-6 toward its
-% looser side, as the plug-ins do.
+% model.osense is 1; the objective row holds the objective where the
+% plug-ins hold it (fvaheldobjective).
   [m, n] = size(model.S);
   ctype = model.csense(:)';
   ctype(ctype == 'E') = 'S';
@@ -10,18 +10,16 @@ function [lo, hi, z] = fva_reference(model, percent, reactions)
   ctype(ctype == 'L' & model.csense(:)' == 'L') = 'U';
   vartype = repmat('C', 1, n);
   param.msglev = 0;
-  minimising = isfield(model, 'osense') && model.osense == 1;
+  minimising = isfield(model, 'osense') && fvaminimises(model.osense);
   [~, z, err] = glpk(model.c, model.S, model.b, model.lb, model.ub, ctype, vartype, ...
                      1 - 2 * ~minimising, param);
   if err ~= 0
     error('reference FBA failed (%d)', err);
   end
+  target = fvaheldobjective(z, ~minimising, percent);
+  rowtype = 'L';
   if minimising
-    target = ceil(z / 1e-6) * 1e-6 * percent / 100;
     rowtype = 'U';
-  else
-    target = floor(z / 1e-6) * 1e-6 * percent / 100;
-    rowtype = 'L';
   end
   A = [model.S; model.c(:)'];
   b = [model.b; target];

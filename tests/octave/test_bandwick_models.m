@@ -65,7 +65,8 @@ function check_vectors(what, model, percent, obj, fmin, fmax, fba, vmin, vmax)
   assert(isequal(size(fba), [n 1]) && isequal(size(vmin), [n n]) && isequal(size(vmax), [n n]), ...
          '%s: flux vector shapes', what);
   feas = 1e-6;
-  held = floor(obj / 1e-6) * 1e-6 * percent / 100;
+  maximising = ~fvaminimises(model.osense);
+  held = fvaheldobjective(obj, maximising, percent);
   x = [fba vmin vmax];
   residual = max(abs(model.S * x - model.b), [], 1);
   if any(residual > feas)
@@ -76,7 +77,8 @@ function check_vectors(what, model, percent, obj, fmin, fmax, fba, vmin, vmax)
     error('%s: a flux vector leaves its bounds by %g', what, max(outside));
   end
   expect_close(model.c' * fba, obj, 1e-6, [what ' FBAsol objective']);
-  if any(model.c' * [vmin vmax] < held - feas * max(1, abs(held)))
+  past = (1 - 2 * maximising) * (model.c' * [vmin vmax] - held);  % > 0 beyond the row
+  if any(past > feas * max(1, abs(held)))
     error('%s: a flux vector misses the objective row', what);
   end
   expect_close(diag(vmin), fmin, 1e-6, [what ' FVAsolMin diagonal']);

@@ -1,22 +1,29 @@
 function test_fva()
 % fva: the struct and its options, reaction selection and order, missing
-% fields, flux vectors, errors in a modeller's words, and failed solves.
+% fields, flux vectors, errors in a modeller's words, warnings, the held
+% objective in either direction, and failed solves.
   addpath(fullfile(fileparts(mfilename('fullpath')), '..', '..', 'demo'));
   toy = toy_model();
   n = numel(toy.rxns);
-  [fmin, fmax, opt, ~] = bandmoor(toy.c, toy.S, toy.b, toy.csense, toy.lb, toy.ub, 90, -1, (1:n)');
+  [fmin, fmax, opt, ~] = bandmoor(toy.c, toy.S, toy.b, toy.csense, toy.lb, toy.ub, 100, -1, (1:n)');
 
-  r = fva(toy);
+  r = fva(toy);                          % percent 100 by default
   assert(isequal(r.rxns, toy.rxns) && r.objective == opt && r.status.code == 0);
   assert(isequal(r.min, fmin) && isequal(r.max, fmax) && ~isfield(r, 'fba'));
   assert(ischar(r.status.message) && isempty(r.status.reaction));
+  assert(r.percent == 100 && r.held == fvaheldobjective(opt, true, 100));
 
   check_selection(toy, fmin, fmax);
   check_defaults(toy, r);
   check_flux_vectors(toy);
   check_errors(toy);
+  check_missing_plugin(toy);
+  check_model_file(toy);
+  check_warnings(toy);
+  check_held_objective(toy);
   check_no_optimum();
   check_failed_reaction(toy);
+  check_memory_shortage(toy);
 
   % The CPLEX plug-in gives the same ranges.
   c = fva(toy, 'solver', 'cplex', 'percent', 100);
@@ -65,6 +72,12 @@ function check_defaults(toy, full)
   r = fva(toy, 'reactions', 'BIOMASS');
   expect_close([r.objective, r.min, r.max], [-full.objective, full.min(13), full.max(13)], ...
                1e-6, 'minimising');
+  % COBRA's osenseStr where osense is missing; csense as a cell of letters.
+  toy = rmfield(toy, 'osense');
+  toy.osenseStr = 'min';
+  toy.csense = cellstr(toy.csense);
+  s = fva(toy, 'reactions', 'BIOMASS');
+  assert(isequal([s.objective s.min s.max], [r.objective r.min r.max]), 'osenseStr min');
 end
 
 function check_flux_vectors(toy)
@@ -85,6 +98,14 @@ function check_errors(toy)
     {'lb', toy.lb(1:12)},    {},                             'fva:badModel',       'model.lb must hold 13'
     {'b', [0; 0]},           {},                             'fva:badModel',       'model.b must hold 9'
     {'csense', 'EXEEEEEEE'}, {},                             'fva:badModel',       'model.csense(2)'
+    {'csense', {'E' 'X' 'E' 'E' 'E' 'E' 'E' 'E' 'E'}}, {},   'fva:badModel',       'model.csense(2) is ''X'''
+    {'csense', {'E' 'E' 5 'E' 'E' 'E' 'E' 'E' 'E'}}, {},     'fva:badModel',       'model.csense{3} is a double'
+    {'csense', {'E' 'EE' 'E' 'E' 'E' 'E' 'E' 'E'}}, {},      'fva:badModel',       'model.csense{2} is a char of 1 x 2'
+    {'c', toy.c + 1i},       {},                             'fva:badModel',       'model.c holds complex numbers'
+    {'lb', complex(toy.lb)}, {},                             'fva:badModel',       'model.lb holds complex numbers'
+    {'S', toy.S * 1i},       {},                             'fva:badModel',       'model.S holds complex numbers'
+    {'osense', [], 'osenseStr', 'maximise'}, {},             'fva:badModel',       'osenseStr'
+    {'rxns', [toy.rxns(1:12); {'PGI'}]}, {'reactions', {'EX_glc', 'PGI'}}, 'fva:ambiguousReaction', 'positions 3 and 13'
     {'osense', 2},           {},                             'fva:badModel',       'model.osense'
     {'ub', [-1; toy.ub(2:end)]}, {'reactions', 1},           'fva:badModel',       'Reaction EX_glc'
     {'rxns', {'a'}},         {},                             'fva:badModel',       'model.rxns'
@@ -102,8 +123,11 @@ function check_errors(toy)
   for i = 1:size(cases, 1)
     [change, opts, id, words] = cases{i, :};
     model = toy;
-    if ~isempty(change)
-      model.(change{1}) = change{2};
+    for j = 1:2:numel(change)
+      model.(change{j}) = change{j + 1};
+    end
+    if isfield(model, 'osense') && isempty(model.osense)
+      model = rmfield(model, 'osense');
     end
     try
       fva(model, opts{:});
@@ -133,18 +157,141 @@ function check_no_optimum()
   assert(strcmp(id, 'fva:notSolved') && all(isnan([lo; hi])));
 end
 
+function check_missing_plugin(toy)
+  % With the help files alone on the path, fva says that the plug-in is
+  % not built, whichever plug-in; the help file itself says so too.
+  source = fullfile(fileparts(mfilename('fullpath')), '..', '..');
+  folders = {fullfile(source, 'glpk_plugin'), fullfile(source, 'cplex_plugin')};
+  addpath(folders{:});
+  restore = onCleanup(@() rmpath(folders{:}));
+  for solver = {'glpk', 'cplex'}
+    try
+      fva(toy, 'solver', solver{1});
+      error('fva ran with the help file of the %s plug-in alone', solver{1});
+    catch err
+      assert(strcmp(err.identifier, 'fva:noSolver'), '%s: %s', err.identifier, err.message);
+      assert(~isempty(strfind(err.message, 'not built: run make')), err.message);
+    end
+  end
+  try
+    bandwick(toy.c, toy.S, toy.b, toy.csense, toy.lb, toy.ub, 100, -1, 1);
+    error('the help file of bandwick ran');
+  catch err
+    assert(strcmp(err.identifier, 'bandwick:notBuilt'), err.message);
+  end
+end
+
+function check_model_file(toy)
+  % A file name goes through fvaread; without fvaread, the error says so.
+  file = [tempname() '.mat'];
+  model = toy;
+  save('-v7', file, 'model');
+  restore = onCleanup(@() delete(file));
+  if exist('fvaread', 'file')
+    r = fva(file);
+    assert(isequal([r.min r.max], [fva(toy).min fva(toy).max]), 'a model read from a file');
+  else
+    try
+      fva(file);
+      error('a file name was taken without fvaread');
+    catch err
+      assert(strcmp(err.identifier, 'fva:noReader'), err.message);
+      assert(~isempty(strfind(err.message, 'fvaread')), err.message);
+    end
+  end
+end
+
+function check_warnings(toy)
+  % Habits that mislead: a fraction where a percentage is meant, an
+  % objective that is all zero. Percent 0 and 1 are plain percentages.
+  flat = toy;
+  flat.c(:) = 0;
+  cases = {
+    % model  options             warning
+    toy,     {'percent', 0.9},   'fva:percentFraction'
+    flat,    {},                 'fva:zeroObjective'
+    toy,     {'percent', 1},     ''
+    toy,     {'percent', 0},     ''
+  };
+  for i = 1:size(cases, 1)
+    lastwarn('');
+    model = cases{i, 1};
+    options = cases{i, 2};
+    evalc('r = fva(model, ''reactions'', 13, options{:});');   % keeps the log clean
+    [message, id] = lastwarn();
+    assert(strcmp(id, cases{i, 3}), 'case %d: warning %s (%s)', i, id, message);
+    assert(r.status.code == 0, 'case %d still runs', i);
+  end
+end
+
+function check_held_objective(toy)
+  % The objective falls short of the optimum z by at most (1 - p/100)|z|,
+  % in either direction and for either sign of z; a maximised model with
+  % z > 0 is the plug-ins' own rule (covered above). ATPM is forced to at
+  % least atpm, so its minimum is positive and the maximum of -ATPM is
+  % negative.
+  cases = {
+    % c on ATPM  osense  ATPM lb  percent  z
+    1,           1,      0.125,   90,      0.125
+    1,           1,      1,       50,      1
+    -1,          -1,     1,       90,      -1
+    -1,          -1,     0.125,   0,       -0.125
+  };
+  for i = 1:size(cases, 1)
+    [sign, osense, atpm, percent, z] = cases{i, :};
+    model = toy;
+    model.c(:) = 0;
+    model.c(12) = sign;
+    model.osense = osense;
+    model.lb(12) = atpm;
+    bound = z + osense * (1 - percent / 100) * abs(z);
+    [lo, hi, zr] = fva_reference(model, 200 - percent, 1:13);
+    for solver = {'glpk', 'cplex'}
+      r = fva(model, 'percent', percent, 'solver', solver{1});
+      what = sprintf('case %d (%s)', i, solver{1});
+      assert(r.status.code == 0, '%s: %s', what, r.status.message);
+      expect_close([r.objective r.held], [z bound], 1e-6, [what ' optimum and bound']);
+      assert(r.held == fvaheldobjective(r.objective, osense == -1, 200 - percent), what);
+      expect_close([r.min r.max], [lo hi], 1e-6, [what ' ranges']);
+    end
+  end
+end
+
 function check_failed_reaction(toy)
-  % A stand-in plug-in that fails on the minimum of reaction 3: the sweep
-  % stops there, its chunk's later results are NaN, other chunks stand.
-  folder = tempname();
-  mkdir(folder);
-  write_failing_plugin(fullfile(folder, 'bandmoor.m'));
-  addpath(folder);
-  restore = onCleanup(@() remove_folder(folder));
-  r = fva(toy, 'reactions', 1:5);
-  assert(r.status.code == 2 && strcmp(r.status.reaction, 'PGI'), r.status.message);
-  assert(~isempty(strfind(r.status.message, 'smallest flux of reaction PGI')), r.status.message);
-  assert(isequaln(r.min', [-1 -2 NaN NaN NaN]) && all(isnan(r.max)));
+  % A plug-in that fails on reaction 3 stops its sweep there and leaves
+  % zeros; the flux vectors before the stop are zero too (as at percent 0
+  % with x = 0 allowed). fva names reaction 3 and keeps every other value,
+  % with one worker or two, with or without flux vectors.
+  [~, restore] = fake_plugins( ...
+    '  for i = 1:k', ...
+    '    if list(i) == 3 && failMin(), res = 2; return; end', ...
+    '    lo(list(i)) = -list(i);', ...
+    '  end', ...
+    '  for i = 1:k', ...
+    '    if list(i) == 3, res = 2; return; end', ...
+    '    hi(list(i)) = list(i);', ...
+    '  end', ...
+    'end', ...
+    'function yes = failMin()', ...
+    '  yes = isempty(getenv(''FAKE_FAIL_MAX''));');
+  cases = {
+    % fail at  options                         min                max
+    'min',     {},                             [-1 -2 NaN -4 -5], [1 2 NaN 4 5]
+    'max',     {},                             [-1 -2 -3 -4 -5],  [1 2 NaN 4 5]
+    'min',     {'workers', 2},                 [-1 -2 NaN -4 -5], [1 2 NaN 4 5]
+    'max',     {'fluxVectors', true},          [-1 -2 -3 -4 -5],  [1 2 NaN 4 5]
+  };
+  words = struct('min', 'the smallest or the largest flux of reaction PGI', ...
+                 'max', 'the largest flux of reaction PGI');
+  for i = 1:size(cases, 1)
+    setenv('FAKE_FAIL_MAX', ifelse_text(strcmp(cases{i, 1}, 'max'), 'yes', ''));
+    r = fva(toy, 'reactions', 1:5, cases{i, 2}{:});
+    assert(r.status.code == 2 && strcmp(r.status.reaction, 'PGI'), 'case %d: %s', i, ...
+           r.status.message);
+    assert(~isempty(strfind(r.status.message, words.(cases{i, 1}))), r.status.message);
+    assert(isequaln([r.min r.max], [cases{i, 3}' cases{i, 4}']), 'case %d: values', i);
+  end
+  setenv('FAKE_FAIL_MAX', '');
   lastwarn('');
   [lo, hi] = fva(toy, 'reactions', [4 3], 'workers', 2);
   [message, id] = lastwarn();
@@ -152,25 +299,45 @@ function check_failed_reaction(toy)
   assert(isequaln([lo hi], [-4 4; NaN NaN]));
 end
 
-function write_failing_plugin(file)
-  fid = fopen(file, 'w');
-  fprintf(fid, '%s\n', ...
-    'function [lo, hi, opt, res, fba, vmin, vmax] = bandmoor(f, S, b, cs, l, u, p, o, list)', ...
-    '  n = size(S, 2); k = numel(list); lo = zeros(n, 1); hi = lo; opt = 1; res = 0;', ...
-    '  fba = ones(n, 1); vmin = zeros(n, k); vmax = vmin;', ...
-    '  for i = 1:k', ...
-    '    if list(i) == 3, res = 2; return; end', ...
-    '    lo(list(i)) = -list(i); vmin(:, i) = 1;', ...
-    '  end', ...
-    '  for i = 1:k', ...
-    '    hi(list(i)) = list(i); vmax(:, i) = 1;', ...
-    '  end', ...
-    'end');
-  fclose(fid);
+function text = ifelse_text(condition, yes, no)
+  text = no;
+  if condition
+    text = yes;
+  end
 end
 
-function remove_folder(folder)
-  rmpath(folder);
-  delete(fullfile(folder, 'bandmoor.m'));
-  rmdir(folder);
+function check_memory_shortage(toy)
+  % A shortage of memory is named as such, whether the host raises it or
+  % bandwick prints it, at a refusal or at the model's optimum (RES 1).
+  [~, restore] = fake_plugins( ...
+    '  switch getenv(''FAKE_MEMORY'')', ...
+    '    case ''host''', ...
+    '      error(''Octave:bad-alloc'', ''out of memory or dimension too large for Octave''''s index type'');', ...
+    '    case ''printed''', ...
+    '      printf(''CPLEX Error  1001: Out of memory.\n''); lo = ''no outputs'';', ...
+    '    case ''optimum''', ...
+    '      printf(''CPLEX Error  1001: Out of memory.\n''); res = 1;', ...
+    '    case ''refused''', ...
+    '      error(''fake:refused'', ''a reason of its own'');', ...
+    '  end');
+  cases = {
+    % solver  fault       identifier         words
+    'glpk',   'host',     'fva:outOfMemory', 'GLPK (bandmoor) ran out of memory'
+    'cplex',  'host',     'fva:outOfMemory', 'CPLEX (bandwick) ran out of memory'
+    'cplex',  'printed',  'fva:outOfMemory', 'ran out of memory: CPLEX Error  1001: Out of memory.'
+    'cplex',  'optimum',  'fva:outOfMemory', 'ran out of memory while it solved the model''s optimum'
+    'cplex',  'refused',  'fva:refused',     'refused the model: a reason of its own'
+  };
+  for i = 1:size(cases, 1)
+    setenv('FAKE_MEMORY', cases{i, 2});
+    try
+      fva(toy, 'solver', cases{i, 1});
+      error('case %d was accepted', i);
+    catch err
+      assert(strcmp(err.identifier, cases{i, 3}), 'case %d: %s: %s', i, err.identifier, ...
+             err.message);
+      assert(~isempty(strfind(err.message, cases{i, 4})), 'case %d: %s', i, err.message);
+    end
+  end
+  setenv('FAKE_MEMORY', '');
 end
