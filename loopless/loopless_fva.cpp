@@ -124,7 +124,7 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector
     if (objectiveInLoops(run) || run.options->reference) {
         MilpModel model = buildLoopLawMilp(run.capped, run.net.loopReactions, -INF, INF,
                                            run.options->potentialBound);
-        std::unique_ptr<LoopLawMilp> milp = createLoopLawMilp(run.options->milp, model);
+        std::unique_ptr<LoopLawMilp> milp = createLoopLawMilp(run.options->milp, model, run.options->cancel);
         MilpAnswer answer = milp->solve(run.capped.objective, sense, -1, -INF, INF,
                                         run.options->milpSecondsPerReaction);
         *optimum = answer.value;
@@ -243,7 +243,10 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
         }
     }
     counts.lps = shared.lps + run.net.lps;
-    if (shared.failedColumn >= 0 || !shared.failure.empty()) {
+    if (options.cancel != nullptr && *options.cancel) {
+        result.status = STATUS_CANCELLED;
+        result.message = "loopless FVA was cancelled; the ends not reached are NaN";
+    } else if (shared.failedColumn >= 0 || !shared.failure.empty()) {
         result.status = STATUS_REACTION_FAILED;
         result.failedReaction = shared.failedColumn;
         result.message = shared.failedColumn >= 0

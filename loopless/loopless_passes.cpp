@@ -75,9 +75,10 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
 
 }  // namespace
 
-void takeEnds(std::atomic<int> &next, int ends, const std::function<void(int)> &step)
+void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
+              const std::function<void(int)> &step)
 {
-    for (;;) {
+    while (cancel == nullptr || !*cancel) {
         int first = next.fetch_add(CHUNK);
         if (first >= ends)
             return;
@@ -102,7 +103,7 @@ void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
         OrthantLp orthant(run.capped, run.net, run.rowLower, run.rowUpper);
         CycleCheck check(run.capped, run.net);
         int ends = (int)run.endColumns.size();
-        takeEnds(shared.nextEnd, ends,
+        takeEnds(shared.nextEnd, ends, run.options->cancel,
                  [&](int end) { settleEnd(run, shared, *fva, orthant, check, end); });
         shared.lps += orthant.lps() + check.lps();
     }
