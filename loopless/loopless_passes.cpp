@@ -50,19 +50,20 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
     fva.setObjectiveSense(direction > 0 ? -1 : 1);
     SolveStatus status = fva.solveWarm();
     shared.lps++;
+    // Read before the objective changes back: a solver may recompute them.
+    double ordinary = fva.objectiveValue();
+    std::vector<double> flux(run.capped.columns), cycleFree(run.capped.columns);
+    fva.readPrimal(flux.data());
     fva.setObjectiveCoefficient(j, 0);
     if (status != SolveStatus::Optimal) {
         shared.state[end] = EndState::Failed;
         shared.fail(j, "the linear programme of the reaction was not solved");
         return;
     }
-    double ordinary = fva.objectiveValue();
     shared.ordinaryBound[end] = ordinary;
     shared.state[end] = EndState::NeedsMilp;
     if (run.options->reference || settledByKnown(run, shared, end, ordinary))
         return;
-    std::vector<double> flux(run.capped.columns), cycleFree(run.capped.columns);
-    fva.readPrimal(flux.data());
     if (orthant.removeCycles(flux.data(), j, ordinary, cycleFree.data()) != SolveStatus::Optimal ||
         check.hasCycle(cycleFree.data()))
         return;
