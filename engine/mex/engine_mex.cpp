@@ -174,8 +174,10 @@ void showProgress(HostBridge &bridge, const fvaengine::Progress &now)
     mxArray *failure = mexCallMATLABWithTrap(0, nullptr, 4, args, "feval");
     for (int i = 1; i < 4; ++i)
         mxDestroyArray(args[i]);
-    if (failure)
+    if (failure) {
+        mxDestroyArray(failure);
         throw std::runtime_error("the progress function failed");
+    }
 #else
     // Octave: an error in the handle is a C++ exception, caught above.
     mexCallMATLAB(0, nullptr, 4, args, "feval");
