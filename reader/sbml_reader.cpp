@@ -1,5 +1,5 @@
-// read_sbml_model: the reader's one entry, running the steps in order and
-// turning any refusal into a message that names the file.
+// read_sbml_model and read_sbml_text: the reader's entries, running the steps
+// in order and turning any refusal into a message that names the file.
 #include <memory>
 #include <new>
 
@@ -18,10 +18,9 @@ unsigned fbc_version_of(const Model *model)
     return fbc == nullptr ? 0 : fbc->getPackageVersion();
 }
 
-void read_document(const std::string &path, const SbmlReadOptions &options,
-                   MetabolicModel &model)
+void read_text(const std::string &text, const SbmlReadOptions &options, MetabolicModel &model)
 {
-    std::unique_ptr<SBMLDocument> document(parse_sbml_text(drop_annotations(read_file_text(path))));
+    std::unique_ptr<SBMLDocument> document(parse_sbml_text(drop_annotations(text)));
     check_sbml_document(document.get());
 
     SbmlContext context;
@@ -42,7 +41,29 @@ void read_document(const std::string &path, const SbmlReadOptions &options,
     model.description = name.empty() ? context.model->getId() : name;
 
     std::string problem = model_problem(model);
-    if (!problem.empty()) throw SbmlReadError(problem);
+    if (problem.empty()) return;
+    throw SbmlReadError(problem);
+}
+
+// Runs one way of reading and turns any refusal into a message that names
+// the file; the model is left empty then.
+template <class Reading>
+bool guarded(const std::string &name, MetabolicModel &model, std::string &error, Reading reading)
+{
+    model = MetabolicModel();
+    error.clear();
+    try {
+        reading();
+        return true;
+    } catch (const SbmlReadError &e) {
+        error = name + ": " + e.what();
+    } catch (const std::bad_alloc &) {
+        error = name + ": out of memory while reading the model";
+    } catch (const std::exception &e) {
+        error = name + ": " + e.what();
+    }
+    model = MetabolicModel();
+    return false;
 }
 
 }  // namespace
@@ -50,18 +71,12 @@ void read_document(const std::string &path, const SbmlReadOptions &options,
 bool read_sbml_model(const std::string &path, const SbmlReadOptions &options,
                      MetabolicModel &model, std::string &error)
 {
-    model = MetabolicModel();
-    error.clear();
-    try {
-        read_document(path, options, model);
-        return true;
-    } catch (const SbmlReadError &e) {
-        error = path + ": " + e.what();
-    } catch (const std::bad_alloc &) {
-        error = path + ": out of memory while reading the model";
-    } catch (const std::exception &e) {
-        error = path + ": " + e.what();
-    }
-    model = MetabolicModel();
-    return false;
+    return guarded(path, model, error,
+                   [&]() { read_text(read_file_text(path), options, model); });
+}
+
+bool read_sbml_text(const std::string &text, const std::string &name,
+                    const SbmlReadOptions &options, MetabolicModel &model, std::string &error)
+{
+    return guarded(name, model, error, [&]() { read_text(text, options, model); });
 }
