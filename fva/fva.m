@@ -34,6 +34,18 @@ function varargout = fva(model, varargin)
 %                    then analyses a sixteenth of the reactions first, to
 %                    learn the pace, and the rest in chunks of ten
 %                    minutes or more, reporting after each.
+%     'checkpoint'   a folder that keeps every finished chunk (default:
+%                    none). A later call with the same model, options and
+%                    folder solves only what the folder does not hold yet,
+%                    so an interrupted or failed run goes on where it
+%                    stopped. A folder of another analysis is refused.
+%
+%   An interrupt (Ctrl-C) ends the analysis when the running plug-in calls
+%   return; with several workers at once, as the workers are ended. fva
+%   then says so, and what it kept: with 'checkpoint', every finished
+%   chunk. A worker process that dies (killed, or out of memory) is told
+%   by a warning (fva:workerLost); the other workers are stopped and the
+%   reactions that no worker delivered are solved in this process.
 %
 %   The model is a struct with the fields
 %     S        m x n stoichiometric matrix (one column per reaction)
@@ -113,24 +125,11 @@ function varargout = fva(model, varargin)
   end
   problem = read_model(model);
   opts = read_options(varargin, problem);
-  problem.percent = opts.percent;
-  problem.solver = opts.solver;
-  problem.optimum = NaN;    % found by the first plug-in call
-  require_plugin(opts.solver);
   if ~any(problem.c)
     warning('fva:zeroObjective', ['model.c is all zero: every flux the model allows is ' ...
             'optimal, so the ranges are those of the whole model.']);
   end
-
-  asked = opts.reactions;
-  [list, column] = distinct_reactions(asked, problem.n);
-  [chunks, workers] = plan_chunks(list, opts);
-  progress = progress_start(opts.progress, numel(list));
-  cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error
-  parts = run_chunks(problem, chunks, workers, opts.fluxVectors, progress);
-  progress_finish(progress);
-
-  r = assemble_result(problem, parts, asked, column, opts.fluxVectors);
+  r = run_plugins(problem, opts);
   if nargout == 2 && r.status.code ~= 0
     warning('fva:notSolved', '%s', r.status.message);
   end
