@@ -16,5 +16,5 @@ build = fullfile(fileparts(mfilename('fullpath')), '..', 'build');
 if exist(build, 'dir')
   picture = fullfile(build, picture);
 end
-fvaplot(r, picture);
+fvaplot(r, picture, 'model', model);
 fprintf('Flux ranges plotted to %s\n', picture);

@@ -443,7 +443,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     if (mxIsEmpty(prhs[IN_CSENSE]) || !mxIsChar(prhs[IN_CSENSE]))
         mexErrMsgTxt("csense must be a character array with N_CONSTR columns");
 
-    /* Take A, f and b; GLPK counts in int and needs one spare row. */
+    /* Take A, within GLPK's limits, then f and b. */
     if (!isRealDouble(A))
         mexErrMsgTxt("The matrix A must be real double.");
     mwSize m = mxGetM(A), n = mxGetN(A);
@@ -462,7 +462,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     checkValues(b, (size_t)m, "b", false);
     checkMagnitudes(b, (size_t)m, "b", false);
 
-    /* The row senses are the one input copied. */
+    /* The row senses are the one input copied, one character per row: a
+     * shorter text would leave rows that no character names. */
     if (mxGetNumberOfElements(prhs[IN_CSENSE]) < (size_t)m)
         mexErrMsgTxt("csense must be a character array with N_CONSTR columns");
     char *sense = (char *)mxCalloc((size_t)m + 1, 1);

@@ -24,7 +24,7 @@ function check_interrupt_one_worker(model)
   text = evalc('r = fva(model, ''reactions'', 1:200, ''progress'', true, ''checkpoint'', box.checkpoint);');
   assert(~isempty(strfind(text, '187 of 187 reactions done in')), text);
   assert(r.status.code == 0 && ~any(isnan([r.min; r.max])), r.status.message);
-  first = fva(model, 'reactions', 1:13, 'progress', false);
+  first = fva(model, 'reactions', 1:13, 'workers', 1, 'progress', false);
   expect_close([r.min(1:13) r.max(1:13)], [first.min first.max], 1e-6, 'kept values');
 end
 

@@ -39,6 +39,11 @@ function check_options(r, model, folder)
   anaerobic = model;
   anaerobic.lb(strcmp(model.rxns, 'EX_o2_e')) = 0;
   r2 = fva(anaerobic, 'percent', 90);
+  at100 = fva(model, 'percent', 100);   % every range but the loop's a sliver
+  unbounded = r;
+  unbounded.max(1) = Inf;
+  unbounded.min(2) = -Inf;
+  unbounded.min(3) = NaN;
   blue = [41 102 179];                  % the first result's bars
   orange = [230 115 26];                % the second's
   grey = [232 232 232];                 % the bounds
@@ -50,7 +55,9 @@ function check_options(r, model, folder)
     'model.pdf',   {r},      {'model', model},                     {blue, grey, yellow}, {orange}, {'objective', 'flux bounds', '0.787 to 0.874'}
     'overlay.svg', {r, r2},  {'model', model, 'names', {'with O2', 'without'}}, {blue, orange, yellow}, {}, {'with O2', 'without'}
     'all.png',     {r},      {'range', 'all'},                     {blue},         {margin},        {}
-    'range.png',   {r},      {'range', [-10 10], 'count', 10},     {blue, margin}, {},              {'-68.6', '1000'}
+    'range.png',   {r},      {'range', [-10 10], 'count', 10},     {blue, margin}, {},              {'-68.6', '1000', '34.8 to 59.4'}
+    'inf.png',     {unbounded}, {'order', 'asked', 'count', 4},    {blue, margin}, {},              {'Inf', '-Inf', 'no result'}
+    'optimum.png', {at100},  {'model', model},                     {blue, yellow}, {},              {'0.874', '995'}
     'units.png',   {r},      {'units', 'mol s^{-1}'},              {blue},         {},              {'flux (mol s^{-1})'}
     'own.png',     {r},      {'model', with_units(model)},         {blue, grey},   {},              {'flux (mmol h^{-1})'}
     'PLOT.PNG',    {r},      {'count', 3},                         {blue},         {},              {}
@@ -61,6 +68,7 @@ function check_options(r, model, folder)
     words = figure_texts(fig);
     close(fig);
     image = read_back(file);
+    assert(size(image, 2) == 800, 'case %s: %d pixels wide', cases{i, 1}, size(image, 2));
     for c = cases{i, 4}
       assert(has_colour(image, c{1}), 'case %s: colour %s missing', cases{i, 1}, mat2str(c{1}));
     end
@@ -111,6 +119,7 @@ function check_groups(folder)
     {},                                        {'', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc', '', 'R_bd'}
     {'group', 'none', 'count', 4},             {'EX_a', 'R_ab', 'R_bd', 'EX_c'}   % the objective stays
     {'order', 'asked', 'group', 'subsystem'},  {'', 'R_bd', '', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc'}
+    {'order', 'asked', 'count', 1},            {'R_bd'}       % none named: no heading
   };
   for i = 1:size(cases, 1)
     file = fullfile(folder, sprintf('groups%d.png', i));
@@ -153,6 +162,7 @@ function check_refusals(r, model, folder)
     {r, file, 'group', 'subsystem', 'model', model}, 'fvaplot:badOption', 'subSystems'
     {r, file, 'names', {'one', 'two'}},          'fvaplot:badOption', '1 names'
     {r, file, 'model', bad},                     'fvaplot:badModel',  'model.lb must hold 95'
+    {r, file, 'model', struct('rxns', {{'X'}})}, 'fvaplot:badModel',  'None of the results'''
     {short, file},                               'fvaplot:badResult', '95 ids, 95 minima, 3 maxima'
     {struct('rxns', 1), file},                   'fvaplot:badResult', 'rxns, min and max'
   };

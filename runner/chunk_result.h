@@ -1,0 +1,41 @@
+// One piece of work and what comes back from it. A model's reactions (all,
+// or those --reactions lists, in that order) are cut into chunks of a fixed
+// size, so that chunk c of a model is the same list positions in every run
+// whatever the number of ranks: a resumed run can reuse what another
+// finished.
+#ifndef QUARVEL_CHUNK_RESULT_H
+#define QUARVEL_CHUNK_RESULT_H
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace quarvel {
+
+struct ChunkResult {
+    int model = -1;             // position of the model file on the command line
+    int chunk = -1;
+    int total = -1;             // reactions the model analyses; -1 when it failed
+    int first = 0;              // list position of the chunk's first reaction
+    bool modelFailed = false;   // the model could not be read or set up: message says why
+    bool beyondEnd = false;     // the model has fewer chunks than this one
+    bool cancelled = false;     // stopped before its end: not to be kept
+    int status = 0;             // 0 done, 1 the model has no optimum, 2 a reaction failed
+    double objective = NAN;     // the model's optimum
+    double held = NAN;          // the bound of the held-objective row
+    std::string message;        // what went wrong, in words ("" when nothing did)
+    std::string failedReaction; // id of the first reaction without a value, or ""
+    std::vector<std::string> ids, names;
+    std::vector<double> minimum, maximum;
+};
+
+// Chunks of a model that analyses total reactions (at least one, so that a
+// model with none still has a result).
+inline int chunkCount(int total, int chunkSize)
+{
+    return total <= 0 ? 1 : (total + chunkSize - 1) / chunkSize;
+}
+
+}  // namespace quarvel
+
+#endif

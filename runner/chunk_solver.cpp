@@ -1,0 +1,161 @@
+#include "chunk_solver.h"
+
+#include "model_files.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace quarvel {
+
+fvaengine::LpModel engineModel(const MetabolicModel &model)
+{
+    if (model.m > (size_t)INT_MAX || model.n > (size_t)INT_MAX)
+        throw std::runtime_error("the model has more rows or columns than the engine takes");
+    fvaengine::LpModel lp;
+    lp.rows = (int)model.m;
+    lp.columns = (int)model.n;
+    lp.columnStarts.assign(model.col_start.begin(), model.col_start.end());
+    lp.rowIndices.assign(model.row_index.begin(), model.row_index.end());
+    lp.values = model.value;
+    lp.rhs = model.b;
+    lp.rowSenses = model.csense;
+    lp.objective = model.c;
+    lp.lower = model.lb;
+    lp.upper = model.ub;
+    lp.objectiveSense = model.osense == 1 ? 1 : -1;
+    return lp;
+}
+
+// The columns of the listed reaction ids, in the order given; every
+// column when there is no list.
+static std::vector<int> listedColumns(const MetabolicModel &model, const std::vector<std::string> &ids)
+{
+    std::vector<int> columns;
+    if (ids.empty()) {
+        for (size_t j = 0; j < model.n; ++j)
+            columns.push_back((int)j);
+        return columns;
+    }
+    std::unordered_map<std::string, int> where;
+    for (size_t j = 0; j < model.n; ++j)
+        where.emplace(model.rxns[j], (int)j);
+    for (const std::string &id : ids) {
+        auto found = where.find(id);
+        if (found == where.end())
+            throw std::runtime_error("reaction '" + id + "' (from --reactions) is not in the model");
+        columns.push_back(found->second);
+    }
+    return columns;
+}
+
+static fvaengine::Options engineOptions(const RunOptions &options, const std::atomic<bool> *cancel)
+{
+    fvaengine::Options engine;
+    engine.percent = options.percent;
+    engine.threads = options.threads;
+    engine.solver = options.solver == "clp" ? fvaengine::SolverKind::Clp : fvaengine::SolverKind::Glpk;
+    engine.cancel = cancel;
+    return engine;
+}
+
+// The plug-ins' held objective: the optimum rounded to 1e-6 toward the
+// looser side of the row, times the percentage.
+static double roundedTarget(double optimum, double percent, int objectiveSense)
+{
+    const double granularity = 1e-6;
+    double q = optimum / granularity;
+    double r = objectiveSense == -1 ? std::floor(q) : std::ceil(q);
+    return r * granularity * percent / 100;
+}
+
+static void loadModel(const RunOptions &options, int model, LoadedModel &loaded,
+                      const std::atomic<bool> *cancel)
+{
+    loaded = LoadedModel();
+    loaded.model = model;
+    const std::string &path = options.modelFiles[model];
+    try {
+        loaded.data = readModelFile(path);
+        loaded.lp = engineModel(loaded.data);
+        loaded.columns = listedColumns(loaded.data, options.reactions);
+        if (options.roundedTarget) {
+            fvaengine::Options probe = engineOptions(options, cancel);
+            fvaengine::Result optimum = fvaengine::runFva(loaded.lp, probe);
+            loaded.objective = optimum.objective;
+            if (optimum.status == fvaengine::STATUS_DONE) {
+                loaded.heldTarget = roundedTarget(optimum.objective, options.percent,
+                                                  loaded.lp.objectiveSense);
+                loaded.haveTarget = true;
+            }
+        }
+    } catch (const std::exception &failure) {
+        std::string text = failure.what();
+        loaded.failure = text.compare(0, path.size(), path) == 0 ? text : path + ": " + text;
+    }
+}
+
+static void copyRows(const LoadedModel &loaded, int first, int count, ChunkResult &out)
+{
+    const MetabolicModel &model = loaded.data;
+    for (int p = first; p < first + count; ++p) {
+        int j = loaded.columns[p];
+        out.ids.push_back(model.rxns[j]);
+        out.names.push_back(model.rxnNames.size() == model.n ? model.rxnNames[j] : "");
+    }
+}
+
+ChunkResult solveChunk(const RunOptions &options, int model, int chunk, LoadedModel &loaded,
+                       const std::atomic<bool> *cancel)
+{
+    if (loaded.model != model)
+        loadModel(options, model, loaded, cancel);
+    ChunkResult out;
+    out.model = model;
+    out.chunk = chunk;
+    if (!loaded.failure.empty()) {
+        out.modelFailed = true;
+        out.message = loaded.failure;
+        return out;
+    }
+    int size = chunkReactions(options);
+    out.total = (int)loaded.columns.size();
+    if (chunk >= chunkCount(out.total, size)) {
+        out.beyondEnd = true;
+        return out;
+    }
+    out.first = chunk * size;
+    int count = std::min(size, out.total - out.first);
+    copyRows(loaded, out.first, count, out);
+
+    fvaengine::Options engine = engineOptions(options, cancel);
+    engine.reactions.assign(loaded.columns.begin() + out.first, loaded.columns.begin() + out.first + count);
+    if (options.roundedTarget && loaded.haveTarget) {
+        engine.hold = fvaengine::HoldRule::Given;
+        engine.heldTarget = loaded.heldTarget;
+    }
+    try {
+        fvaengine::Result result = fvaengine::runFva(loaded.lp, engine);
+        out.status = result.status;
+        out.objective = result.objective;
+        out.held = result.heldTarget;
+        out.minimum = result.minimum;
+        out.maximum = result.maximum;
+        out.cancelled = result.status == fvaengine::STATUS_CANCELLED;
+        if (result.status != fvaengine::STATUS_DONE)
+            out.message = result.message;
+        if (result.failedReaction >= 0 && (size_t)result.failedReaction < loaded.data.n)
+            out.failedReaction = loaded.data.rxns[result.failedReaction];
+    } catch (const std::exception &failure) {
+        out = ChunkResult();
+        out.model = model;
+        out.chunk = chunk;
+        out.modelFailed = true;
+        out.message = options.modelFiles[model] + ": " + failure.what();
+    }
+    return out;
+}
+
+}  // namespace quarvel

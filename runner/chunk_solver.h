@@ -1,0 +1,41 @@
+// The work of one rank: read a model (kept while its chunks keep coming),
+// find the listed reactions, and run the threaded engine over one chunk.
+#ifndef QUARVEL_CHUNK_SOLVER_H
+#define QUARVEL_CHUNK_SOLVER_H
+
+#include "chunk_result.h"
+#include "fva_engine.h"
+#include "metabolic_model.h"
+#include "run_options.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace quarvel {
+
+// The model a rank works on, kept from one chunk to the next.
+struct LoadedModel {
+    int model = -1;
+    std::string failure;        // why the model cannot be analysed, or ""
+    MetabolicModel data;
+    fvaengine::LpModel lp;
+    std::vector<int> columns;   // 0-based columns of the listed reactions
+    bool haveTarget = false;    // heldTarget is set (--rounded-target)
+    double heldTarget = 0;
+    double objective = NAN;
+};
+
+// Solves chunk `chunk` of model file `model` (its index in
+// options.modelFiles), reading the model into `loaded` first when it holds
+// another one. Never throws: a model that cannot be read comes back with
+// modelFailed set and the reason in message.
+ChunkResult solveChunk(const RunOptions &options, int model, int chunk, LoadedModel &loaded,
+                       const std::atomic<bool> *cancel);
+
+// The engine's form of a model.
+fvaengine::LpModel engineModel(const MetabolicModel &model);
+
+}  // namespace quarvel
+
+#endif

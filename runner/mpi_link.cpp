@@ -1,0 +1,135 @@
+#include "mpi_link.h"
+
+#include <initializer_list>
+#include <csignal>
+#include <cstdlib>
+#include <sys/prctl.h>
+#include <stdexcept>
+#include <unistd.h>
+
+#ifdef QUARVEL_WITH_MPI
+#include <mpi.h>
+#endif
+
+namespace quarvel {
+
+static bool started = false;
+
+// Launchers announce themselves in the environment: Open MPI's mpirun,
+// PMIx-based launchers (srun, prterun) and MPICH's PMI.
+static bool launchedByMpi()
+{
+    for (const char *name : {"OMPI_COMM_WORLD_SIZE", "PMIX_RANK", "PMI_RANK", "PMI_SIZE"})
+        if (std::getenv(name))
+            return true;
+    return false;
+}
+
+bool messagingBuilt()
+{
+#ifdef QUARVEL_WITH_MPI
+    return true;
+#else
+    return false;
+#endif
+}
+
+#ifdef QUARVEL_WITH_MPI
+
+bool startMessaging(int *argc, char ***argv)
+{
+    if (!launchedByMpi())
+        return false;
+    // A rank whose mpirun is gone (killed with the job, or alone) stops too,
+    // rather than run on and write into a checkpoint the next run owns.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    int provided = 0;
+    // Only the main thread calls MPI; the engine's threads never do.
+    MPI_Init_thread(argc, argv, MPI_THREAD_FUNNELED, &provided);
+    started = true;
+    return true;
+}
+
+int processRank()
+{
+    int rank = 0;
+    if (started)
+        MPI_Comm_rank(MPI_COMM_WORLD, &rank);
+    return rank;
+}
+
+int processCount()
+{
+    int size = 1;
+    if (started)
+        MPI_Comm_size(MPI_COMM_WORLD, &size);
+    return size;
+}
+
+int processesOnThisNode()
+{
+    if (!started)
+        return 1;
+    MPI_Comm node;
+    MPI_Comm_split_type(MPI_COMM_WORLD, MPI_COMM_TYPE_SHARED, 0, MPI_INFO_NULL, &node);
+    int size = 1;
+    MPI_Comm_size(node, &size);
+    MPI_Comm_free(&node);
+    return size;
+}
+
+void sendMessage(int destination, int tag, const std::string &bytes)
+{
+    MPI_Send(bytes.data(), (int)bytes.size(), MPI_BYTE, destination, tag, MPI_COMM_WORLD);
+}
+
+bool takeMessage(int source, int &from, int &tag, std::string &bytes)
+{
+    int waiting = 0;
+    MPI_Status status;
+    MPI_Iprobe(source < 0 ? MPI_ANY_SOURCE : source, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &status);
+    if (!waiting)
+        return false;
+    int size = 0;
+    MPI_Get_count(&status, MPI_BYTE, &size);
+    bytes.assign((size_t)size, '\0');
+    MPI_Recv(&bytes[0], size, MPI_BYTE, status.MPI_SOURCE, status.MPI_TAG, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    from = status.MPI_SOURCE;
+    tag = status.MPI_TAG;
+    return true;
+}
+
+void stopMessaging()
+{
+    if (started)
+        MPI_Finalize();
+    started = false;
+}
+
+#else
+
+bool startMessaging(int *, char ***)
+{
+    if (launchedByMpi())
+        throw std::runtime_error("this quarvel-fva was built without MPI; run it without mpirun "
+                                 "(or rebuild it where libopenmpi-dev is installed)");
+    return false;
+}
+
+int processRank() { return 0; }
+int processCount() { return 1; }
+int processesOnThisNode() { return 1; }
+void sendMessage(int, int, const std::string &) { throw std::logic_error("no MPI in this build"); }
+bool takeMessage(int, int &, int &, std::string &) { return false; }
+void stopMessaging() {}
+
+#endif
+
+std::string nodeName()
+{
+    char name[256] = "";
+    gethostname(name, sizeof name - 1);
+    return name;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,80 @@
+// quarvel-fva: flux variability analysis of model files from the command
+// line, on one machine or over MPI. See usageText() or --help.
+#include "command_line.h"
+#include "coordinator.h"
+#include "fva_engine.h"
+#include "model_files.h"
+#include "mpi_link.h"
+#include "stop_signal.h"
+#include "worker_rank.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <thread>
+
+using namespace quarvel;
+
+// Threads per process when --threads is not given: the cores this process
+// may use, shared with the other ranks on the node unless the launcher
+// has already bound each rank to its own cores.
+static int defaultThreads()
+{
+    int cores = fvaengine::availableCores();
+    unsigned online = std::thread::hardware_concurrency();
+    int ranksHere = processesOnThisNode();
+    if (online > 0 && cores >= (int)online && ranksHere > 1)
+        return std::max(1, cores / ranksHere);
+    return std::max(1, cores);
+}
+
+static int refuse(const std::string &message)
+{
+    if (processRank() == 0)
+        std::fprintf(stderr, "quarvel-fva: %s\n", message.c_str());
+    return 2;
+}
+
+static int run(RunOptions &options)
+{
+    std::string clash = modelListProblem(options.modelFiles);
+    if (!clash.empty())
+        return refuse(clash);
+#ifndef QUARVEL_WITH_LOOPLESS
+    if (options.loopless)
+        return refuse("--loopless: this quarvel-fva is built without loopless FVA.");
+#endif
+    if (options.threads == 0)
+        options.threads = defaultThreads();
+    watchStopSignals();
+    if (processRank() != 0)
+        return runWorkerRank(options);
+    return runCoordinator(options, processCount() - 1);
+}
+
+int main(int argc, char **argv)
+{
+    try {
+        startMessaging(&argc, &argv);
+    } catch (const std::exception &failure) {
+        std::fprintf(stderr, "quarvel-fva: %s\n", failure.what());
+        return 2;
+    }
+    RunOptions options;
+    int status = 0;
+    try {
+        CommandAction action = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), options);
+        if (action == CommandAction::Help) {
+            if (processRank() == 0)
+                std::fputs(usageText().c_str(), stdout);
+        } else if (action == CommandAction::Version) {
+            if (processRank() == 0)
+                std::printf("quarvel-fva 1.0 (%s)\n", messagingBuilt() ? "with MPI" : "without MPI");
+        } else {
+            status = run(options);
+        }
+    } catch (const std::invalid_argument &bad) {
+        status = refuse(bad.what());
+    }
+    stopMessaging();
+    return status;
+}

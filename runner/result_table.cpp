@@ -1,0 +1,55 @@
+#include "result_table.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace quarvel {
+
+// Numbers in the shortest of 15, 16 and 17 significant digits that reads
+// back as the same double, -0 as 0, and Inf, -Inf and NaN as spreadsheets
+// and pandas read them.
+static std::string tableNumber(double value)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Inf" : "-Inf";
+    if (value == 0)
+        value = 0;  // -0 too
+    char text[40];
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, value);
+        if (std::strtod(text, nullptr) == value)
+            break;
+    }
+    return text;
+}
+
+// A text field, quoted where it holds the separator, a quote or a line end.
+static std::string tableText(const std::string &text, char separator)
+{
+    if (text.find_first_of(std::string("\"\n\r") + separator) == std::string::npos)
+        return text;
+    std::string out = "\"";
+    for (char c : text)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string resultTableText(const ModelResult &result, bool commaSeparated)
+{
+    char separator = commaSeparated ? ',' : '\t';
+    std::string sep(1, separator);
+    bool withNames = !result.names.empty();
+    std::string out = "id" + sep + (withNames ? "name" + sep : "") + "min" + sep + "max\n";
+    for (size_t i = 0; i < result.ids.size(); ++i) {
+        out += tableText(result.ids[i], separator) + sep;
+        if (withNames)
+            out += tableText(result.names[i], separator) + sep;
+        out += tableNumber(result.minimum[i]) + sep + tableNumber(result.maximum[i]) + "\n";
+    }
+    return out;
+}
+
+}  // namespace quarvel

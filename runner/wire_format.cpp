@@ -1,0 +1,117 @@
+#include "wire_format.h"
+
+#include <initializer_list>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace quarvel {
+
+namespace {
+
+void putInt(std::string &out, int64_t value)
+{
+    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+void putDouble(std::string &out, double value)
+{
+    out.append(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+void putText(std::string &out, const std::string &text)
+{
+    putInt(out, (int64_t)text.size());
+    out += text;
+}
+
+struct Cursor {
+    const std::string &bytes;
+    size_t at = 0;
+
+    void need(size_t count)
+    {
+        if (count > bytes.size() - at)
+            throw std::runtime_error("a result message from a worker is cut short");
+    }
+    template <typename Number> Number take()
+    {
+        Number value;
+        need(sizeof value);
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+        at += sizeof value;
+        return value;
+    }
+    int64_t takeInt() { return take<int64_t>(); }
+    double takeDouble() { return take<double>(); }
+    std::string takeText()
+    {
+        int64_t size = takeInt();
+        if (size < 0)
+            throw std::runtime_error("a result message from a worker is malformed");
+        need((size_t)size);
+        std::string text = bytes.substr(at, (size_t)size);
+        at += (size_t)size;
+        return text;
+    }
+    size_t takeCount()
+    {
+        int64_t count = takeInt();
+        if (count < 0 || (uint64_t)count > bytes.size())
+            throw std::runtime_error("a result message from a worker is malformed");
+        return (size_t)count;
+    }
+};
+
+}  // namespace
+
+std::string encodeResult(const ChunkResult &r)
+{
+    std::string out;
+    for (int64_t value : {(int64_t)r.model, (int64_t)r.chunk, (int64_t)r.total, (int64_t)r.first,
+                          (int64_t)r.modelFailed, (int64_t)r.beyondEnd, (int64_t)r.cancelled,
+                          (int64_t)r.status})
+        putInt(out, value);
+    putDouble(out, r.objective);
+    putDouble(out, r.held);
+    putText(out, r.message);
+    putText(out, r.failedReaction);
+    putInt(out, (int64_t)r.ids.size());
+    for (size_t i = 0; i < r.ids.size(); ++i) {
+        putText(out, r.ids[i]);
+        putText(out, i < r.names.size() ? r.names[i] : "");
+        putDouble(out, i < r.minimum.size() ? r.minimum[i] : NAN);
+        putDouble(out, i < r.maximum.size() ? r.maximum[i] : NAN);
+    }
+    return out;
+}
+
+ChunkResult decodeResult(const std::string &bytes)
+{
+    Cursor in{bytes};
+    ChunkResult r;
+    r.model = (int)in.takeInt();
+    r.chunk = (int)in.takeInt();
+    r.total = (int)in.takeInt();
+    r.first = (int)in.takeInt();
+    r.modelFailed = in.takeInt() != 0;
+    r.beyondEnd = in.takeInt() != 0;
+    r.cancelled = in.takeInt() != 0;
+    r.status = (int)in.takeInt();
+    r.objective = in.takeDouble();
+    r.held = in.takeDouble();
+    r.message = in.takeText();
+    r.failedReaction = in.takeText();
+    size_t rows = in.takeCount();
+    for (size_t i = 0; i < rows; ++i) {
+        r.ids.push_back(in.takeText());
+        r.names.push_back(in.takeText());
+        r.minimum.push_back(in.takeDouble());
+        r.maximum.push_back(in.takeDouble());
+    }
+    if (in.at != bytes.size())
+        throw std::runtime_error("a result message from a worker has bytes past its end");
+    return r;
+}
+
+}  // namespace quarvel

@@ -1,0 +1,21 @@
+# quarvel-fva, the command-line runner: unit tests of its parts, and runs of
+# the program itself over mpirun with three ranks on this machine.
+if(TARGET quarvel-fva)
+  add_executable(test_runner
+    ${CMAKE_CURRENT_SOURCE_DIR}/runner/test_work_plan.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/runner/test_runner_files.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/runner/test_command_line.cpp)
+  target_link_libraries(test_runner PRIVATE quarvelrunner GTest::gtest_main)
+  target_compile_definitions(test_runner PRIVATE MODELS_DIR="${CMAKE_SOURCE_DIR}/models")
+  gtest_discover_tests(test_runner TEST_PREFIX "runner.")
+
+  if(QUARVEL_MPI_BUILT)
+    foreach(script front_door model_list faults)
+      add_test(NAME runner.mpi_${script}
+               COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/runner/test_${script}.sh $<TARGET_FILE:quarvel-fva>
+                       ${CMAKE_SOURCE_DIR}/models ${CMAKE_CURRENT_BINARY_DIR}/runner-${script}
+                       ${CMAKE_BINARY_DIR}/octave)
+      set_tests_properties(runner.mpi_${script} PROPERTIES PROCESSORS 3 TIMEOUT 300)
+    endforeach()
+  endif()
+endif()

@@ -1,0 +1,65 @@
+#!/bin/bash
+# Faults of a three-rank run of a list of models:
+#  - the whole job killed mid-way (SIGKILL, as a scheduler's time limit or a
+#    failed node does): the same command resumes and gives exactly the files
+#    of an uninterrupted run, and no result file is ever half written;
+#  - one rank killed mid-run: the job ends with an error naming the rank, the
+#    checkpoint is whole, and the same command finishes the work.
+# Each chunk is solved with one thread, so every run gives the same bytes.
+# Usage: test_faults.sh QUARVEL_FVA MODELS_DIR WORK_DIR
+. "$(dirname "$0")/common.sh" "$@"
+cd "$work"
+list="$models/iJO1366.mat $models/e_coli_core.mat $models/iML1515.mat $models/iYS1720.mat"
+options="--threads 1 --chunk 100 ${QUIET:---quiet}"
+names="iJO1366 e_coli_core iML1515 iYS1720"
+
+same_as_reference() {
+    local dir=$1 name
+    for name in $names; do
+        cmp "reference/$name.tsv" "$dir/$name.tsv" || fail "$dir/$name.tsv differs from the uninterrupted run"
+    done
+}
+
+# Every result file there is now is whole: the same as the reference.
+no_half_files() {
+    local dir=$1 file
+    for file in "$dir"/*.tsv; do
+        [ -e "$file" ] || continue
+        cmp "reference/$(basename "$file")" "$file" || fail "$file is not a whole result"
+    done
+}
+
+mpi_run -np 3 "$quarvel" $options --out reference $list
+
+# The whole job killed with SIGKILL, mpirun and every rank at once (as a
+# scheduler ends a job), then resumed.
+mpi_run -np 3 "$quarvel" $options --out killed $list > killed.log 2>&1 &
+job=$!
+wait_for_chunks killed/.quarvel-fva 12 $job || fail "the run ended before it could be killed (give it more work)"
+ranks=$(for r in 0 1 2; do rank_pid $r "--out killed"; done) || fail "not every rank found"
+launcher=$(pgrep -f -- "^mpirun .*--out killed") || fail "no mpirun found"
+kill -KILL $launcher $ranks
+wait $job 2>/dev/null || true
+[ ! -e killed/iYS1720.tsv ] || fail "the run was over before the kill"
+no_half_files killed
+mpi_run -np 3 "$quarvel" $options --out killed $list
+same_as_reference killed
+[ -z "$(find killed/.quarvel-fva -mindepth 1 -type d)" ] || fail "chunk files left after the resumed run"
+
+# One rank killed: the job ends, names the rank, and leaves a checkpoint
+# the next run takes up (with another number of ranks, too).
+status=0
+mpi_run -np 3 "$quarvel" $options --out rankdied $list > rankdied.log 2>&1 &
+job=$!
+wait_for_chunks rankdied/.quarvel-fva 12 $job || fail "the run ended before a rank could be killed"
+victim=$(rank_pid 1 "--out rankdied") || fail "no process of rank 1"
+kill -KILL "$victim"
+wait $job || status=$?
+cat rankdied.log
+[ "$status" -ne 0 ] || fail "the job ended with status 0 after rank 1 was killed"
+grep -q "process rank 1 .*exited on signal 9" rankdied.log || fail "no error naming rank 1"
+grep -q "checkpoint in rankdied/.quarvel-fva is whole" rankdied.log || fail "rank 0 did not report its checkpoint"
+no_half_files rankdied
+mpi_run -np 2 "$quarvel" $options --out rankdied $list
+same_as_reference rankdied
+echo "faults: all as expected"

@@ -1,0 +1,35 @@
+#!/bin/bash
+# A list of models in one MPI run: one result file per readable model, in
+# either kind of file; each bad file is reported by name and the others
+# are still written; the exit status says that one failed.
+# Usage: test_model_list.sh QUARVEL_FVA MODELS_DIR WORK_DIR
+. "$(dirname "$0")/common.sh" "$@"
+cd "$work"
+
+echo "not a MAT file" > garbage.mat
+head -c 2000 "$models/source/textbook.xml.gz" > truncated.xml.gz
+printf '<?xml version="1.0"?>\n<notsbml/>\n' > plain.xml
+good="$models/e_coli_core.mat $models/source/textbook.xml.gz $models/source/mini_fbc1.xml.gz $models/inf_bounds_toy.mat"
+status=0
+mpi_run -np 3 "$quarvel" --threads 1 --chunk 30 --out results \
+    $good garbage.mat truncated.xml.gz missing.mat plain.xml notes.txt > out.log 2> err.log || status=$?
+cat out.log err.log
+[ "$status" -eq 1 ] || fail "exit status $status, not 1 (a model failed)"
+
+for name in e_coli_core textbook mini_fbc1 inf_bounds_toy; do
+    [ -s "results/$name.tsv" ] || fail "no results/$name.tsv"
+done
+for bad in garbage.mat truncated.xml.gz missing.mat plain.xml notes.txt; do
+    grep -q "^quarvel-fva: $bad: " err.log || fail "no message naming $bad"
+    [ ! -e "results/${bad%%.*}.tsv" ] || fail "a result file for $bad"
+done
+[ "$(ls results | wc -l)" -eq 4 ] || fail "results/ holds $(ls results | tr '\n' ' ')"
+[ "$(ls results/.quarvel-fva)" = "$(printf '%s\n' e_coli_core.done inf_bounds_toy.done lock mini_fbc1.done textbook.done)" ] ||
+    fail "the checkpoint keeps more than the finished models: $(ls results/.quarvel-fva | tr '\n' ' ')"
+
+
+# The same command again keeps the finished files and reports the bad ones again.
+mpi_run -np 3 "$quarvel" --threads 1 --chunk 30 --out results $good garbage.mat > again.log 2>&1 || true
+[ "$(grep -c '^kept ' again.log)" -eq 4 ] || fail "a second run did not keep the four finished files"
+grep -q "garbage.mat" again.log || fail "the second run did not report garbage.mat"
+echo "model list: all as expected"

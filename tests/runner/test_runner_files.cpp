@@ -1,0 +1,428 @@
+// The runner's files: MAT models in (COBRA conventions, refusals), chunk
+// files and the checkpoint, result messages, and the table out.
+#include "atomic_file.h"
+#include "checkpoint.h"
+#include "mat_model.h"
+#include "model_files.h"
+#include "model_result.h"
+#include "result_table.h"
+#include "wire_format.h"
+
+#include <gtest/gtest.h>
+#include <matio.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace quarvel;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string scratchFolder(const std::string &name)
+{
+    fs::path dir = fs::temp_directory_path() / ("quarvel-test-" + std::to_string(getpid())) / name;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+// ------------------------------------------------------- MAT fixtures --
+
+matvar_t *doubles(const std::vector<double> &v, size_t rows, size_t cols)
+{
+    size_t dims[2] = {rows, cols};
+    return Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, (void *)v.data(), 0);
+}
+
+matvar_t *column(const std::vector<double> &v) { return doubles(v, v.size(), 1); }
+
+matvar_t *text(const std::string &t, bool asColumn = false)
+{
+    size_t dims[2] = {asColumn ? t.size() : 1, asColumn ? 1 : t.size()};
+    return Mat_VarCreate(nullptr, MAT_C_CHAR, MAT_T_UINT8, 2, dims, (void *)t.data(), 0);
+}
+
+matvar_t *texts(const std::vector<std::string> &list)
+{
+    size_t dims[2] = {list.size(), 1};
+    matvar_t *cell = Mat_VarCreate(nullptr, MAT_C_CELL, MAT_T_CELL, 2, dims, nullptr, 0);
+    for (size_t i = 0; i < list.size(); ++i)
+        Mat_VarSetCell(cell, (int)i, text(list[i]));
+    return cell;
+}
+
+// A sparse 2 x 3 matrix [1 -1 0; 0 1 -1] (or with an extra row for A).
+matvar_t *sparseS(bool extraRow)
+{
+    static mat_uint32_t jc[] = {0, 1, 3, 4}, ir[] = {0, 0, 1, 1}, irA[] = {0, 0, 1, 2};
+    static double data[] = {1, -1, 1, -1};
+    mat_sparse_t sparse = {};
+    sparse.nzmax = 4;
+    sparse.ir = extraRow ? irA : ir;
+    sparse.nir = 4;
+    sparse.jc = jc;
+    sparse.njc = 4;
+    sparse.ndata = 4;
+    sparse.data = data;
+    size_t dims[2] = {extraRow ? 3u : 2u, 3};
+    return Mat_VarCreate(nullptr, MAT_C_SPARSE, MAT_T_DOUBLE, 2, dims, &sparse, 0);
+}
+
+using Fields = std::vector<std::pair<std::string, std::function<matvar_t *()>>>;
+
+Fields chainModel()
+{
+    return {{"S", [] { return sparseS(false); }},
+            {"c", [] { return column({0, 0, 1}); }},
+            {"lb", [] { return column({-10, 0, 0}); }},
+            {"ub", [] { return column({10, 1000, 1000}); }},
+            {"rxns", [] { return texts({"EX_a", "R1", "R2"}); }}};
+}
+
+Fields with(Fields fields, const std::string &name, std::function<matvar_t *()> make)
+{
+    for (auto &f : fields)
+        if (f.first == name) {
+            f.second = make;
+            return fields;
+        }
+    fields.push_back({name, make});
+    return fields;
+}
+
+Fields without(Fields fields, const std::string &name)
+{
+    Fields out;
+    for (auto &f : fields)
+        if (f.first != name)
+            out.push_back(f);
+    return out;
+}
+
+void writeStruct(mat_t *file, const std::string &name, const Fields &fields)
+{
+    std::vector<const char *> names;
+    for (auto &f : fields)
+        names.push_back(f.first.c_str());
+    names.push_back(nullptr);
+    size_t dims[2] = {1, 1};
+    matvar_t *s = Mat_VarCreateStruct2(name.c_str(), 2, dims, names.data());
+    for (auto &f : fields)
+        Mat_VarSetStructFieldByName(s, f.first.c_str(), 0, f.second());
+    Mat_VarWrite(file, s, MAT_COMPRESSION_NONE);
+    Mat_VarFree(s);
+}
+
+std::string matFile(const std::string &dir, const std::string &name,
+                    const std::vector<std::pair<std::string, Fields>> &structs, enum mat_ft version = MAT_FT_MAT5)
+{
+    std::string path = dir + "/" + name + ".mat";
+    mat_t *file = Mat_CreateVer(path.c_str(), nullptr, version);
+    for (auto &s : structs)
+        writeStruct(file, s.first, s.second);
+    Mat_Close(file);
+    return path;
+}
+
+}  // namespace
+
+TEST(MatModel, ReadsAProjectModelAsTheReaderDescribesIt)
+{
+    MetabolicModel m = readMatModel(std::string(MODELS_DIR) + "/e_coli_core.mat");
+    EXPECT_EQ(m.n, 95u);
+    EXPECT_EQ(m.m, 72u);
+    EXPECT_EQ(m.value.size(), 360u);
+    EXPECT_EQ(m.col_start.back(), 360u);
+    EXPECT_EQ(m.osense, -1);
+    EXPECT_EQ(m.csense, std::string(72, 'E'));
+    EXPECT_EQ(m.rxns[0], "ACALD");
+    EXPECT_EQ(m.c[std::find(m.rxns.begin(), m.rxns.end(), "BIOMASS_Ecoli_core_w_GAM") - m.rxns.begin()], 1);
+}
+
+TEST(MatModel, FollowsTheCobraConventions)
+{
+    std::string dir = scratchFolder("conventions");
+    struct Case {
+        const char *what;
+        std::string variable;
+        Fields fields;
+        double osense;
+        std::string csense;
+        size_t rows;
+    };
+    Fields chain = chainModel();
+    std::vector<Case> cases = {
+        {"any variable name", "ihuman", chain, -1, "EE", 2},
+        {"empty csense", "model", with(chain, "csense", [] { return text(""); }), -1, "EE", 2},
+        {"osenseStr min without osense", "model", with(chain, "osenseStr", [] { return text("min"); }), 1, "EE", 2},
+        {"osense wins over osenseStr", "model",
+         with(with(chain, "osense", [] { return column({-1}); }), "osenseStr", [] { return text("min"); }), -1, "EE", 2},
+        {"csense as a char row", "model", with(chain, "csense", [] { return text("EL"); }), -1, "EL", 2},
+        {"csense as a char column", "model", with(chain, "csense", [] { return text("lg", true); }), -1, "LG", 2},
+        {"csense as a cell of chars", "model", with(chain, "csense", [] { return texts({"G", "E"}); }), -1, "GE", 2},
+        {"rev ignored", "model", with(chain, "rev", [] { return column({1, 0, 0}); }), -1, "EE", 2},
+        {"both A and S: S where b fits S", "model",
+         with(with(chain, "A", [] { return sparseS(true); }), "b", [] { return column({0, 0}); }), -1, "EE", 2},
+        {"A where there is no S", "model",
+         with(with(without(chain, "S"), "A", [] { return sparseS(true); }), "b", [] { return column({0, 0, 5}); }),
+         -1, "EEE", 3},
+        {"dense S", "model", with(chain, "S", [] { return doubles({1, 0, -1, 1, 0, -1}, 2, 3); }), -1, "EE", 2},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        MetabolicModel m = readMatModel(matFile(dir, "case" + std::to_string(i), {{c.variable, c.fields}}));
+        EXPECT_EQ(m.osense, c.osense) << c.what;
+        EXPECT_EQ(m.csense, c.csense) << c.what;
+        EXPECT_EQ(m.m, c.rows) << c.what;
+        ASSERT_EQ(m.n, 3u) << c.what;
+        EXPECT_EQ(m.value.size(), 4u) << c.what;
+        EXPECT_EQ(m.rxns, (std::vector<std::string>{"EX_a", "R1", "R2"})) << c.what;
+        EXPECT_EQ(m.lb[0], -10) << c.what;
+    }
+}
+
+TEST(MatModel, TakesTheModelAmongOtherStructs)
+{
+    std::string dir = scratchFolder("others");
+    Fields options = {{"percent", [] { return column({90}); }}};
+    MetabolicModel m = readMatModel(matFile(dir, "two", {{"options", options}, {"iJO", chainModel()}}));
+    EXPECT_EQ(m.n, 3u);
+}
+
+TEST(MatModel, ReadsVersion73Files)
+{
+    std::string dir = scratchFolder("v73");
+    std::string path = matFile(dir, "hdf5", {{"model", chainModel()}}, MAT_FT_MAT73);
+    MetabolicModel m = readMatModel(path);
+    EXPECT_EQ(m.n, 3u);
+    EXPECT_EQ(m.value.size(), 4u);
+    EXPECT_EQ(m.rxns[2], "R2");
+}
+
+TEST(MatModel, RefusesWhatIsNotOneModelNamingTheFileAndTheFault)
+{
+    std::string dir = scratchFolder("refusals");
+    Fields chain = chainModel();
+    struct Case {
+        std::vector<std::pair<std::string, Fields>> structs;
+        const char *expected;
+    };
+    std::vector<Case> cases = {
+        {{}, "holds no model struct (its variables: none)"},
+        {{{"a", chain}, {"b", chain}}, "holds several model structs (a, b)"},
+        {{{"model", without(chain, "S")}}, "no stoichiometric matrix (no field S or A)"},
+        {{{"model", without(chain, "c")}}, "no field c"},
+        {{{"model", with(chain, "lb", [] { return column({0, 0}); })}}, "field lb holds 2 entries; it needs 3"},
+        {{{"model", with(chain, "csense", [] { return text("EEE"); })}}, "field csense holds 3 entries; it needs 2"},
+        {{{"model", with(chain, "csense", [] { return texts({"E", "LE"}); })}}, "'LE' where one character belongs"},
+        {{{"model", with(chain, "osense", [] { return column({2}); })}}, "osense is 2"},
+        {{{"model", with(chain, "osenseStr", [] { return text("most"); })}}, "osenseStr is 'most'"},
+        {{{"model", with(chain, "rxns", [] { return texts({"a", "b"}); })}}, "field rxns holds 2 entries"},
+        {{{"model", with(chain, "c", [] { return doubles({1, 2, 3, 4, 5, 6}, 2, 3); })}}, "field c is not a vector"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::string path = matFile(dir, "bad" + std::to_string(i), cases[i].structs);
+        try {
+            readMatModel(path);
+            ADD_FAILURE() << "no refusal for case " << i << " (" << cases[i].expected << ")";
+        } catch (const std::runtime_error &refusal) {
+            std::string message = refusal.what();
+            EXPECT_NE(message.find(path), std::string::npos) << message;
+            EXPECT_NE(message.find(cases[i].expected), std::string::npos) << message;
+        }
+    }
+    std::string garbage = dir + "/garbage.mat";
+    writeFileAtomically(garbage, "this is no MAT file\n");
+    EXPECT_THROW(readMatModel(garbage), std::runtime_error);
+    EXPECT_THROW(readModelFile(dir + "/missing.mat"), std::runtime_error);
+}
+
+TEST(ModelFiles, NamesResultsAfterTheFileAndRefusesClashes)
+{
+    EXPECT_EQ(resultName("models/source/iJO1366.xml.gz"), "iJO1366");
+    EXPECT_EQ(resultName("a/b.xml"), "b");
+    EXPECT_EQ(resultName("Recon3D.mat"), "Recon3D");
+    EXPECT_EQ(resultName("notes.txt"), "");
+    EXPECT_EQ(resultName(".mat"), "");
+    EXPECT_EQ(modelListProblem({"a/x.mat", "b/y.xml"}), "");
+    EXPECT_NE(modelListProblem({"a/x.mat", "b/x.xml.gz"}).find("a/x.mat and b/x.xml.gz"), std::string::npos);
+}
+
+// ---------------------------------------------------------- chunks --
+
+static ChunkResult sampleChunk()
+{
+    ChunkResult c;
+    c.model = 2;
+    c.chunk = 1;
+    c.first = 3;
+    c.total = 6;
+    c.status = 2;
+    c.objective = 0.1 + 0.2;
+    c.held = 0.27;
+    c.message = "The solver could not\tfind\nit \\ here";
+    c.failedReaction = "R\t5";
+    c.ids = {"R4", "R\\5", "R6"};
+    c.names = {"", "name with\ttab", "x"};
+    c.minimum = {-INFINITY, 1.0 / 3.0, NAN};
+    c.maximum = {INFINITY, 2e-310, -0.0};
+    return c;
+}
+
+static void expectSameChunk(const ChunkResult &a, const ChunkResult &b)
+{
+    EXPECT_EQ(a.chunk, b.chunk);
+    EXPECT_EQ(a.first, b.first);
+    EXPECT_EQ(a.total, b.total);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.objective, b.objective);
+    EXPECT_EQ(a.held, b.held);
+    EXPECT_EQ(a.message, b.message);
+    EXPECT_EQ(a.failedReaction, b.failedReaction);
+    EXPECT_EQ(a.ids, b.ids);
+    EXPECT_EQ(a.names, b.names);
+    ASSERT_EQ(a.minimum.size(), b.minimum.size());
+    for (size_t i = 0; i < a.minimum.size(); ++i) {
+        EXPECT_TRUE(a.minimum[i] == b.minimum[i] || (std::isnan(a.minimum[i]) && std::isnan(b.minimum[i])));
+        EXPECT_TRUE(a.maximum[i] == b.maximum[i] || (std::isnan(a.maximum[i]) && std::isnan(b.maximum[i])));
+        EXPECT_EQ(std::signbit(a.maximum[i]), std::signbit(b.maximum[i]));
+    }
+}
+
+TEST(ChunkFiles, HoldEveryValueExactlyAndRefuseDamage)
+{
+    ChunkResult c = sampleChunk();
+    std::string text = chunkText(c);
+    expectSameChunk(c, parseChunkText(text));
+    for (size_t cut : {size_t(0), size_t(25), text.size() / 2, text.size() - 4})
+        EXPECT_THROW(parseChunkText(text.substr(0, cut)), std::runtime_error) << "cut at " << cut;
+    std::string wrongNumber = text;
+    wrongNumber.replace(wrongNumber.find("0.30000000000000004"), 3, "0x#");
+    EXPECT_THROW(parseChunkText(wrongNumber), std::runtime_error);
+}
+
+TEST(ChunkFiles, TravelBetweenRanksExactly)
+{
+    ChunkResult c = sampleChunk();
+    c.modelFailed = true;
+    c.beyondEnd = true;
+    std::string bytes = encodeResult(c);
+    ChunkResult back = decodeResult(bytes);
+    expectSameChunk(c, back);
+    EXPECT_EQ(back.model, 2);
+    EXPECT_TRUE(back.modelFailed && back.beyondEnd && !back.cancelled);
+    for (size_t cut : {size_t(0), size_t(7), bytes.size() - 1})
+        EXPECT_THROW(decodeResult(bytes.substr(0, cut)), std::runtime_error);
+    EXPECT_THROW(decodeResult(bytes + "x"), std::runtime_error);
+}
+
+TEST(Checkpoint, ResumesUnderItsKeyAndStartsAfreshUnderAnother)
+{
+    std::string out = scratchFolder("checkpoint");
+    ModelCheckpoint fresh = openCheckpoint(out, "m", "key 1\n", {});
+    EXPECT_FALSE(fresh.finished);
+    EXPECT_EQ(fresh.total, -1);
+    ChunkResult c = sampleChunk();
+    saveChunk(out, "m", c);
+    c.chunk = 0;
+    c.first = 0;
+    saveChunk(out, "m", c);
+    std::string folder = out + "/.quarvel-fva/m";
+    writeFileAtomically(folder + "/chunk-000005", "quarvel-fva chunk 1\nchunk\t5\n");  // cut short
+    writeFileAtomically(folder + "/chunk-000009" + ".part-77", "half");
+
+    ModelCheckpoint again = openCheckpoint(out, "m", "key 1\n", {});
+    EXPECT_EQ(again.total, 6);
+    std::sort(again.chunksDone.begin(), again.chunksDone.end());
+    EXPECT_EQ(again.chunksDone, (std::vector<int>{0, 1}));
+    EXPECT_FALSE(fs::exists(folder + "/chunk-000005"));
+    EXPECT_FALSE(fs::exists(folder + "/chunk-000009.part-77"));
+    std::vector<ChunkResult> back = loadChunks(out, "m", 2);
+    expectSameChunk(sampleChunk(), back[1]);
+    EXPECT_THROW(loadChunks(out, "m", 3), std::runtime_error);
+
+    ModelCheckpoint other = openCheckpoint(out, "m", "key 2\n", {});
+    EXPECT_TRUE(other.chunksDone.empty());
+    EXPECT_FALSE(fs::exists(folder + "/chunk-000001"));
+}
+
+TEST(Checkpoint, AFinishedModelCountsOnlyWithItsFilesAndItsKey)
+{
+    std::string out = scratchFolder("finished");
+    std::string table = out + "/m.tsv";
+    openCheckpoint(out, "m", "key\n", {table});
+    saveChunk(out, "m", sampleChunk());
+    writeFileAtomically(table, "id\tmin\tmax\n");
+    finishCheckpoint(out, "m", "key\n");
+    EXPECT_FALSE(fs::exists(out + "/.quarvel-fva/m"));
+    EXPECT_TRUE(openCheckpoint(out, "m", "key\n", {table}).finished);
+    EXPECT_FALSE(openCheckpoint(out, "m", "key\n", {table, out + "/m.mat"}).finished);
+    finishCheckpoint(out, "m", "key\n");
+    EXPECT_FALSE(openCheckpoint(out, "m", "other key\n", {table}).finished);
+}
+
+// --------------------------------------------------------- results --
+
+static ChunkResult rows(int chunk, int first, int total, std::vector<std::string> ids, int status = 0)
+{
+    ChunkResult c;
+    c.chunk = chunk;
+    c.first = first;
+    c.total = total;
+    c.status = status;
+    c.objective = 0.5;
+    c.ids = ids;
+    c.names.assign(ids.size(), "");
+    c.minimum.assign(ids.size(), -1);
+    c.maximum.assign(ids.size(), 1);
+    return c;
+}
+
+TEST(ModelResult, JoinsChunksInOrderWithTheWorstStatus)
+{
+    RunOptions options;
+    options.percent = 90;
+    ChunkResult failing = rows(1, 2, 3, {"c"}, 2);
+    failing.message = "The solver could not find the largest flux of reaction c.";
+    failing.failedReaction = "c";
+    ModelResult r = assembleResult({rows(0, 0, 3, {"a", "b"}), failing}, options);
+    EXPECT_EQ(r.ids, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(r.names.empty());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.failedReaction, "c");
+    EXPECT_EQ(r.message, failing.message);
+    EXPECT_EQ(r.objective, 0.5);
+    EXPECT_EQ(r.percent, 90);
+
+    ModelResult done = assembleResult({rows(0, 0, 2, {"a", "b"})}, options);
+    EXPECT_EQ(done.message, "The analysis ran to its end.");
+    EXPECT_TRUE(std::isnan(assembleResult({rows(0, 0, 1, {"a"}, 1)}, options).objective));
+    EXPECT_THROW(assembleResult({rows(0, 0, 3, {"a", "b"})}, options), std::runtime_error);
+    EXPECT_THROW(assembleResult({rows(1, 2, 3, {"c"}), rows(0, 0, 3, {"a", "b"})}, options), std::runtime_error);
+}
+
+TEST(ResultTable, WritesIdsNamesAndExactNumbersAsFvawriteDoes)
+{
+    ModelResult r;
+    r.ids = {"PGI", "EX_glc,D", "ODD", "Z"};
+    r.minimum = {1.0 / 3.0, -INFINITY, NAN, -0.0};
+    r.maximum = {0.1, INFINITY, 1e-300, 123456789.125};
+    EXPECT_EQ(resultTableText(r, false),
+              "id\tmin\tmax\n"
+              "PGI\t0.3333333333333333\t0.1\n"
+              "EX_glc,D\t-Inf\tInf\n"
+              "ODD\tNaN\t1e-300\n"
+              "Z\t0\t123456789.125\n");
+    r.names = {"glucose-6-phosphate isomerase", "say \"glucose\"", "tab\there", ""};
+    std::string tsv = resultTableText(r, false);
+    EXPECT_EQ(tsv.substr(0, tsv.find('\n')), "id\tname\tmin\tmax");
+    EXPECT_NE(tsv.find("ODD\t\"tab\there\"\tNaN\t1e-300\n"), std::string::npos) << tsv;
+    EXPECT_NE(tsv.find("Z\t\t0\t"), std::string::npos) << tsv;
+    std::string csv = resultTableText(r, true);
+    EXPECT_NE(csv.find("\"EX_glc,D\",\"say \"\"glucose\"\"\",-Inf,Inf\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("PGI,glucose-6-phosphate isomerase,0.3333333333333333,0.1\n"), std::string::npos) << csv;
+}
