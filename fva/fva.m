@@ -89,7 +89,9 @@ function varargout = fva(model, varargin)
 %   bound above (p/100 * z would lie beyond the optimum). The plug-ins
 %   round z to a multiple of 1e-6 toward the looser side first
 %   (FVAHELDOBJECTIVE); r.held is the bound they held. The engine holds
-%   the bound above with z itself, unrounded.
+%   the bound above with z itself, unrounded, but never nearer z than
+%   1e-7 * max(1, |z|), the solvers' tolerance (at 100 %, a row at z itself
+%   makes some reactions' problems infeasible by rounding alone).
 %
 %   The result r is a struct with the fields
 %     rxns       ids of the analysed reactions, in the order asked
