@@ -46,6 +46,20 @@ function varargout = fva(model, varargin)
 %                    then analyses a sixteenth of the reactions first, to
 %                    learn the pace, and the rest in chunks of ten
 %                    minutes or more, reporting after each.
+%     'checkpoint'   the process route, with a folder that keeps every
+%                    finished chunk (default: none). A later call with the
+%                    same model, options and folder solves only what the
+%                    folder does not hold yet, so an interrupted or failed
+%                    run goes on where it stopped. A folder of another
+%                    analysis is refused.
+%
+%   On the process route an interrupt (Ctrl-C) ends the analysis when the
+%   running plug-in call returns; with several workers, at once, and the
+%   workers are ended. fva then says so, and what it kept: with
+%   'checkpoint', every finished chunk. A worker process that dies
+%   (killed, or out of memory) is told by a warning (fva:workerLost); the
+%   other workers are stopped and the reactions that no worker delivered
+%   are solved in this process.
 %
 %   The model is a struct with the fields
 %     S        m x n stoichiometric matrix (one column per reaction)
