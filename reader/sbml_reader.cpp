@@ -18,9 +18,11 @@ unsigned fbc_version_of(const Model *model)
     return fbc == nullptr ? 0 : fbc->getPackageVersion();
 }
 
-void read_text(const std::string &text, const SbmlReadOptions &options, MetabolicModel &model)
+// Reads SBML text whose annotations are already dropped.
+void read_kept_text(const std::string &kept, const SbmlReadOptions &options,
+                    MetabolicModel &model)
 {
-    std::unique_ptr<SBMLDocument> document(parse_sbml_text(drop_annotations(text)));
+    std::unique_ptr<SBMLDocument> document(parse_sbml_text(kept));
     check_sbml_document(document.get());
 
     SbmlContext context;
@@ -71,12 +73,16 @@ bool guarded(const std::string &name, MetabolicModel &model, std::string &error,
 bool read_sbml_model(const std::string &path, const SbmlReadOptions &options,
                      MetabolicModel &model, std::string &error)
 {
-    return guarded(path, model, error,
-                   [&]() { read_text(read_file_text(path), options, model); });
+    return guarded(path, model, error, [&]() {
+        // The whole file's text goes before the parse, which needs memory most.
+        std::string kept = drop_annotations(read_file_text(path));
+        read_kept_text(kept, options, model);
+    });
 }
 
 bool read_sbml_text(const std::string &text, const std::string &name,
                     const SbmlReadOptions &options, MetabolicModel &model, std::string &error)
 {
-    return guarded(name, model, error, [&]() { read_text(text, options, model); });
+    return guarded(name, model, error,
+                   [&]() { read_kept_text(drop_annotations(text), options, model); });
 }
