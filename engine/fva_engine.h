@@ -48,7 +48,8 @@ enum class SolverKind { Glpk, Clp };
 enum class HoldRule {
     // percent of the way from the worst to the optimum z in the direction
     // of optimisation: c'v >= z - (1 - p/100)|z| when maximising,
-    // c'v <= z + (1 - p/100)|z| when minimising
+    // c'v <= z + (1 - p/100)|z| when minimising; never nearer z than
+    // 1e-7 max(1, |z|), the solvers' tolerance
     FrontDoor,
     // c'v >= heldTarget (maximising) or c'v <= heldTarget (minimising)
     Given

@@ -58,6 +58,20 @@ function varargout = fva(model, varargin)
 %                    then analyses a sixteenth of the reactions first, to
 %                    learn the pace, and the rest in chunks of ten
 %                    minutes or more, reporting after each.
+%     'checkpoint'   the process route, with a folder that keeps every
+%                    finished chunk (default: none). A later call with the
+%                    same model, options and folder solves only what the
+%                    folder does not hold yet, so an interrupted or failed
+%                    run goes on where it stopped. A folder of another
+%                    analysis is refused.
+%
+%   On the process route an interrupt (Ctrl-C) ends the analysis when the
+%   running plug-in call returns; with several workers, at once, and the
+%   workers are ended. fva then says so, and what it kept: with
+%   'checkpoint', every finished chunk. A worker process that dies
+%   (killed, or out of memory) is told by a warning (fva:workerLost); the
+%   other workers are stopped and the reactions that no worker delivered
+%   are solved in this process.
 %
 %   The model is a struct with the fields
 %     S        m x n stoichiometric matrix (one column per reaction)
@@ -87,7 +101,9 @@ function varargout = fva(model, varargin)
 %   bound above (p/100 * z would lie beyond the optimum). The plug-ins
 %   round z to a multiple of 1e-6 toward the looser side first
 %   (FVAHELDOBJECTIVE); r.held is the bound they held. The engine holds
-%   the bound above with z itself, unrounded.
+%   the bound above with z itself, unrounded, but never nearer z than
+%   1e-7 * max(1, |z|), the solvers' tolerance (at 100 %, a row at z itself
+%   makes some reactions' problems infeasible by rounding alone).
 %
 %   The result r is a struct with the fields
 %     rxns       ids of the analysed reactions, in the order asked

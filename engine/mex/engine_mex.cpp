@@ -168,9 +168,22 @@ void showProgress(HostBridge &bridge, const fvaengine::Progress &now)
     args[1] = mxCreateDoubleScalar(std::floor(now.done / 2.0));
     args[2] = mxCreateDoubleScalar((double)(now.total / 2));
     args[3] = mxCreateDoubleScalar(secondsNow() - bridge.started);
+#if defined(MATLAB_MEX_FILE)
+    // MATLAB: an error in the handle comes back as an exception object
+    // instead of ending the call while the threads run.
+    mxArray *failure = mexCallMATLABWithTrap(0, nullptr, 4, args, "feval");
+    for (int i = 1; i < 4; ++i)
+        mxDestroyArray(args[i]);
+    if (failure) {
+        mxDestroyArray(failure);
+        throw std::runtime_error("the progress function failed");
+    }
+#else
+    // Octave: an error in the handle is a C++ exception, caught above.
     mexCallMATLAB(0, nullptr, 4, args, "feval");
     for (int i = 1; i < 4; ++i)
         mxDestroyArray(args[i]);
+#endif
 }
 
 // On the calling thread while the workers run: Ctrl-C, then progress.
