@@ -33,12 +33,12 @@ function varargout = fva(model, varargin)
 %     'fluxVectors'  true adds the flux vectors to r (default false)
 %     'workers'      the process route, through the plug-ins, for MATLAB
 %                    pools and for spreading over machines: how many
-%                    processes share the work. Above
-%                    1 the reaction list is split into chunks, two per
-%                    worker, run in Octave by parcellfun of the parallel
-%                    package (pkg load parallel) and in MATLAB by parfor on
-%                    the current pool. Each chunk solves the model's own
-%                    optimum again before its reactions.
+%                    processes share the work. Above 1 the reaction list
+%                    is split into chunks, two per worker, run in Octave by
+%                    parcellfun of the parallel package (pkg load
+%                    parallel) and in MATLAB by parfor on the current
+%                    pool. Each chunk solves the model's own optimum again
+%                    before its reactions.
 %     'loopless'     true finds loopless ranges (default false): only flux
 %                    vectors with no flux around a cycle of internal
 %                    reactions count, and the objective is held near its
@@ -133,10 +133,10 @@ function varargout = fva(model, varargin)
 %
 %   When the solver fails on a reaction, the engine gives that minimum or
 %   maximum NaN and finds every other value. On the process route the
-%   plug-in's sweep stops there without saying where. fva then solves that
-%   chunk again in halves, down
-%   to the failing reaction alone: its range is NaN (its smallest flux, or
-%   the largest when the smallest was found), every other value is kept.
+%   plug-in's sweep stops there without saying where; fva then solves that
+%   chunk again in halves, down to the failing reaction alone: its range
+%   is NaN (its smallest flux, or the largest when the smallest was found),
+%   every other value is kept.
 %
 %   Example (the toy network of the demo, in demo/):
 %     model = toy_model();

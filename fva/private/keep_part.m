@@ -7,6 +7,10 @@ function keep_part(run, part)
   end
   [~, name] = fileparts(tempname());
   file = fullfile(run.folder, sprintf('part_%s_%s.mat', run.tag, name));
-  save('-binary', [file '.partial'], 'part');
-  rename([file '.partial'], file);
+  save([file '.partial'], '-v6', 'part');
+  if exist('rename', 'builtin')
+    rename([file '.partial'], file);
+  else
+    movefile([file '.partial'], file);
+  end
 end

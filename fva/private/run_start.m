@@ -50,6 +50,6 @@ function open_checkpoint(folder, problem, opts)
             folder);
     end
   else
-    save('-binary', file, 'analysis');
+    save(file, '-v6', 'analysis');
   end
 end
