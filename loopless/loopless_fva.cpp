@@ -277,8 +277,9 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     run.cap = boundCap(model);
     run.capped = cappedModel(model, run.cap);
     std::vector<char> internal = options.internal.empty() ? internalReactions(model) : options.internal;
-    run.net = options.reference ? everyInternalReaction(run.capped, internal, options.lpSolver)
-                                : findLoopNetwork(run.capped, internal, options.lpSolver);
+    run.net = options.reference && !options.referenceOnLoopReactions
+                  ? everyInternalReaction(run.capped, internal, options.lpSolver)
+                  : findLoopNetwork(run.capped, internal, options.lpSolver);
     result.counts.internalReactions = (int)std::count(internal.begin(), internal.end(), 1);
     result.counts.loopReactions = (int)run.net.loopReactions.size();
 
