@@ -4,7 +4,6 @@
 #include <glpk.h>
 
 #include <cmath>
-#include <cstdlib>
 
 namespace loopless {
 
@@ -62,9 +61,6 @@ public:
         glp_init_iocp(&params);
         params.msg_lev = GLP_MSG_OFF;
         params.presolve = GLP_ON;
-        if (getenv("LL_CUTS")) { params.gmi_cuts = GLP_ON; params.mir_cuts = GLP_ON; params.fp_heur = GLP_ON; params.cov_cuts = GLP_ON; params.clq_cuts = GLP_ON; }
-        if (getenv("LL_BR")) { params.br_tech = atoi(getenv("LL_BR")); }
-        if (getenv("LL_BT")) { params.bt_tech = atoi(getenv("LL_BT")); }
         params.tol_int = 1e-9;
         params.tm_lim = (int)std::fmin(seconds * 1000, 2e9);
         params.cb_func = stopWhenCancelled;
