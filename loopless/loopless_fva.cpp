@@ -352,6 +352,15 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     if (open > 0 && !options.reference) {
         splitIntoParts(run);
         largestPartsFirst(run, shared.milpEnds);
+        if (options.report != nullptr) {
+            std::vector<int> size(run.stickyPart.size(), 0);
+            for (int part : run.component)
+                size[part]++;
+            std::string line = std::to_string(size.size()) + " parts of the cycle space, the largest with " +
+                               std::to_string(size.empty() ? 0 : *std::max_element(size.begin(), size.end())) +
+                               " loop reactions";
+            options.report(line.c_str());
+        }
     }
     if (options.report != nullptr) {
         std::string line = "linear pass done: " + std::to_string(run.net.loopReactions.size()) +
