@@ -2,7 +2,7 @@ function opts = read_options(args, problem)
 % Check the name-value options of fva and fill in their defaults.
   opts = struct('percent', 100, 'reactions', (1:problem.n)', 'solver', 'glpk', ...
                 'fluxVectors', false, 'workers', 1, 'threads', 0, 'progress', [], ...
-                'checkpoint', '');
+                'checkpoint', '', 'loopless', false);
   known = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
     error('fva:badOption', 'Options come in pairs: fva(model, ''percent'', 95, ...).');

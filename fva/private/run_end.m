@@ -5,7 +5,9 @@ function run_end(run, ended)
     fprintf('\n%s\n', interrupted_text(run));
   end
   if run.temporary
-    confirm_recursive_rmdir(false, 'local');
+    if exist('OCTAVE_VERSION', 'builtin')
+      confirm_recursive_rmdir(false, 'local');
+    end
     rmdir(run.folder, 's');
   elseif ~isempty(run.folder)
     for f = [dir(fullfile(run.folder, ['progress_' run.tag '*'])); ...
