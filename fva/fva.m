@@ -27,9 +27,11 @@ function varargout = fva(model, varargin)
 %                    solution already seen shows at the reaction's own
 %                    bound. Progress comes from inside the call, and
 %                    Ctrl-C ends it at once.
-%     'solver'       'glpk' (default) or 'clp' on the threads; 'cplex' is
-%                    the bandwick plug-in, on the process route. With
-%                    'workers', 'glpk' is the bandmoor plug-in.
+%     'solver'       'glpk' or 'clp' on the threads (default: the one
+%                    measured faster for the model's size, CLP from 7,000
+%                    reactions); 'cplex' is the bandwick plug-in, on the
+%                    process route. With 'workers', 'glpk' (the default
+%                    there) is the bandmoor plug-in.
 %     'fluxVectors'  true adds the flux vectors to r (default false)
 %     'workers'      the process route, through the plug-ins, for MATLAB
 %                    pools and for spreading over machines: how many
@@ -134,7 +136,8 @@ function varargout = fva(model, varargin)
     warning('fva:zeroObjective', ['model.c is all zero: every flux the model allows is ' ...
             'optimal, so the ranges are those of the whole model.']);
   end
-  if use_engine(varargin, opts)
+  [onEngine, opts] = choose_route(varargin, opts);
+  if onEngine
     r = run_engine(problem, opts);
   else
     r = run_plugins(problem, opts);

@@ -1,7 +1,8 @@
-function yes = use_engine(args, opts)
+function [yes, opts] = choose_route(args, opts)
 % Whether fva runs on the threaded engine: the default, unless the caller
 % chose the process route ('workers') or the CPLEX plug-in, or the engine
-% is not built.
+% is not built. On the engine, a solver not named is the one measured
+% faster for the model's size ('auto').
   names = args(1:2:end);
   named = @(name) any(cellfun(@(a) ischar(a) && strcmpi(a, name), names));
   if named('threads') && named('workers')
@@ -24,5 +25,8 @@ function yes = use_engine(args, opts)
       error('fva:noSolver', 'fvaengine is not built: run make (or use ''workers'', 1).');
     end
     yes = false;
+  end
+  if yes && ~named('solver')
+    opts.solver = 'auto';
   end
 end
