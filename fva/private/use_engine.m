@@ -1,15 +1,18 @@
-function [yes, opts] = choose_route(args, opts)
+function yes = use_engine(args, opts)
 % Whether fva runs on the threaded engine: the default, unless the caller
-% chose the process route ('workers') or the CPLEX plug-in, or the engine
-% is not built. On the engine, a solver not named is the one measured
-% faster for the model's size ('auto').
+% chose the process route ('workers', 'checkpoint') or the CPLEX plug-in, or
+% the engine is not built.
   names = args(1:2:end);
   named = @(name) any(cellfun(@(a) ischar(a) && strcmpi(a, name), names));
   if named('threads') && named('workers')
     error('fva:badOption', ['threads (one process) and workers (several processes) ' ...
                             'are two routes: give one of them.']);
   end
-  yes = ~named('workers') && ~strcmp(opts.solver, 'cplex');
+  if named('threads') && named('checkpoint')
+    error('fva:badOption', ['checkpoint keeps the chunks of the process route; threads ' ...
+                            'run the engine in one call: give one of them.']);
+  end
+  yes = ~named('workers') && ~named('checkpoint') && ~strcmp(opts.solver, 'cplex');
   if named('workers') && strcmp(opts.solver, 'clp')
     error('fva:badOption', ['clp runs on the engine''s threads; with workers the solvers ' ...
                             'are glpk and cplex.']);
@@ -25,8 +28,5 @@ function [yes, opts] = choose_route(args, opts)
       error('fva:noSolver', 'fvaengine is not built: run make (or use ''workers'', 1).');
     end
     yes = false;
-  end
-  if yes && ~named('solver')
-    opts.solver = 'auto';
   end
 end
