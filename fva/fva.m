@@ -166,7 +166,6 @@ function varargout = fva(model, varargin)
     r = run_loopless(problem, opts, varargin);
   elseif use_engine(varargin, opts)
     r = run_engine(problem, engine_solver(varargin, opts));
-    r = run_engine(problem, opts);
   else
     r = run_plugins(problem, opts);
   end
