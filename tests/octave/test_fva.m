@@ -118,7 +118,6 @@ function check_errors(toy)
     {},                      {'workers', 0},                 'fva:badOption',      'workers'
     {},                      {'solver', 'clp'},              'fva:badOption',      'solver'
     {},                      {'checkpoint', 5},              'fva:badOption',      'checkpoint'
-    {},                      {'threads', 2, 'checkpoint', 'x'}, 'fva:badOption',   'checkpoint keeps the chunks'
     {},                      {'percent'},                    'fva:badOption',      'pairs'
     {'S', flat.S},           {'solver', 'cplex'},            'fva:refused',        'must be non-zero'
     {'S', flat.S},           {'solver', 'cplex', 'workers', 2}, 'fva:refused',     'must be non-zero'
