@@ -27,9 +27,11 @@ function varargout = fva(model, varargin)
 %                    solution already seen shows at the reaction's own
 %                    bound. Progress comes from inside the call, and
 %                    Ctrl-C ends it at once.
-%     'solver'       'glpk' (default) or 'clp' on the threads; 'cplex' is
-%                    the bandwick plug-in, on the process route. With
-%                    'workers', 'glpk' is the bandmoor plug-in.
+%     'solver'       'glpk' or 'clp' on the threads (default: the one
+%                    measured faster for the model's size, CLP from 7,000
+%                    reactions); 'cplex' is the bandwick plug-in, on the
+%                    process route. With 'workers', 'glpk' (the default
+%                    there) is the bandmoor plug-in.
 %     'fluxVectors'  true adds the flux vectors to r (default false)
 %     'workers'      the process route, through the plug-ins, for MATLAB
 %                    pools and for spreading over machines: how many
@@ -163,7 +165,7 @@ function varargout = fva(model, varargin)
   if opts.loopless
     r = run_loopless(problem, opts, varargin);
   elseif use_engine(varargin, opts)
-    r = run_engine(problem, opts);
+    r = run_engine(problem, engine_solver(varargin, opts));
   else
     r = run_plugins(problem, opts);
   end

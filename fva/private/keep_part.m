@@ -6,7 +6,7 @@ function keep_part(run, part)
     return
   end
   [~, name] = fileparts(tempname());
-  file = fullfile(run.folder, sprintf('part_%s_%s.mat', run.tag, name));
+  file = fullfile(run.folder, sprintf('part_%s_%s_n%d.mat', run.tag, name, numel(part.reactions)));
   save([file '.partial'], '-v6', 'part');
   if exist('rename', 'builtin')
     rename([file '.partial'], file);

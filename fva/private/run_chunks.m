@@ -9,7 +9,7 @@ function parts = run_chunks(problem, chunks, workers, withVectors, run)
   elseif exist('OCTAVE_VERSION', 'builtin')
     parts = run_with_parcellfun(problem, chunks, workers, withVectors, run);
   else
-    parts = run_with_parfor(problem, chunks, workers, withVectors, run.progress);
+    parts = run_with_parfor(problem, chunks, workers, withVectors, run);
   end
   for i = 1:numel(parts)
     if isfield(parts{i}, 'failure')

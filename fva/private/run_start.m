@@ -16,7 +16,9 @@ function run = run_start(problem, opts, list)
     run.folder = tempname();
     mkdir(run.folder);
     run.temporary = true;
-    run.keep = opts.workers > 1;      % to find what a lost worker had finished
+    % To find what a lost worker had finished; flux vectors are too large
+    % to write twice, and a lost worker's run then solves them all again.
+    run.keep = opts.workers > 1 && ~opts.fluxVectors;
   end
   todo = list(~ismember(list, part_reactions(run.kept)));
   if isempty(todo) && ~isempty(run.kept)

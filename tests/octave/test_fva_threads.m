@@ -23,7 +23,7 @@ function test_fva_threads()
     expect_close([t.min; t.max], [e.min; e.max], 1e-9, sprintf('%s', options{1}{:}));
   end
   c = fva(toy, 'solver', 'clp');
-  assert(strcmp(c.solver, 'clp'));
+  assert(strcmp(c.solver, 'clp') && strcmp(r.solver, 'glpk'), 'the toy runs on GLPK by default');
 
   % Repeats, order and flux vectors as on the other route.
   r = fva(toy, 'reactions', {'PGI', 'EX_ac', 'PGI'}, 'fluxVectors', true, 'percent', 90);
