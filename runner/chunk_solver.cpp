@@ -107,27 +107,31 @@ static void copyRows(const LoadedModel &loaded, int first, int count, ChunkResul
     }
 }
 
-ChunkResult solveChunk(const RunOptions &options, int model, int chunk, LoadedModel &loaded,
+ChunkResult solveChunk(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
                        const std::atomic<bool> *cancel)
 {
+    int model = work.model, chunk = work.chunk;
     if (loaded.model != model)
         loadModel(options, model, loaded, cancel);
     ChunkResult out;
     out.model = model;
     out.chunk = chunk;
-    if (!loaded.failure.empty()) {
-        out.modelFailed = true;
-        out.message = loaded.failure;
-        return out;
-    }
-    int size = chunkReactions(options);
     out.total = (int)loaded.columns.size();
-    if (chunk >= chunkCount(out.total, size)) {
-        out.beyondEnd = true;
+    std::string failure = loaded.failure;
+    if (failure.empty() && chunk != PROBE &&
+        (chunk < 0 || work.size <= 0 || chunk >= chunkCount(out.total, work.size)))
+        failure = options.modelFiles[model] + ": rank 0 asked for chunk " + std::to_string(chunk) +
+                  " of size " + std::to_string(work.size) + ", which the model does not have";
+    if (!failure.empty()) {
+        out.modelFailed = true;
+        out.total = -1;
+        out.message = failure;
         return out;
     }
-    out.first = chunk * size;
-    int count = std::min(size, out.total - out.first);
+    if (chunk == PROBE)
+        return out;
+    out.first = chunk * work.size;
+    int count = std::min(work.size, out.total - out.first);
     copyRows(loaded, out.first, count, out);
 
     fvaengine::Options engine = engineOptions(options, cancel);
