@@ -12,10 +12,12 @@ QUICK ?=
 BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-dev \
              octave liboctave-dev libsbml5-dev zlib1g-dev \
              libmatio-dev libopenmpi-dev openmpi-bin
+# Loopless FVA's mixed-integer solver.
+BUILD_DEBS += coinor-libcbc-dev
 TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev \
             poppler-utils librsvg2-bin python3
 
-.PHONY: all build deps test-deps demo test unit-tests octave-tests sanitize fuzz \
+.PHONY: all build deps test-deps demo test unit-tests octave-tests sanitize thread-sanitize fuzz \
         fuzz-short soak soak-short bench package package-test matlab-check clean
 
 all: build
@@ -33,7 +35,7 @@ build: deps
 demo: build
 	cd demo && $(OCTAVE) --eval "addpath('../$(BUILD)/octave'); run_demo"
 
-test: test-deps build unit-tests octave-tests sanitize fuzz-short soak-short package-test matlab-check
+test: test-deps build unit-tests octave-tests sanitize thread-sanitize fuzz-short soak-short package-test matlab-check
 
 unit-tests: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -44,6 +46,10 @@ octave-tests: build
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: test-deps
 	@tools/run-stage sanitize tools/sanitize-tests
+
+# The engine's unit tests under ThreadSanitizer.
+thread-sanitize: test-deps
+	@tools/run-stage thread-sanitize tools/thread-sanitize-tests
 
 fuzz: test-deps
 	@tools/run-stage fuzz fuzz/run $(FUZZ_SECONDS)

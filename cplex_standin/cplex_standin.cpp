@@ -52,6 +52,8 @@ const int kClpOptimal = 0;
 const int kClpInfeasible = 1;
 const int kClpUnbounded = 2;
 const int kClpStopped = 3;
+const int kClpStoppedOnErrors = 4;
+const int kClpLastStatus = 5;
 
 } // namespace
 
@@ -264,8 +266,13 @@ void releaseWorkAreas(cpxlp *lp)
 {
     if (!lp->workAreasKept)
         return;
-    lp->model->finish(0);
     lp->workAreasKept = false;
+    // A solve that CLP left by an exception (out of memory) leaves a
+    // status that finish() rejects with an assertion, ending the process.
+    ClpSimplex &model = *lp->model;
+    if (model.problemStatus() < 0 || model.problemStatus() > kClpLastStatus)
+        model.setProblemStatus(kClpStoppedOnErrors);
+    model.finish(0);
 }
 
 // Settings of every CLP model of the stand-in.
@@ -586,6 +593,9 @@ int cleanUpSolution(ClpSimplex &model)
     try {
         model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
         clpStatus = model.problemStatus();
+    } catch (const std::bad_alloc &) {
+        model.setPrimalTolerance(kPrimalTolerance);
+        throw;
     } catch (...) {
         clpStatus = -1;
     }
@@ -621,6 +631,9 @@ int solveProblem(CPXCENVptr env, CPXLPptr lp)
     try {
         runSimplex(model, useDual, options);
         clpStatus = model.problemStatus();
+    } catch (const std::bad_alloc &) {
+        // No second try: it would only run short again.
+        throw;
     } catch (...) {
         clpStatus = -1;
     }
@@ -919,7 +932,10 @@ int CPXlpopt(CPXCENVptr env, CPXLPptr lp)
     // A failure inside CLP leaves no solution and no work areas to trust
     if (status != 0 && isProblem(lp)) {
         lp->solutionStatus = 0;
-        lp->workAreasKept = false;
+        guarded([&]() {
+            releaseWorkAreas(lp);
+            return 0;
+        });
     }
     return status;
 }

@@ -18,10 +18,22 @@ function varargout = fva(model, varargin)
 %                    over model.rxns; any shape. Results come in this
 %                    order; a reaction may be listed more than once.
 %                    Default: every reaction.
-%     'solver'       'glpk' (default, the bandmoor plug-in) or 'cplex'
-%                    (the bandwick plug-in)
+%     'threads'      how many threads of this process share the work
+%                    (default: every core the process may use). This is
+%                    the default route: the threaded engine FVAENGINE
+%                    solves the optimum once, gives each thread its own
+%                    copy of the problem, hands the reactions out in small
+%                    chunks, and skips every minimum or maximum that a
+%                    solution already seen shows at the reaction's own
+%                    bound. Progress comes from inside the call, and
+%                    Ctrl-C ends it at once.
+%     'solver'       'glpk' (default) or 'clp' on the threads; 'cplex' is
+%                    the bandwick plug-in, on the process route. With
+%                    'workers', 'glpk' is the bandmoor plug-in.
 %     'fluxVectors'  true adds the flux vectors to r (default false)
-%     'workers'      how many processes share the work (default 1). Above
+%     'workers'      the process route, through the plug-ins, for MATLAB
+%                    pools and for spreading over machines: how many
+%                    processes share the work. Above
 %                    1 the reaction list is split into chunks, two per
 %                    worker, run in Octave by parcellfun of the parallel
 %                    package (pkg load parallel) and in MATLAB by parfor on
@@ -62,7 +74,8 @@ function varargout = fva(model, varargin)
 %   maximum or a positive minimum it passes them 200 - p, which gives the
 %   bound above (p/100 * z would lie beyond the optimum). The plug-ins
 %   round z to a multiple of 1e-6 toward the looser side first
-%   (FVAHELDOBJECTIVE); r.held is the bound they held.
+%   (FVAHELDOBJECTIVE); r.held is the bound they held. The engine holds
+%   the bound above with z itself, unrounded.
 %
 %   The result r is a struct with the fields
 %     rxns       ids of the analysed reactions, in the order asked
@@ -72,7 +85,7 @@ function varargout = fva(model, varargin)
 %     objective  the optimum of the model itself
 %     held       the value at which the objective was held (see above)
 %     percent    the percent asked for
-%     solver     'glpk' or 'cplex'
+%     solver     'glpk', 'clp' or 'cplex'
 %     status     code: 0 the analysis ran to its end, 1 the model itself
 %                       has no optimum, 2 the solver failed on a reaction
 %                message: what the code means for this run, in words
@@ -90,8 +103,10 @@ function varargout = fva(model, varargin)
 %   the reaction where the solver stopped. [lo, hi, status] = FVA(...)
 %   returns the status instead of warning, as r = FVA(...) does.
 %
-%   When the solver fails on a reaction, the plug-in's sweep stops there
-%   without saying where. fva then solves that chunk again in halves, down
+%   When the solver fails on a reaction, the engine gives that minimum or
+%   maximum NaN and finds every other value. On the process route the
+%   plug-in's sweep stops there without saying where. fva then solves that
+%   chunk again in halves, down
 %   to the failing reaction alone: its range is NaN (its smallest flux, or
 %   the largest when the smallest was found), every other value is kept.
 %
@@ -103,7 +118,7 @@ function varargout = fva(model, varargin)
 %     [lo, hi] = fva(model, 'reactions', 1:3, 'workers', 2);
 %     fvaplot(r)
 %
-%   See also FVAREAD, FVAPLOT, FVAHELDOBJECTIVE, BANDMOOR, BANDWICK.
+%   See also FVAREAD, FVAPLOT, FVAHELDOBJECTIVE, FVAENGINE, BANDMOOR, BANDWICK.
 
   if nargin < 1
     error('fva:badCall', 'fva needs a model: r = fva(model, name, value, ...).');
@@ -113,24 +128,15 @@ function varargout = fva(model, varargin)
   end
   problem = read_model(model);
   opts = read_options(varargin, problem);
-  problem.percent = opts.percent;
-  problem.solver = opts.solver;
-  problem.optimum = NaN;    % found by the first plug-in call
-  require_plugin(opts.solver);
   if ~any(problem.c)
     warning('fva:zeroObjective', ['model.c is all zero: every flux the model allows is ' ...
             'optimal, so the ranges are those of the whole model.']);
   end
-
-  asked = opts.reactions;
-  [list, column] = distinct_reactions(asked, problem.n);
-  [chunks, workers] = plan_chunks(list, opts);
-  progress = progress_start(opts.progress, numel(list));
-  cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error
-  parts = run_chunks(problem, chunks, workers, opts.fluxVectors, progress);
-  progress_finish(progress);
-
-  r = assemble_result(problem, parts, asked, column, opts.fluxVectors);
+  if use_engine(varargin, opts)
+    r = run_engine(problem, opts);
+  else
+    r = run_plugins(problem, opts);
+  end
   if nargout == 2 && r.status.code ~= 0
     warning('fva:notSolved', '%s', r.status.message);
   end

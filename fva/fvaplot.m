@@ -3,14 +3,15 @@ function h = fvaplot(r, varargin)
 %
 %   FVAPLOT(r) draws one bar per reaction of r (the result of FVA), from
 %   its smallest to its largest flux, the widest range at the top. At most
-%   40 reactions are shown, the 40 widest.
+%   40 reactions are shown, the 40 widest (and the objective, given the
+%   model).
 %
 %   FVAPLOT(r, file) saves the plot to file and does not show it. The
 %   file's extension gives the format: .png, .pdf or .svg.
 %
 %   FVAPLOT(r1, r2, ...) overlays a second result, for example with and
 %   without oxygen: each reaction gets two thinner bars, r1's above r2's,
-%   matched by reaction id; the legend names them.
+%   matched by reaction id.
 %
 %   FVAPLOT(..., name, value, ...) takes these options:
 %     'file'    file to write, .png, .pdf or .svg (the figure is then
@@ -28,27 +29,30 @@ function h = fvaplot(r, varargin)
 %     'group'   'subsystem': the reactions shown are grouped by the
 %               model's subSystems under a heading each, a group where its
 %               first reaction would be, each group in the order above;
-%               'none': no groups. Default: grouped when the model has
-%               subSystems.
+%               'none': no groups. Default: grouped when the model names
+%               a subsystem for any reaction shown.
 %     'range'   [lo hi]: the flux axis runs from lo to hi; 'all': it
 %               holds every finite end; 'auto' (default): as 'all',
 %               except that when a few ranges reach more than three times
 %               as far from zero as all the others, the axis holds the
 %               others and the few are clipped.
-%     'names'   {name1, name2}: the results' names in the legend (default
+%     'names'   {name1, name2}: the results' names in the key (default
 %               the names of the variables passed, else 'result 1', ...)
 %     'units'   the flux unit on the axis, in TeX markup (default the
 %               model's fluxUnits, else mmol gDW^{-1} h^{-1})
 %     'size'    [width height] of the image in pixels (points in a PDF or
-%               SVG; default 800 wide, 20 per row high and at least 300)
+%               SVG); default 800 wide and 150 high plus 20 per row (26
+%               with two results), at least 300
 %
 %   A range clipped by the axis runs past its end into a margin, where it
 %   breaks and its true end is written; one wholly past the axis has both
 %   its ends written inside. A flux that no bound limits (-Inf or Inf)
-%   runs into the margin to an arrow. A flux that cannot vary (or by
-%   less than three pixels) is a diamond; a reaction without a result (NaN) is labelled so, and so is
-%   an empty result. A result whose status is not 0 has its message
-%   written under the title. The objective's range is written beside it.
+%   runs into the margin to an arrow. A flux that cannot vary (or varies
+%   by less than three pixels) is a diamond. A reaction without a result
+%   (NaN) is labelled so, and so is an empty result; a result whose
+%   status is not 0 has its message written under the title. The
+%   objective's range is written beside it, and a key under the plot
+%   names the results, the bounds and the objective.
 %
 %   h = FVAPLOT(...) returns the figure; without an output the figure of
 %   a saved plot is closed. In Octave without a display the plot is drawn
@@ -61,7 +65,7 @@ function h = fvaplot(r, varargin)
 %     fvaplot(r, 'toy_ranges.png', 'model', model)
 %     fvaplot(r, 'count', 5, 'order', 'asked', 'file', 'first5.pdf')
 %     low = fva(model, 'percent', 50);
-%     fvaplot(r, low, 'model', model, 'names', {'90 %', '50 %'})
+%     fvaplot(r, low, 'model', model, 'names', {'100 %', '50 %'})
 %
 %   See also FVA.
 
@@ -73,11 +77,11 @@ function h = fvaplot(r, varargin)
   opts = read_options(results, args, passed(1:numel(results)));
   rows = reaction_rows(results);
   info = model_info(opts.model, rows.ids);
-  grouped = use_groups(opts, info);
   shown = rows_shown(rows, info, opts);
+  grouped = use_groups(opts, info, shown);
   layout = row_layout(shown, info, grouped);
   [width, height] = image_size(opts, layout.rows, numel(results));
-  fig = new_figure(~isempty(opts.file));
+  fig = new_figure(~isempty(opts.file), [width, height]);
   draw_plot(fig, results, rows, info, layout, opts, [width, height]);
   if ~isempty(opts.file)
     save_figure(fig, opts.file, width, height);
@@ -240,6 +244,10 @@ function info = model_info(model, ids)
   model_ids = model_reaction_ids(model);
   n = numel(model_ids);
   [found, at] = ismember(ids, model_ids);
+  if ~isempty(ids) && ~any(found)
+    error('fvaplot:badModel', ['None of the results'' reactions is in the model (the first ' ...
+                               'is %s): is it the model they came from?'], ids{1});
+  end
   if isfield(model, 'lb')
     info.lb(found) = model_vector(model, 'lb', n, at(found));
   end
@@ -300,6 +308,8 @@ function names = subsystem_names(field, n)
     s = field{i};
     if iscell(s)
       s = strjoin(s(cellfun(@ischar, s)), '; ');
+    elseif isempty(s)
+      s = '';                           % [] where a reaction has none
     end
     if ~ischar(s)
       error('fvaplot:badModel', 'model.subSystems{%d} is not text.', i);
@@ -308,7 +318,7 @@ function names = subsystem_names(field, n)
   end
 end
 
-function grouped = use_groups(opts, info)
+function grouped = use_groups(opts, info, shown)
   switch lower(opts.group)
     case 'none'
       grouped = false;
@@ -318,7 +328,7 @@ function grouped = use_groups(opts, info)
       end
       grouped = true;
     otherwise
-      grouped = info.hasSubsystems && any(~cellfun(@isempty, info.subsystem));
+      grouped = info.hasSubsystems && any(~cellfun(@isempty, info.subsystem(shown)));
   end
 end
 
@@ -387,7 +397,7 @@ end
 
 % ------------------------------------------------------------- drawing --
 
-function fig = new_figure(unseen)
+function fig = new_figure(unseen, pixels)
   if exist('OCTAVE_VERSION', 'builtin') && isempty(getenv('DISPLAY'))
     % No display: only gnuplot can draw. Keep the user's default toolkit.
     previous = graphics_toolkit();
@@ -399,10 +409,14 @@ function fig = new_figure(unseen)
   elseif unseen
     fig = figure('Visible', 'off');
   else
-    fig = figure('Color', 'w');
+    fig = figure();
   end
-  % A font named: gnuplot's SVG of an unnamed bold font has none.
-  set(fig, 'DefaultTextFontName', 'Helvetica', 'DefaultAxesFontName', 'Helvetica');
+  % The size the layout is drawn for, on screen too. A font named:
+  % gnuplot's SVG of an unnamed bold font has none.
+  set(fig, 'Units', 'pixels');
+  place = get(fig, 'Position');
+  set(fig, 'Position', [place(1:2), pixels], 'Color', 'w', ...
+      'DefaultTextFontName', 'Helvetica', 'DefaultAxesFontName', 'Helvetica');
 end
 
 function draw_plot(fig, results, rows, info, layout, opts, pixels)
@@ -540,7 +554,12 @@ function draw_ranges(ax, lo, hi, y, limits, pixel)
   for j = 1:size(lo, 2)
     colour = result_colour(j);
     row = centre(:, j);
-    drawn = ~isnan(lo(:, j)) & ~isnan(hi(:, j)) & hi(:, j) >= limits(1) & lo(:, j) <= limits(2);
+    % A flux that cannot vary, or by less than three pixels, is a diamond
+    % (a bar that thin does not show).
+    middle = (lo(:, j) + hi(:, j)) / 2;
+    fixed = hi(:, j) - lo(:, j) < 3 * pixel & middle >= limits(1) & middle <= limits(2);
+    plot_marks(ax, middle(fixed), row(fixed), 'd', colour, 6);
+    drawn = hi(:, j) >= limits(1) & lo(:, j) <= limits(2) & ~fixed;   % false where NaN
     draw_bars(ax, max(lo(drawn, j), limits(1)), min(hi(drawn, j), limits(2)), row(drawn), ...
               half, colour);
     mark_ends(ax, lo(:, j), hi(:, j), row, half, colour, limits, pixel);
@@ -552,12 +571,8 @@ function draw_ranges(ax, lo, hi, y, limits, pixel)
 end
 
 function mark_ends(ax, lo, hi, row, half, colour, limits, pixel)
-  % A flux that cannot vary, or by less than three pixels, is a diamond
-  % (a bar that thin does not show). Past the axis, in the margin, a
-  % clipped end breaks and goes on, an unbounded one goes on to an arrow.
-  middle = (lo + hi) / 2;
-  fixed = hi - lo < 3 * pixel & middle >= limits(1) & middle <= limits(2);
-  plot_marks(ax, middle(fixed), row(fixed), 'd', colour, 6);
+  % Past the axis, in the margin, a clipped end breaks and goes on, an
+  % unbounded one goes on to an arrow.
   past = {lo < limits(1), hi > limits(2)};
   unbounded = {lo == -Inf, hi == Inf};
   arrows = '<>';

@@ -31,10 +31,13 @@ std::string read_file_text(const std::string &path)
         if (got < 0) {
             int code = 0;
             std::string why = gzerror(file, &code);
-            if (code == Z_ERRNO) why = std::strerror(errno);
+            if (code == Z_ERRNO) {
+                why = std::strerror(errno);
+            } else {
+                why = "the compressed data is damaged (" + why + ")";
+            }
             gzclose(file);
-            throw SbmlReadError("cannot read the file: " + why +
-                                " (a compressed file cut short or damaged?)");
+            throw SbmlReadError("cannot read the file: " + why);
         }
         if (got == 0) break;
         text.append(chunk, static_cast<std::size_t>(got));
@@ -47,6 +50,9 @@ std::string read_file_text(const std::string &path)
         throw SbmlReadError("cannot read the file to its end (zlib error " +
                             std::to_string(code) + ")");
     }
+    // A byte-order mark says UTF-8, which is what XML assumes anyway; the
+    // parser takes the text without one.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     if (text.find('\0') != std::string::npos) {
         throw SbmlReadError("the file holds binary data, not SBML text");
     }
@@ -84,8 +90,6 @@ SBMLDocument *parse_sbml_text(const std::string &text)
     if (first == std::string::npos) {
         throw SbmlReadError("the file is empty");
     }
-    // A byte-order mark may come before the XML declaration.
-    if (text.compare(first, 3, "\xEF\xBB\xBF") == 0) first += 3;
     if (text[first] != '<') {
         throw SbmlReadError("the file is not XML (it does not begin with '<'), so not SBML");
     }

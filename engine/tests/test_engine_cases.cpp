@@ -2,6 +2,7 @@
 // ends, flux vectors, the hold rule, repeats, cancel, refusals, threads.
 #include "fva_engine.h"
 #include "lp_solver.h"
+#include "glpk_solver.h"
 #include "sweep_board.h"
 #include "toy_models.h"
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace fvaengine;
 using enginetest::allColumns;
@@ -291,6 +293,42 @@ TEST(EngineThreads, ManyThreadsGiveTheOneThreadAnswers)
         }
     }
     EXPECT_GE(availableCores(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// GLPK keeps its environment per thread only in a build with thread-local
+// storage; then many threads may each create, solve and free problems at
+// once. Under load every solve must give the single-thread answer.
+TEST(GlpkThreads, EachThreadCreatesSolvesAndFreesItsOwnProblems)
+{
+    ASSERT_TRUE(glpkHasThreadLocalStorage()) << "this GLPK has no thread-local environment";
+    LpModel model = enginetest::ladder(40);
+    std::unique_ptr<LpSolver> alone = createSolver(SolverKind::Glpk);
+    alone->load(model);
+    ASSERT_EQ(alone->solveCold(), SolveStatus::Optimal);
+    double optimum = alone->objectiveValue();
+    alone.reset();
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < 20; ++round) {
+                std::unique_ptr<LpSolver> solver = createSolver(SolverKind::Glpk);
+                solver->load(model);
+                if (solver->solveCold() != SolveStatus::Optimal ||
+                    std::fabs(solver->objectiveValue() - optimum) > 1e-9)
+                    wrong++;
+            }
+            endSolverThread();
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ function check_groups(folder)
     {},                                        {'', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc', '', 'R_bd'}
     {'group', 'none', 'count', 4},             {'EX_a', 'R_ab', 'R_bd', 'EX_c'}   % the objective stays
     {'order', 'asked', 'group', 'subsystem'},  {'', 'R_bd', '', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc'}
+    {'order', 'asked', 'count', 1},            {'R_bd'}       % none named: no heading
   };
   for i = 1:size(cases, 1)
     file = fullfile(folder, sprintf('groups%d.png', i));
@@ -161,6 +162,7 @@ function check_refusals(r, model, folder)
     {r, file, 'group', 'subsystem', 'model', model}, 'fvaplot:badOption', 'subSystems'
     {r, file, 'names', {'one', 'two'}},          'fvaplot:badOption', '1 names'
     {r, file, 'model', bad},                     'fvaplot:badModel',  'model.lb must hold 95'
+    {r, file, 'model', struct('rxns', {{'X'}})}, 'fvaplot:badModel',  'None of the results'''
     {short, file},                               'fvaplot:badResult', '95 ids, 95 minima, 3 maxima'
     {struct('rxns', 1), file},                   'fvaplot:badResult', 'rxns, min and max'
   };

@@ -1,0 +1,150 @@
+// libFuzzer harness of the engine's entry, runFva. The fuzzer's bytes
+// become one small model and one set of options; the call must either be
+// refused by checkInputs (and then throw std::invalid_argument with that
+// text) or end with results of the right shapes and a consistent status.
+// Any breach aborts, so that libFuzzer keeps the input.
+//
+// Byte layout: rows, columns, then per matrix entry one value token, per
+// row a sense byte and a right-hand side token, per column objective,
+// lower and upper tokens, then objective sense, percent token, hold byte
+// (and target token), threads, solver, flux vectors, inspection, chunk,
+// list length and one column byte per entry. Missing bytes read as 0.
+#include "fva_engine.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+
+using namespace fvaengine;
+
+namespace {
+
+struct Bytes {
+    const uint8_t *data;
+    size_t size, at;
+};
+
+unsigned nextByte(Bytes &in)
+{
+    return in.at < in.size ? in.data[in.at++] : 0;
+}
+
+// Values that real models hold and values that must be refused.
+double nextValue(Bytes &in)
+{
+    static const double values[] = {0,     1,      -1,    2,    0.5,  -0.5,   10,  1000,
+                                    -1000, 1e-9,   1e6,   3.25, INFINITY, -INFINITY, NAN,
+                                    1e-40, 1e31,   -1e31, 1e-30, 1e30, 0.1,  7};
+    const unsigned count = sizeof values / sizeof values[0];
+    unsigned token = nextByte(in);
+    if (token < count)
+        return values[token];
+    return (double)((int)token - 160) / 4.0;
+}
+
+void fail(const char *what, const std::string &detail)
+{
+    std::fprintf(stderr, "fuzz_engine: %s (%s)\n", what, detail.c_str());
+    std::abort();
+}
+
+LpModel readModel(Bytes &in)
+{
+    LpModel model;
+    model.rows = (int)(nextByte(in) % 6);
+    model.columns = (int)(nextByte(in) % 8);
+    model.columnStarts.push_back(0);
+    for (int j = 0; j < model.columns; ++j) {
+        for (int i = 0; i < model.rows; ++i) {
+            double v = nextValue(in);
+            if (v != 0) {
+                model.rowIndices.push_back(i);
+                model.values.push_back(v);
+            }
+        }
+        model.columnStarts.push_back((long long)model.values.size());
+    }
+    for (int i = 0; i < model.rows; ++i) {
+        static const char senses[] = {'E', 'G', 'L', 'E', 'X', '\0'};
+        model.rowSenses.push_back(senses[nextByte(in) % 6]);
+        model.rhs.push_back(nextValue(in));
+    }
+    for (int j = 0; j < model.columns; ++j) {
+        model.objective.push_back(nextValue(in));
+        model.lower.push_back(nextValue(in));
+        model.upper.push_back(nextValue(in));
+    }
+    static const int objectiveSenses[] = {-1, 1, -1, 0};
+    model.objectiveSense = objectiveSenses[nextByte(in) % 4];
+    return model;
+}
+
+Options readOptions(Bytes &in, int columns)
+{
+    Options options;
+    static const double percents[] = {90, 100, 0, 50, 99.5, -1, 101, NAN};
+    options.percent = percents[nextByte(in) % 8];
+    if (nextByte(in) % 4 == 1) {
+        options.hold = HoldRule::Given;
+        options.heldTarget = nextValue(in);
+    }
+    options.threads = (int)(nextByte(in) % 5);
+    options.solver = nextByte(in) % 2 ? SolverKind::Clp : SolverKind::Glpk;
+    options.fluxVectors = nextByte(in) % 2;
+    options.inspectSolutions = nextByte(in) % 4 != 0;
+    options.chunkSize = (int)(nextByte(in) % 4);
+    unsigned k = nextByte(in) % 12;
+    for (unsigned p = 0; p < k; ++p)
+        options.reactions.push_back((int)(nextByte(in) % (unsigned)(columns + 2)) - 1);
+    return options;
+}
+
+void checkResult(const LpModel &model, const Options &options, const Result &r)
+{
+    size_t k = options.reactions.size(), n = (size_t)model.columns;
+    if (r.minimum.size() != k || r.maximum.size() != k)
+        fail("result sizes", std::to_string(r.minimum.size()));
+    if (r.status < STATUS_DONE || r.status > STATUS_CANCELLED)
+        fail("status out of range", std::to_string(r.status));
+    if (r.message.empty())
+        fail("no message", std::to_string(r.status));
+    if (options.fluxVectors && (r.minimumFlux.size() != k * n || r.maximumFlux.size() != k * n ||
+                                r.optimumFlux.size() != n))
+        fail("flux vector sizes", std::to_string(r.minimumFlux.size()));
+    if (r.status == STATUS_REACTION_FAILED && (r.failures < 1 || r.failedReaction < 0))
+        fail("a failure without its reaction", r.message);
+    if (r.status != STATUS_DONE)
+        return;
+    for (size_t p = 0; p < k; ++p) {
+        double lo = r.minimum[p], hi = r.maximum[p];
+        if (std::isnan(lo) || std::isnan(hi))
+            fail("NaN in a finished run", r.message);
+        int j = options.reactions[p];
+        double slack = 1e-6 * std::max(1.0, std::fabs(hi));
+        if (lo > hi + slack || lo < model.lower[j] - slack || hi > model.upper[j] + slack)
+            fail("a range outside its bounds or crossed", std::to_string(j));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Bytes in{data, size, 0};
+    LpModel model = readModel(in);
+    Options options = readOptions(in, model.columns);
+    std::string refused = checkInputs(model, options);
+    try {
+        Result r = runFva(model, options);
+        if (!refused.empty())
+            fail("ran a model that checkInputs refuses", refused);
+        checkResult(model, options, r);
+    } catch (const std::invalid_argument &e) {
+        if (refused.empty() || refused != e.what())
+            fail("refused without checkInputs' text", e.what());
+    }
+    return 0;
+}
