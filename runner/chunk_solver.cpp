@@ -2,6 +2,10 @@
 
 #include "model_files.h"
 
+#ifdef QUARVEL_WITH_LOOPLESS
+#include "loopless_fva.h"
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -97,6 +101,32 @@ static void loadModel(const RunOptions &options, int model, LoadedModel &loaded,
     }
 }
 
+// The engine's answer for the chunk's columns, or the loopless one.
+static fvaengine::Result analyseChunk(const RunOptions &options, const LoadedModel &loaded,
+                                      const fvaengine::Options &engine)
+{
+#ifdef QUARVEL_WITH_LOOPLESS
+    if (options.loopless) {
+        loopless::Options looplessOptions;
+        looplessOptions.percent = options.percent;
+        looplessOptions.reactions = engine.reactions;
+        looplessOptions.threads = engine.threads;
+        looplessOptions.lpSolver = engine.solver;
+        loopless::Result answer = loopless::runLooplessFva(loaded.lp, looplessOptions);
+        fvaengine::Result result;
+        result.minimum = answer.minimum;
+        result.maximum = answer.maximum;
+        result.objective = answer.objective;
+        result.heldTarget = answer.heldTarget;
+        result.status = answer.status;
+        result.message = answer.message;
+        result.failedReaction = answer.failedReaction;
+        return result;
+    }
+#endif
+    return fvaengine::runFva(loaded.lp, engine);
+}
+
 static void copyRows(const LoadedModel &loaded, int first, int count, ChunkResult &out)
 {
     const MetabolicModel &model = loaded.data;
@@ -141,7 +171,7 @@ ChunkResult solveChunk(const RunOptions &options, const Assignment &work, Loaded
         engine.heldTarget = loaded.heldTarget;
     }
     try {
-        fvaengine::Result result = fvaengine::runFva(loaded.lp, engine);
+        fvaengine::Result result = analyseChunk(options, loaded, engine);
         out.status = result.status;
         out.objective = result.objective;
         out.held = result.heldTarget;

@@ -6,6 +6,7 @@
 #include "wire_format.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace quarvel {
@@ -45,7 +46,11 @@ int runWorkerRank(const RunOptions &options)
             break;
         sendMessage(0, TAG_RESULT, encodeResult(result));
     }
-    return stopRequested().load() ? 3 : 0;
+    // Stopped by a signal: rank 0 or mpirun may be gone already, and
+    // MPI_Finalize would wait for them.
+    if (stopRequested().load())
+        std::_Exit(3);
+    return 0;
 }
 
 }  // namespace quarvel
