@@ -13,6 +13,7 @@
 #include "loop_lp.h"
 #include "loop_network.h"
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -45,7 +46,9 @@ public:
                              double atLeast, double atMost, double seconds) = 0;
 };
 
-std::unique_ptr<LoopLawMilp> createLoopLawMilp(MilpSolver solver, const MilpModel &milp);
+// cancel (may be null) ends a solve under way, as failed.
+std::unique_ptr<LoopLawMilp> createLoopLawMilp(MilpSolver solver, const MilpModel &milp,
+                                               const std::atomic<bool> *cancel);
 
 }  // namespace loopless
 

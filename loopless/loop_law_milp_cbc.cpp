@@ -5,6 +5,7 @@
 
 #include <CbcHeuristic.hpp>
 #include <CbcHeuristicFPump.hpp>
+#include <CbcEventHandler.hpp>
 #include <CbcModel.hpp>
 #include <CglFlowCover.hpp>
 #include <CglGomory.hpp>
@@ -19,7 +20,7 @@
 
 namespace loopless {
 
-std::unique_ptr<LoopLawMilp> createGlpkLoopLawMilp(const MilpModel &milp);
+std::unique_ptr<LoopLawMilp> createGlpkLoopLawMilp(const MilpModel &milp, const std::atomic<bool> *cancel);
 
 namespace {
 
@@ -28,9 +29,20 @@ double solverValue(double value)
     return std::isfinite(value) ? value : (value > 0 ? COIN_DBL_MAX : -COIN_DBL_MAX);
 }
 
+// Stops the search at the next event once cancel is set.
+class CancelHandler : public CbcEventHandler {
+public:
+    explicit CancelHandler(const std::atomic<bool> *cancel) : cancel_(cancel) {}
+    CbcAction event(CbcEvent) override { return cancel_ != nullptr && *cancel_ ? stop : noAction; }
+    CbcEventHandler *clone() const override { return new CancelHandler(*this); }
+
+private:
+    const std::atomic<bool> *cancel_;
+};
+
 class CbcLoopLawMilp : public LoopLawMilp {
 public:
-    explicit CbcLoopLawMilp(const MilpModel &milp) : milp_(milp)
+    CbcLoopLawMilp(const MilpModel &milp, const std::atomic<bool> *cancel) : milp_(milp), cancel_(cancel)
     {
         CoinPackedMatrix matrix(true, milp.entryRows.data(), milp.entryColumns.data(),
                                 milp.entryValues.data(), (CoinBigIndex)milp.entryValues.size());
@@ -67,6 +79,8 @@ public:
         {
             CbcModel model(base_);
             configure(model, seconds);
+            CancelHandler handler(cancel_);
+            model.passInEventHandler(&handler);
             model.initialSolve();
             model.branchAndBound();
             if (model.isProvenInfeasible()) {
@@ -117,16 +131,18 @@ private:
     }
 
     const MilpModel &milp_;
+    const std::atomic<bool> *cancel_;
     OsiClpSolverInterface base_;
 };
 
 }  // namespace
 
-std::unique_ptr<LoopLawMilp> createLoopLawMilp(MilpSolver solver, const MilpModel &milp)
+std::unique_ptr<LoopLawMilp> createLoopLawMilp(MilpSolver solver, const MilpModel &milp,
+                                               const std::atomic<bool> *cancel)
 {
     if (solver == MilpSolver::Glpk)
-        return createGlpkLoopLawMilp(milp);
-    return std::make_unique<CbcLoopLawMilp>(milp);
+        return createGlpkLoopLawMilp(milp, cancel);
+    return std::make_unique<CbcLoopLawMilp>(milp, cancel);
 }
 
 }  // namespace loopless

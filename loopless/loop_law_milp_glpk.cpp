@@ -22,7 +22,8 @@ int glpkBoundType(double lower, double upper)
 
 class GlpkLoopLawMilp : public LoopLawMilp {
 public:
-    explicit GlpkLoopLawMilp(const MilpModel &milp) : milp_(milp), problem_(glp_create_prob())
+    GlpkLoopLawMilp(const MilpModel &milp, const std::atomic<bool> *cancel)
+        : milp_(milp), cancel_(cancel), problem_(glp_create_prob())
     {
         glp_term_out(GLP_OFF);
         glp_add_rows(problem_, milp.rows);
@@ -62,6 +63,8 @@ public:
         params.presolve = GLP_ON;
         params.tol_int = 1e-9;
         params.tm_lim = (int)std::fmin(seconds * 1000, 2e9);
+        params.cb_func = stopWhenCancelled;
+        params.cb_info = (void *)cancel_;
         int code = glp_intopt(problem_, &params);
         MilpAnswer answer;
         int status = glp_mip_status(problem_);
@@ -80,20 +83,28 @@ public:
     }
 
 private:
+    static void stopWhenCancelled(glp_tree *tree, void *info)
+    {
+        const std::atomic<bool> *cancel = (const std::atomic<bool> *)info;
+        if (cancel != nullptr && *cancel)
+            glp_ios_terminate(tree);
+    }
+
     void setBounds(int j, double lower, double upper)
     {
         glp_set_col_bnds(problem_, j + 1, glpkBoundType(lower, upper), lower, upper);
     }
 
     const MilpModel &milp_;
+    const std::atomic<bool> *cancel_;
     glp_prob *problem_;
 };
 
 }  // namespace
 
-std::unique_ptr<LoopLawMilp> createGlpkLoopLawMilp(const MilpModel &milp)
+std::unique_ptr<LoopLawMilp> createGlpkLoopLawMilp(const MilpModel &milp, const std::atomic<bool> *cancel)
 {
-    return std::make_unique<GlpkLoopLawMilp>(milp);
+    return std::make_unique<GlpkLoopLawMilp>(milp, cancel);
 }
 
 }  // namespace loopless

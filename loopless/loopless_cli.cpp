@@ -2,7 +2,7 @@
 // binary form bench/dump_model.m writes), one line per reaction:
 //   column  minimum  maximum  how (of each end: i inspection, c cycle removal, m MILP)
 // Options: --percent P  --threads T  --milp cbc|glpk  --reference
-//          --reactions FILE (1-based columns, one a line)  --milp-seconds S
+//          --reactions FILE (1-based columns, one a line)  --milp-seconds S  --lp glpk|clp
 // A summary goes to standard error.
 #include "loopless_fva.h"
 
@@ -77,6 +77,9 @@ int main(int argc, char **argv)
                                                                    : loopless::MilpSolver::Cbc;
             else if (flag == "--milp-seconds" && hasValue)
                 options.milpSecondsPerReaction = std::atof(argv[++a]);
+            else if (flag == "--lp" && hasValue)
+                options.lpSolver = std::strcmp(argv[++a], "clp") == 0 ? fvaengine::SolverKind::Clp
+                                                                     : fvaengine::SolverKind::Glpk;
             else if (flag == "--reference")
                 options.reference = true;
             else if (flag == "--reactions" && hasValue)

@@ -116,33 +116,56 @@ bool objectiveInLoops(const LooplessRun &run)
     return false;
 }
 
-// The optimum of the model with the loop law: the ordinary optimum unless
-// the objective runs through a loop reaction, then a mixed-integer solve.
+// A loop-free vector at the optimum (for the result) or under the held
+// row (to seed what is known); empty when its cycles cannot be removed.
+std::vector<double> cycleFreeAt(const LooplessRun &run, const std::vector<double> &flux, double rowLower,
+                                double rowUpper, long long &lps)
+{
+    OrthantLp orthant(run.capped, run.net, rowLower, rowUpper);
+    CycleCheck check(run.capped, run.net);
+    std::vector<double> out(run.capped.columns);
+    bool clean = orthant.removeCycles(flux.data(), -1, 0, out.data()) == SolveStatus::Optimal &&
+                 !check.hasCycle(out.data());
+    lps += orthant.lps() + check.lps();
+    if (!clean)
+        out.clear();
+    return out;
+}
+
+// The optimum of the model with the loop law: the ordinary optimum when
+// the objective touches no loop reaction (cycles can then be removed
+// without moving it) or when a loop-free vector reaches it; otherwise a
+// mixed-integer solve.
 SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector<double> &flux)
 {
     int sense = run.capped.objectiveSense;
-    if (objectiveInLoops(run) || run.options->reference) {
-        MilpModel model = buildLoopLawMilp(run.capped, run.net.loopReactions, -INF, INF,
-                                           run.options->potentialBound);
-        std::unique_ptr<LoopLawMilp> milp = createLoopLawMilp(run.options->milp, model);
-        MilpAnswer answer = milp->solve(run.capped.objective, sense, -1, -INF, INF,
-                                        run.options->milpSecondsPerReaction);
-        *optimum = answer.value;
-        if (answer.status == SolveStatus::Optimal)
-            flux.assign(answer.x.begin(), answer.x.begin() + run.capped.columns);
-        return answer.status;
-    }
     std::unique_ptr<LoopLp> lp = createLoopLp(run.net.solver);
     std::string refusal = lp->load(run.capped);
     if (!refusal.empty())
         throw std::runtime_error(refusal);
     SolveStatus status = lp->solveCold();
-    if (status == SolveStatus::Optimal) {
-        *optimum = lp->objectiveValue();
-        flux.resize(run.capped.columns);
-        lp->readPrimal(flux.data());
+    if (status != SolveStatus::Optimal)
+        return status;
+    *optimum = lp->objectiveValue();
+    flux.resize(run.capped.columns);
+    lp->readPrimal(flux.data());
+    lp.reset();
+    if (!objectiveInLoops(run) && !run.options->reference)
+        return status;
+    long long lps = 0;
+    std::vector<double> clean = cycleFreeAt(run, flux, sense == -1 ? *optimum : -INF,
+                                            sense == -1 ? INF : *optimum, lps);
+    if (!clean.empty()) {
+        flux = clean;
+        return status;
     }
-    return status;
+    MilpModel model = buildLoopLawMilp(run.capped, run.net.loopReactions, -INF, INF, run.options->potentialBound);
+    std::unique_ptr<LoopLawMilp> milp = createLoopLawMilp(run.options->milp, model, run.options->cancel);
+    MilpAnswer answer = milp->solve(run.capped.objective, sense, -1, -INF, INF, run.options->milpSecondsPerReaction);
+    *optimum = answer.value;
+    if (answer.status == SolveStatus::Optimal)
+        flux.assign(answer.x.begin(), answer.x.begin() + run.capped.columns);
+    return answer.status;
 }
 
 // The parts of the cycle space, and which of them always keep their binaries.
@@ -169,22 +192,6 @@ void holdObjective(LooplessRun &run, double optimum)
         run.rowLower = -INF;
         run.rowUpper = optimum + (1 - p) * std::fabs(optimum);
     }
-}
-
-// A loop-free vector at the optimum (for the result) or under the held
-// row (to seed what is known); empty when its cycles cannot be removed.
-std::vector<double> cycleFreeAt(const LooplessRun &run, const std::vector<double> &flux, double rowLower,
-                                double rowUpper, long long &lps)
-{
-    OrthantLp orthant(run.capped, run.net, rowLower, rowUpper);
-    CycleCheck check(run.capped, run.net);
-    std::vector<double> out(run.capped.columns);
-    bool clean = orthant.removeCycles(flux.data(), -1, 0, out.data()) == SolveStatus::Optimal &&
-                 !check.hasCycle(out.data());
-    lps += orthant.lps() + check.lps();
-    if (!clean)
-        out.clear();
-    return out;
 }
 
 double uncapped(double value, double bound, double cap)
@@ -243,7 +250,10 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
         }
     }
     counts.lps = shared.lps + run.net.lps;
-    if (shared.failedColumn >= 0 || !shared.failure.empty()) {
+    if (options.cancel != nullptr && *options.cancel) {
+        result.status = STATUS_CANCELLED;
+        result.message = "loopless FVA was cancelled; the ends not reached are NaN";
+    } else if (shared.failedColumn >= 0 || !shared.failure.empty()) {
         result.status = STATUS_REACTION_FAILED;
         result.failedReaction = shared.failedColumn;
         result.message = shared.failedColumn >= 0

@@ -34,7 +34,7 @@ struct Options {
     double percent = 90;
     std::vector<int> reactions;     // 0-based columns; may repeat
     int threads = 0;                // 0: every core the process may use
-    MilpSolver milp = MilpSolver::Cbc;
+    MilpSolver milp = MilpSolver::Glpk;
     fvaengine::SolverKind lpSolver = fvaengine::SolverKind::Glpk;   // linear programmes
     bool fluxVectors = false;
     // Reference mode: every end of every listed reaction by the full big-M
@@ -46,6 +46,9 @@ struct Options {
     // Bound of the potentials in the big-M formulation.
     double potentialBound = 1000;
     double milpSecondsPerReaction = 600;
+    // Set from anywhere to stop: no new reaction end is started, and a
+    // mixed-integer solve under way ends at its next node.
+    const std::atomic<bool> *cancel = nullptr;
     // Called after each pass with a line of counts (command-line use).
     void (*report)(const char *line) = nullptr;
 };
@@ -53,7 +56,8 @@ struct Options {
 enum {
     STATUS_DONE = 0,
     STATUS_INITIAL_FAILED = 1,
-    STATUS_REACTION_FAILED = 2
+    STATUS_REACTION_FAILED = 2,
+    STATUS_CANCELLED = 3
 };
 
 struct Counts {

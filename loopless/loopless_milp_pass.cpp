@@ -48,7 +48,7 @@ public:
             }
         part.model = std::make_unique<MilpModel>(buildLoopLawMilp(run_.capped, reactions, run_.rowLower,
                                                                   run_.rowUpper, run_.options->potentialBound));
-        part.solver = createLoopLawMilp(run_.options->milp, *part.model);
+        part.solver = createLoopLawMilp(run_.options->milp, *part.model, run_.options->cancel);
         return part;
     }
 
@@ -165,7 +165,7 @@ void settleByMilp(const LooplessRun &run, SharedState &shared)
     OrthantLp orthant(run.capped, run.net, run.rowLower, run.rowUpper);
     CycleCheck check(run.capped, run.net);
     const std::vector<int> &open = shared.milpEnds;
-    takeEnds(shared.nextEnd, (int)open.size(),
+    takeEnds(shared.nextEnd, (int)open.size(), run.options->cancel,
              [&](int t) { solveMilpEnd(run, shared, milps, orthant, check, open[t]); });
     shared.lps += orthant.lps() + check.lps();
 }

@@ -50,19 +50,20 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
     fva.setObjectiveSense(direction > 0 ? -1 : 1);
     SolveStatus status = fva.solveWarm();
     shared.lps++;
+    // Read before the objective changes back: a solver may recompute them.
+    double ordinary = fva.objectiveValue();
+    std::vector<double> flux(run.capped.columns), cycleFree(run.capped.columns);
+    fva.readPrimal(flux.data());
     fva.setObjectiveCoefficient(j, 0);
     if (status != SolveStatus::Optimal) {
         shared.state[end] = EndState::Failed;
         shared.fail(j, "the linear programme of the reaction was not solved");
         return;
     }
-    double ordinary = fva.objectiveValue();
     shared.ordinaryBound[end] = ordinary;
     shared.state[end] = EndState::NeedsMilp;
     if (run.options->reference || settledByKnown(run, shared, end, ordinary))
         return;
-    std::vector<double> flux(run.capped.columns), cycleFree(run.capped.columns);
-    fva.readPrimal(flux.data());
     if (orthant.removeCycles(flux.data(), j, ordinary, cycleFree.data()) != SolveStatus::Optimal ||
         check.hasCycle(cycleFree.data()))
         return;
@@ -75,9 +76,10 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
 
 }  // namespace
 
-void takeEnds(std::atomic<int> &next, int ends, const std::function<void(int)> &step)
+void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
+              const std::function<void(int)> &step)
 {
-    for (;;) {
+    while (cancel == nullptr || !*cancel) {
         int first = next.fetch_add(CHUNK);
         if (first >= ends)
             return;
@@ -102,7 +104,7 @@ void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
         OrthantLp orthant(run.capped, run.net, run.rowLower, run.rowUpper);
         CycleCheck check(run.capped, run.net);
         int ends = (int)run.endColumns.size();
-        takeEnds(shared.nextEnd, ends,
+        takeEnds(shared.nextEnd, ends, run.options->cancel,
                  [&](int end) { settleEnd(run, shared, *fva, orthant, check, end); });
         shared.lps += orthant.lps() + check.lps();
     }

@@ -30,8 +30,10 @@ struct LooplessRun {
 // Settles the end at bound when a loop-free vector seen reaches it.
 bool settledByKnown(const LooplessRun &run, SharedState &shared, int end, double bound);
 
-// Hands out the ends 0 .. ends-1 from next, a few at a time, to step.
-void takeEnds(std::atomic<int> &next, int ends, const std::function<void(int)> &step);
+// Hands out the ends 0 .. ends-1 from next, a few at a time, to step,
+// until they are all out or cancel is set.
+void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
+              const std::function<void(int)> &step);
 
 // Pass one, by linear programmes: the ordinary bound of each end, settled
 // when a loop-free vector is known to reach it or when the cycles of its

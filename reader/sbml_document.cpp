@@ -50,9 +50,6 @@ std::string read_file_text(const std::string &path)
         throw SbmlReadError("cannot read the file to its end (zlib error " +
                             std::to_string(code) + ")");
     }
-    // A byte-order mark says UTF-8, which is what XML assumes anyway; the
-    // parser takes the text without one.
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     if (text.find('\0') != std::string::npos) {
         throw SbmlReadError("the file holds binary data, not SBML text");
     }
@@ -86,7 +83,10 @@ std::string root_element_name(const std::string &text, std::size_t at)
 
 SBMLDocument *parse_sbml_text(const std::string &text)
 {
-    std::size_t first = text.find_first_not_of(" \t\r\n");
+    // A byte-order mark says UTF-8, which is what XML assumes anyway; the
+    // parser takes the text without one.
+    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::size_t first = text.find_first_not_of(" \t\r\n", start);
     if (first == std::string::npos) {
         throw SbmlReadError("the file is empty");
     }
@@ -99,7 +99,7 @@ SBMLDocument *parse_sbml_text(const std::string &text)
                             ">, not <sbml>");
     }
     SBMLReader reader;
-    return reader.readSBMLFromString(text);
+    return reader.readSBMLFromString(text.c_str() + start);
 }
 
 namespace {

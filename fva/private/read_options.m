@@ -1,7 +1,8 @@
 function opts = read_options(args, problem)
 % Check the name-value options of fva and fill in their defaults.
   opts = struct('percent', 100, 'reactions', (1:problem.n)', 'solver', 'glpk', ...
-                'fluxVectors', false, 'workers', 1, 'threads', 0, 'progress', []);
+                'fluxVectors', false, 'workers', 1, 'threads', 0, 'progress', [], ...
+                'checkpoint', '', 'loopless', false);
   known = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
     error('fva:badOption', 'Options come in pairs: fva(model, ''percent'', 95, ...).');
@@ -39,6 +40,10 @@ function value = option_value(name, value, problem)
         error('fva:badOption', 'solver must be ''glpk'', ''clp'' or ''cplex''.');
       end
       value = lower(value);
+    case 'checkpoint'
+      if ~(ischar(value) && (isrow(value) || isempty(value)))
+        error('fva:badOption', 'checkpoint must be the name of a folder, as text.');
+      end
     case 'threads'
       if ~isnumeric(value) || ~isscalar(value) || ~(value >= 1 && value <= 4096) || value ~= fix(value)
         error('fva:badOption', 'threads must be a whole number from 1 to 4096.');

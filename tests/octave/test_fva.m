@@ -24,6 +24,7 @@ function test_fva()
   check_no_optimum();
   check_failed_reaction(toy);
   check_memory_shortage(toy);
+  check_checkpoint(toy);
 
   % The CPLEX plug-in gives the same ranges.
   c = fva(toy, 'workers', 1, 'solver', 'cplex', 'percent', 100);
@@ -116,6 +117,7 @@ function check_errors(toy)
     {},                      {'percent', 120},               'fva:badOption',      'percent'
     {},                      {'workers', 0},                 'fva:badOption',      'workers'
     {},                      {'solver', 'clp'},              'fva:badOption',      'solver'
+    {},                      {'checkpoint', 5},              'fva:badOption',      'checkpoint'
     {},                      {'percent'},                    'fva:badOption',      'pairs'
     {'S', flat.S},           {'solver', 'cplex'},            'fva:refused',        'must be non-zero'
     {'S', flat.S},           {'solver', 'cplex', 'workers', 2}, 'fva:refused',     'must be non-zero'
@@ -340,4 +342,35 @@ function check_memory_shortage(toy)
     end
   end
   setenv('FAKE_MEMORY', '');
+end
+
+function check_checkpoint(toy)
+  % A checkpoint folder answers what it holds and refuses another analysis;
+  % a run with all of it kept calls no plug-in.
+  folder = tempname();
+  restore = onCleanup(@() confirm_and_remove(folder));
+  r = fva(toy, 'reactions', [3 10], 'checkpoint', folder);
+  [~, noPlugins] = fake_plugins('  error(''fake:called'', ''the plug-in was called'');');
+  again = fva(toy, 'reactions', [10 3 10], 'checkpoint', folder);
+  assert(isequal([again.min again.max], [r.min([2 1 2]) r.max([2 1 2])]), ...
+         'kept values in the order asked');
+  clear noPlugins
+  refusals = {
+    {'percent', 50, 'checkpoint', folder},   'another analysis'
+    {'threads', 2, 'checkpoint', folder},    'checkpoint keeps the chunks'
+  };
+  for i = 1:size(refusals, 1)
+    try
+      fva(toy, refusals{i, 1}{:});
+      error('checkpoint refusal %d was accepted', i);
+    catch err
+      assert(strcmp(err.identifier, 'fva:badOption'), err.message);
+      assert(~isempty(strfind(err.message, refusals{i, 2})), err.message);
+    end
+  end
+end
+
+function confirm_and_remove(folder)
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(folder, 's');
 end

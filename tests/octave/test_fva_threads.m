@@ -6,13 +6,14 @@ function test_fva_threads()
   toy = toy_model();
   n = numel(toy.rxns);
 
-  % The engine holds z itself at 100 %; the plug-ins hold z rounded down
-  % to 1e-6, a looser row, so their ranges hold the engine's and reach
-  % past them by that much over the slope.
+  % At 100 % the engine holds z less the solvers' tolerance, 1e-7 |z|; the
+  % plug-ins hold z rounded down to 1e-6, a looser row, so their ranges
+  % hold the engine's and reach past them by that much over the slope.
   r = fva(toy);
   p = fva(toy, 'workers', 1);
   assert(r.status.code == 0 && strcmp(r.solver, 'glpk') && isequal(r.rxns, toy.rxns));
-  assert(r.held == r.objective && p.held < r.held && abs(r.objective - p.objective) < 1e-12);
+  expect_close(r.held, r.objective * (1 - 1e-7), 1e-15, 'held at 100 %');
+  assert(p.held < r.held && abs(r.objective - p.objective) < 1e-12);
   assert(all(p.min <= r.min + 1e-9 & p.max >= r.max - 1e-9), 'plug-in ranges hold the engine''s');
   expect_close([r.min; r.max], [p.min; p.max], 1e-4, 'engine against the plug-ins');
   e = fvaengine(toy.c, toy.S, toy.b, toy.csense, toy.lb, toy.ub, -1, (1:n)', ...
@@ -22,7 +23,7 @@ function test_fva_threads()
     expect_close([t.min; t.max], [e.min; e.max], 1e-9, sprintf('%s', options{1}{:}));
   end
   c = fva(toy, 'solver', 'clp');
-  assert(strcmp(c.solver, 'clp'));
+  assert(strcmp(c.solver, 'clp') && strcmp(r.solver, 'glpk'), 'the toy runs on GLPK by default');
 
   % Repeats, order and flux vectors as on the other route.
   r = fva(toy, 'reactions', {'PGI', 'EX_ac', 'PGI'}, 'fluxVectors', true, 'percent', 90);

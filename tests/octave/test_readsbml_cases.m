@@ -67,6 +67,7 @@ function test_readsbml_cases()
     'minimise.xml',                 {},                         minimise
     'no_objective.xml',             {},                         struct('c', [0; 0; 0], 'osense', -1)
     'cobra_l2.xml',                 {},                         cobra
+    'cobra_l3_local.xml',           {},                         cobra      % local parameters
     'toy_fbc1.xml',                 {},                         fbc1
   };
   for i = 1:size(read, 1)
