@@ -296,6 +296,7 @@ Result runLooplessFva(const LpModel &model, const Options &options)
                   : findLoopNetwork(run.capped, internal, options.lpSolver);
     result.counts.internalReactions = (int)std::count(internal.begin(), internal.end(), 1);
     result.counts.loopReactions = (int)run.net.loopReactions.size();
+    run.objectiveInLoops = objectiveInLoops(run);
 
     // The loopless optimum and the row that holds it.
     double optimum = NAN;
