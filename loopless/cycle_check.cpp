@@ -41,6 +41,19 @@ bool CycleCheck::hasCycle(const double *flux)
     return lp_->objectiveValue() > 1e-7;
 }
 
+std::vector<int> CycleCheck::cycleIn(const double *flux)
+{
+    std::vector<int> positions;
+    if (!hasCycle(flux))
+        return positions;
+    std::vector<double> u(net_.loopReactions.size());
+    lp_->readPrimal(u.data());
+    for (size_t t = 0; t < u.size(); t++)
+        if (std::fabs(u[t]) > 1e-9)
+            positions.push_back((int)t);
+    return positions;
+}
+
 bool CycleCheck::cancelCycles(const double *flux, int column, double *out)
 {
     std::copy(flux, flux + model_.columns, out);

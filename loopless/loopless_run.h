@@ -21,11 +21,6 @@ struct LooplessRun {
     std::vector<int> endDirections;      // per end: 1 max, -1 min
     int threads = 1;
     bool objectiveInLoops = false;   // the objective runs through a loop reaction
-    // Per loop reaction, its part of the cycle space; per part, whether
-    // its cycles cannot always be removed (a reaction held off zero, or
-    // one in the objective): such parts keep their binaries in every solve.
-    std::vector<int> component;
-    std::vector<char> stickyPart;
 };
 
 // Settles the end at bound when a loop-free vector seen reaches it.
