@@ -12,6 +12,8 @@ QUICK ?=
 BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-dev \
              octave liboctave-dev libsbml5-dev zlib1g-dev \
              libmatio-dev libopenmpi-dev openmpi-bin
+# Loopless FVA's mixed-integer solver.
+BUILD_DEBS += coinor-libcbc-dev
 TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev \
             poppler-utils librsvg2-bin python3
 

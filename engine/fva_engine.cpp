@@ -156,6 +156,14 @@ int availableCores()
     return hardware > 0 ? (int)hardware : 1;
 }
 
+SolverKind fasterSolverFor(const LpModel &model)
+{
+    // Between yeast-GEM (4,131 reactions, GLPK ahead) and Recon3D (10,600,
+    // CLP ahead) no model was measured; the middle decides.
+    const int kClpFromColumns = 7000;
+    return model.columns >= kClpFromColumns ? SolverKind::Clp : SolverKind::Glpk;
+}
+
 double frontDoorTarget(double optimum, double percent, int objectiveSense)
 {
     double give = (1 - percent / 100) * std::fabs(optimum);

@@ -48,7 +48,8 @@ enum class SolverKind { Glpk, Clp };
 enum class HoldRule {
     // percent of the way from the worst to the optimum z in the direction
     // of optimisation: c'v >= z - (1 - p/100)|z| when maximising,
-    // c'v <= z + (1 - p/100)|z| when minimising
+    // c'v <= z + (1 - p/100)|z| when minimising; never nearer z than
+    // 1e-7 max(1, |z|), the solvers' tolerance
     FrontDoor,
     // c'v >= heldTarget (maximising) or c'v <= heldTarget (minimising)
     Given
@@ -108,6 +109,12 @@ struct Result {
 
 // The cores this process may run on (its CPU affinity mask).
 int availableCores();
+
+// The solver that measured faster for models of this size: GLPK on
+// models of up to a few thousand reactions (iJO1366: 2.5 s against CLP's
+// 4.5 s on one thread), CLP on the large ones (Recon3D: 60 s against
+// GLPK's 148 s on one thread, 18 s against 36 s on 15).
+SolverKind fasterSolverFor(const LpModel &model);
 
 // The held-objective bound of the front door's rule.
 double frontDoorTarget(double optimum, double percent, int objectiveSense);

@@ -3,6 +3,7 @@
 // every copy then starts from.
 #include "sweep_board.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -18,11 +19,19 @@ double objectiveAt(const LpModel &model, const double *x)
     return value;
 }
 
+// The front door's bound, but never nearer the optimum than the solvers'
+// primal tolerance: at 100 % a row at z itself leaves no room for the
+// optimum's own rounding, and the solvers call some reactions' problems
+// infeasible (86 ends of iMM904 on CLP, 5 of yeast-GEM on GLPK).
+const double kHeldRowRoom = 1e-7;
+
 double targetFor(const Options &options, double optimum, int sense)
 {
     if (options.hold == HoldRule::Given)
         return options.heldTarget;
-    return frontDoorTarget(optimum, options.percent, sense);
+    double target = frontDoorTarget(optimum, options.percent, sense);
+    double room = kHeldRowRoom * std::max(1.0, std::fabs(optimum));
+    return sense == 1 ? std::max(target, optimum + room) : std::min(target, optimum - room);
 }
 
 // Hold the objective by one row, then clear the objective: from here on

@@ -18,15 +18,41 @@ function varargout = fva(model, varargin)
 %                    over model.rxns; any shape. Results come in this
 %                    order; a reaction may be listed more than once.
 %                    Default: every reaction.
-%     'solver'       'glpk' (default, the bandmoor plug-in) or 'cplex'
-%                    (the bandwick plug-in)
+%     'threads'      how many threads of this process share the work
+%                    (default: every core the process may use). This is
+%                    the default route: the threaded engine FVAENGINE
+%                    solves the optimum once, gives each thread its own
+%                    copy of the problem, hands the reactions out in small
+%                    chunks, and skips every minimum or maximum that a
+%                    solution already seen shows at the reaction's own
+%                    bound. Progress comes from inside the call, and
+%                    Ctrl-C ends it at once.
+%     'solver'       'glpk' or 'clp' on the threads (default: the one
+%                    measured faster for the model's size, CLP from 7,000
+%                    reactions); 'cplex' is the bandwick plug-in, on the
+%                    process route. With 'workers', 'glpk' (the default
+%                    there) is the bandmoor plug-in.
 %     'fluxVectors'  true adds the flux vectors to r (default false)
-%     'workers'      how many processes share the work (default 1). Above
-%                    1 the reaction list is split into chunks, two per
-%                    worker, run in Octave by parcellfun of the parallel
-%                    package (pkg load parallel) and in MATLAB by parfor on
-%                    the current pool. Each chunk solves the model's own
-%                    optimum again before its reactions.
+%     'workers'      the process route, through the plug-ins, for MATLAB
+%                    pools and for spreading over machines: how many
+%                    processes share the work. Above 1 the reaction list
+%                    is split into chunks, two per worker, run in Octave by
+%                    parcellfun of the parallel package (pkg load
+%                    parallel) and in MATLAB by parfor on the current
+%                    pool. Each chunk solves the model's own optimum again
+%                    before its reactions.
+%     'loopless'     true finds loopless ranges (default false): only flux
+%                    vectors with no flux around a cycle of internal
+%                    reactions count, and the objective is held near its
+%                    loopless optimum. The ranges are exact (those of the
+%                    big-M mixed-integer form of the loop law), found by
+%                    FVALOOPLESS on this process's threads, mostly by
+%                    linear programmes; r.counts tells how many reaction
+%                    ends took a mixed-integer solve. A reaction is
+%                    internal when its column has both a substrate and a
+%                    product. Flux vectors, when asked, are loop-free.
+%                    Runs with 'threads' and 'solver' 'glpk' or 'clp',
+%                    without progress; Ctrl-C ends it.
 %     'progress'     true or false; by default on when the analysis is
 %                    expected to take more than a few seconds. Shows how
 %                    many reactions are done and the time left, on one
@@ -34,6 +60,20 @@ function varargout = fva(model, varargin)
 %                    then analyses a sixteenth of the reactions first, to
 %                    learn the pace, and the rest in chunks of ten
 %                    minutes or more, reporting after each.
+%     'checkpoint'   the process route, with a folder that keeps every
+%                    finished chunk (default: none). A later call with the
+%                    same model, options and folder solves only what the
+%                    folder does not hold yet, so an interrupted or failed
+%                    run goes on where it stopped. A folder of another
+%                    analysis is refused.
+%
+%   On the process route an interrupt (Ctrl-C) ends the analysis when the
+%   running plug-in call returns; with several workers, at once, and the
+%   workers are ended. fva then says so, and what it kept: with
+%   'checkpoint', every finished chunk. A worker process that dies
+%   (killed, or out of memory) is told by a warning (fva:workerLost); the
+%   other workers are stopped and the reactions that no worker delivered
+%   are solved in this process.
 %
 %   The model is a struct with the fields
 %     S        m x n stoichiometric matrix (one column per reaction)
@@ -62,7 +102,10 @@ function varargout = fva(model, varargin)
 %   maximum or a positive minimum it passes them 200 - p, which gives the
 %   bound above (p/100 * z would lie beyond the optimum). The plug-ins
 %   round z to a multiple of 1e-6 toward the looser side first
-%   (FVAHELDOBJECTIVE); r.held is the bound they held.
+%   (FVAHELDOBJECTIVE); r.held is the bound they held. The engine holds
+%   the bound above with z itself, unrounded, but never nearer z than
+%   1e-7 * max(1, |z|), the solvers' tolerance (at 100 %, a row at z itself
+%   makes some reactions' problems infeasible by rounding alone).
 %
 %   The result r is a struct with the fields
 %     rxns       ids of the analysed reactions, in the order asked
@@ -72,7 +115,7 @@ function varargout = fva(model, varargin)
 %     objective  the optimum of the model itself
 %     held       the value at which the objective was held (see above)
 %     percent    the percent asked for
-%     solver     'glpk' or 'cplex'
+%     solver     'glpk', 'clp' or 'cplex'
 %     status     code: 0 the analysis ran to its end, 1 the model itself
 %                       has no optimum, 2 the solver failed on a reaction
 %                message: what the code means for this run, in words
@@ -90,10 +133,12 @@ function varargout = fva(model, varargin)
 %   the reaction where the solver stopped. [lo, hi, status] = FVA(...)
 %   returns the status instead of warning, as r = FVA(...) does.
 %
-%   When the solver fails on a reaction, the plug-in's sweep stops there
-%   without saying where. fva then solves that chunk again in halves, down
-%   to the failing reaction alone: its range is NaN (its smallest flux, or
-%   the largest when the smallest was found), every other value is kept.
+%   When the solver fails on a reaction, the engine gives that minimum or
+%   maximum NaN and finds every other value. On the process route the
+%   plug-in's sweep stops there without saying where; fva then solves that
+%   chunk again in halves, down to the failing reaction alone: its range
+%   is NaN (its smallest flux, or the largest when the smallest was found),
+%   every other value is kept.
 %
 %   Example (the toy network of the demo, in demo/):
 %     model = toy_model();
@@ -103,7 +148,7 @@ function varargout = fva(model, varargin)
 %     [lo, hi] = fva(model, 'reactions', 1:3, 'workers', 2);
 %     fvaplot(r)
 %
-%   See also FVAREAD, FVAPLOT, FVAHELDOBJECTIVE, BANDMOOR, BANDWICK.
+%   See also FVAREAD, FVAPLOT, FVAHELDOBJECTIVE, FVAENGINE, FVALOOPLESS, BANDMOOR, BANDWICK.
 
   if nargin < 1
     error('fva:badCall', 'fva needs a model: r = fva(model, name, value, ...).');
@@ -113,24 +158,17 @@ function varargout = fva(model, varargin)
   end
   problem = read_model(model);
   opts = read_options(varargin, problem);
-  problem.percent = opts.percent;
-  problem.solver = opts.solver;
-  problem.optimum = NaN;    % found by the first plug-in call
-  require_plugin(opts.solver);
   if ~any(problem.c)
     warning('fva:zeroObjective', ['model.c is all zero: every flux the model allows is ' ...
             'optimal, so the ranges are those of the whole model.']);
   end
-
-  asked = opts.reactions;
-  [list, column] = distinct_reactions(asked, problem.n);
-  [chunks, workers] = plan_chunks(list, opts);
-  progress = progress_start(opts.progress, numel(list));
-  cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error
-  parts = run_chunks(problem, chunks, workers, opts.fluxVectors, progress);
-  progress_finish(progress);
-
-  r = assemble_result(problem, parts, asked, column, opts.fluxVectors);
+  if opts.loopless
+    r = run_loopless(problem, opts, varargin);
+  elseif use_engine(varargin, opts)
+    r = run_engine(problem, engine_solver(varargin, opts));
+  else
+    r = run_plugins(problem, opts);
+  end
   if nargout == 2 && r.status.code ~= 0
     warning('fva:notSolved', '%s', r.status.message);
   end

@@ -42,7 +42,7 @@ function model = fvaread(file, varargin)
   if nargin < 1 || ~ischar(file) || isempty(file) || rows(file) ~= 1
     error('fvaread:badCall', 'fvaread needs a file name: model = fvaread(file).');
   end
-  if ~exist(file, 'file')
+  if ~isfile(file)                      % not searched for on the load path
     error('fvaread:notRead', '%s: no such file.', file);
   end
   kind = model_file_kind(file);

@@ -12,7 +12,8 @@ function fvawrite(r, file, model)
 %   Numbers are written in the shortest form that reads back as exactly the
 %   same double (17 significant digits at most); -0 is written 0. An
 %   unbounded flux is written Inf or -Inf and a flux that was not found
-%   NaN, as pandas, R, Python, Octave and MATLAB read them. A text field
+%   NaN, as pandas, R, Python, Octave and MATLAB read them (spreadsheets
+%   keep them as text). A text field
 %   holding the separator, a quote or a line break is quoted ("..."), with
 %   its quotes doubled.
 %
@@ -43,20 +44,20 @@ function fvawrite(r, file, model)
     header = {'id', 'name', 'min', 'max'};
     columns = [columns(1), {names}, columns(2:3)];
   end
-  for k = 1:numel(columns)
-    columns{k} = cellfun(@(t) field_text(t, separator), columns{k}, 'UniformOutput', false);
+  for k = 1:numel(columns) - 2           % the text columns: ids, and names when there
+    columns{k} = quoted_where_needed(columns{k}, separator);
   end
-  lines = [header; [columns{:}]];
-  lines = strjoin(cellfun(@(row) strjoin(row, separator), num2cell(lines, 2), ...
-                          'UniformOutput', false)', "\n");
+  cells = [header; [columns{:}]]';
+  format = [strjoin(repmat({'%s'}, 1, numel(header)), separator) "\n"];
+  lines = sprintf(format, cells{:});
 
   [fid, why] = fopen(file, 'w');
   if fid < 0
     error('fvawrite:cannotWrite', 'Cannot write %s: %s.', file, why);
   end
-  count = fprintf(fid, '%s\n', lines);
+  count = fwrite(fid, lines);
   closed = fclose(fid);
-  if count < numel(lines) + 1 || closed ~= 0
+  if count < numel(lines) || closed ~= 0
     error('fvawrite:cannotWrite', 'Writing %s failed (disk full?).', file);
   end
 end
@@ -78,28 +79,30 @@ end
 function texts = number_texts(values)
   values = values + 0;                  % -0 becomes 0
   texts = cell(numel(values), 1);
-  for k = 1:numel(values)
-    v = values(k);
-    if isnan(v)
-      texts{k} = 'NaN';
-    elseif isinf(v)
-      texts{k} = 'Inf';
-      if v < 0
-        texts{k} = '-Inf';
-      end
-    else
-      for digits = 15:17
-        texts{k} = sprintf('%.*g', digits, v);
-        if str2double(texts{k}) == v
-          break;
-        end
-      end
+  todo = isfinite(values);
+  for digits = 15:17
+    if ~any(todo)
+      break;
     end
+    tried = textscan(sprintf(sprintf('%%.%dg\n', digits), values(todo)), '%s', 'Delimiter', "\n");
+    tried = tried{1};
+    exact = str2double(tried) == values(todo);
+    if digits == 17
+      exact(:) = true;
+    end
+    at = find(todo);
+    texts(at(exact)) = tried(exact);
+    todo(at(exact)) = false;
   end
+  texts(isnan(values)) = {'NaN'};
+  texts(values == Inf) = {'Inf'};
+  texts(values == -Inf) = {'-Inf'};
 end
 
-function text = field_text(text, separator)
-  if any(text == separator) || any(text == '"') || any(text == "\n") || any(text == "\r")
-    text = ['"' strrep(text, '"', '""') '"'];
-  end
+% A field holding the separator, a quote or a line break goes in quotes,
+% its quotes doubled, as CSV readers expect.
+function texts = quoted_where_needed(texts, separator)
+  special = ['[' separator '"\n\r]'];
+  needs = ~cellfun('isempty', regexp(texts, special, 'once'));
+  texts(needs) = strcat('"', strrep(texts(needs), '"', '""'), '"');
 end

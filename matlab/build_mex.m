@@ -52,9 +52,14 @@ function build_mex(varargin)
       mex(args{:});
     end
   end
-  for help = {fullfile(root, 'glpk_plugin', 'bandmoor.m'), fullfile(root, 'cplex_plugin', 'bandwick.m')}
+  % Each plug-in's help file goes beside it, where help finds it.
+  for i = 1:size(plugins, 1)
+    folder = 'glpk_plugin';
+    if strncmp(plugins{i, 1}, 'bandwick', 8)
+      folder = 'cplex_plugin';
+    end
     if ~opts.dryrun
-      copyfile(help{1}, here);
+      copyfile(fullfile(root, folder, [plugins{i, 1} '.m']), here);
     end
   end
 end

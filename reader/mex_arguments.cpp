@@ -1,6 +1,6 @@
 // read_call_arguments: the arguments of readsbml, checked before any file
 // is opened.
-#include <cstring>
+#include <cctype>
 #include <vector>
 
 #include "mex_model.h"
@@ -39,7 +39,9 @@ std::string read_call_arguments(int nrhs, const mxArray *prhs[], std::string &fi
     if (nrhs % 2 == 0) return "options come in name, value pairs";
     for (int k = 1; k < nrhs; k += 2) {
         std::string name = is_text(prhs[k]) ? text_of(prhs[k]) : "";
-        if (strcasecmp(name.c_str(), "stripPrefixes") != 0) {
+        std::string lower = name;
+        for (char &ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        if (lower != "stripprefixes") {
             return "unknown option" + (name.empty() ? std::string() : " '" + name + "'") +
                    "; the one option is 'stripPrefixes'";
         }

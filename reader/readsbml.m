@@ -6,10 +6,11 @@ function model = readsbml(file, varargin)
 %     - SBML Level 3 with the fbc package, version 2 (flux bounds named as
 %       parameters) and version 1 (fluxBound elements), with the active
 %       objective, its coefficients and its sense;
-%     - the older COBRA style of Level 2 files: bounds and objective as the
-%       kinetic-law parameters LOWER_BOUND, UPPER_BOUND and
-%       OBJECTIVE_COEFFICIENT, genes and subsystems in the reaction notes
-%       (GENE_ASSOCIATION:, SUBSYSTEM:).
+%     - the older COBRA style of Level 2 files (and Level 3 files without
+%       fbc): bounds and objective as the kinetic-law parameters
+%       LOWER_BOUND, UPPER_BOUND and OBJECTIVE_COEFFICIENT (maximised),
+%       genes and subsystems in the reaction notes (GENE_ASSOCIATION:,
+%       SUBSYSTEM:).
 %
 %   model = READSBML(file, 'stripPrefixes', false) keeps the ids as the file
 %   writes them. By default the R_, M_ and G_ prefixes that BiGG and cobrapy

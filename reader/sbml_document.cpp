@@ -31,10 +31,13 @@ std::string read_file_text(const std::string &path)
         if (got < 0) {
             int code = 0;
             std::string why = gzerror(file, &code);
-            if (code == Z_ERRNO) why = std::strerror(errno);
+            if (code == Z_ERRNO) {
+                why = std::strerror(errno);
+            } else {
+                why = "the compressed data is damaged (" + why + ")";
+            }
             gzclose(file);
-            throw SbmlReadError("cannot read the file: " + why +
-                                " (a compressed file cut short or damaged?)");
+            throw SbmlReadError("cannot read the file: " + why);
         }
         if (got == 0) break;
         text.append(chunk, static_cast<std::size_t>(got));
@@ -80,12 +83,13 @@ std::string root_element_name(const std::string &text, std::size_t at)
 
 SBMLDocument *parse_sbml_text(const std::string &text)
 {
-    std::size_t first = text.find_first_not_of(" \t\r\n");
+    // A byte-order mark says UTF-8, which is what XML assumes anyway; the
+    // parser takes the text without one.
+    std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    std::size_t first = text.find_first_not_of(" \t\r\n", start);
     if (first == std::string::npos) {
         throw SbmlReadError("the file is empty");
     }
-    // A byte-order mark may come before the XML declaration.
-    if (text.compare(first, 3, "\xEF\xBB\xBF") == 0) first += 3;
     if (text[first] != '<') {
         throw SbmlReadError("the file is not XML (it does not begin with '<'), so not SBML");
     }
@@ -95,7 +99,7 @@ SBMLDocument *parse_sbml_text(const std::string &text)
                             ">, not <sbml>");
     }
     SBMLReader reader;
-    return reader.readSBMLFromString(text);
+    return reader.readSBMLFromString(text.c_str() + start);
 }
 
 namespace {

@@ -31,8 +31,6 @@ void require_unique_ids(const std::vector<std::string> &ids, const char *what)
     }
 }
 
-namespace {
-
 std::string trimmed(const std::string &text)
 {
     std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -40,6 +38,8 @@ std::string trimmed(const std::string &text)
     std::size_t last = text.find_last_not_of(" \t\r\n");
     return text.substr(first, last - first + 1);
 }
+
+namespace {
 
 // The text after "KEY:" in a text node of the notes, searched depth first.
 bool find_note(const XMLNode &node, const char *const *keys, std::string &value)

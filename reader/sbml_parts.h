@@ -49,5 +49,6 @@ std::string note_value(const SBase &element, const char *const *keys);
 const Parameter *kinetic_law_parameter(const Reaction &reaction,
                                                  const char *id);
 std::string number_text(double value);
+std::string trimmed(const std::string &text);
 
 #endif

@@ -1,5 +1,5 @@
-// read_sbml_model: the reader's one entry, running the steps in order and
-// turning any refusal into a message that names the file.
+// read_sbml_model and read_sbml_text: the reader's entries, running the steps
+// in order and turning any refusal into a message that names the file.
 #include <memory>
 #include <new>
 
@@ -18,10 +18,11 @@ unsigned fbc_version_of(const Model *model)
     return fbc == nullptr ? 0 : fbc->getPackageVersion();
 }
 
-void read_document(const std::string &path, const SbmlReadOptions &options,
-                   MetabolicModel &model)
+// Reads SBML text whose annotations are already dropped.
+void read_kept_text(const std::string &kept, const SbmlReadOptions &options,
+                    MetabolicModel &model)
 {
-    std::unique_ptr<SBMLDocument> document(parse_sbml_text(drop_annotations(read_file_text(path))));
+    std::unique_ptr<SBMLDocument> document(parse_sbml_text(kept));
     check_sbml_document(document.get());
 
     SbmlContext context;
@@ -42,7 +43,29 @@ void read_document(const std::string &path, const SbmlReadOptions &options,
     model.description = name.empty() ? context.model->getId() : name;
 
     std::string problem = model_problem(model);
-    if (!problem.empty()) throw SbmlReadError(problem);
+    if (problem.empty()) return;
+    throw SbmlReadError(problem);
+}
+
+// Runs one way of reading and turns any refusal into a message that names
+// the file; the model is left empty then.
+template <class Reading>
+bool guarded(const std::string &name, MetabolicModel &model, std::string &error, Reading reading)
+{
+    model = MetabolicModel();
+    error.clear();
+    try {
+        reading();
+        return true;
+    } catch (const SbmlReadError &e) {
+        error = name + ": " + e.what();
+    } catch (const std::bad_alloc &) {
+        error = name + ": out of memory while reading the model";
+    } catch (const std::exception &e) {
+        error = name + ": " + e.what();
+    }
+    model = MetabolicModel();
+    return false;
 }
 
 }  // namespace
@@ -50,18 +73,16 @@ void read_document(const std::string &path, const SbmlReadOptions &options,
 bool read_sbml_model(const std::string &path, const SbmlReadOptions &options,
                      MetabolicModel &model, std::string &error)
 {
-    model = MetabolicModel();
-    error.clear();
-    try {
-        read_document(path, options, model);
-        return true;
-    } catch (const SbmlReadError &e) {
-        error = path + ": " + e.what();
-    } catch (const std::bad_alloc &) {
-        error = path + ": out of memory while reading the model";
-    } catch (const std::exception &e) {
-        error = path + ": " + e.what();
-    }
-    model = MetabolicModel();
-    return false;
+    return guarded(path, model, error, [&]() {
+        // The whole file's text goes before the parse, which needs memory most.
+        std::string kept = drop_annotations(read_file_text(path));
+        read_kept_text(kept, options, model);
+    });
+}
+
+bool read_sbml_text(const std::string &text, const std::string &name,
+                    const SbmlReadOptions &options, MetabolicModel &model, std::string &error)
+{
+    return guarded(name, model, error,
+                   [&]() { read_kept_text(drop_annotations(text), options, model); });
 }

@@ -28,4 +28,9 @@ struct SbmlReadOptions {
 bool read_sbml_model(const std::string &path, const SbmlReadOptions &options,
                      MetabolicModel &model, std::string &error);
 
+// The same for SBML text already in memory (uncompressed); name stands for
+// the file in messages.
+bool read_sbml_text(const std::string &text, const std::string &name,
+                    const SbmlReadOptions &options, MetabolicModel &model, std::string &error);
+
 #endif

@@ -20,7 +20,7 @@ void read_species(SbmlContext &context, MetabolicModel &model)
         }
         if (row < 0) continue;
         model.mets.push_back(output_id(id, "M_", context.options));
-        model.metNames.push_back(species->getName());
+        model.metNames.push_back(trimmed(species->getName()));
         model.m++;
     }
     model.b.assign(model.m, 0.0);

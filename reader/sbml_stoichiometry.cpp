@@ -85,7 +85,7 @@ void read_stoichiometry(SbmlContext &context, MetabolicModel &model)
             throw SbmlReadError("the reaction id '" + id + "' is given twice");
         }
         model.rxns.push_back(output_id(id, "R_", context.options));
-        model.rxnNames.push_back(reaction->getName());
+        model.rxnNames.push_back(trimmed(reaction->getName()));
         entries.clear();
         add_references(context, *reaction, *reaction->getListOfReactants(), -1.0, entries);
         add_references(context, *reaction, *reaction->getListOfProducts(), 1.0, entries);

@@ -105,14 +105,16 @@ std::vector<int> readReactions(const mxArray *a, int columns)
     return list;
 }
 
-fvaengine::SolverKind readSolver(const mxArray *a)
+// 'auto' is settled once the model is read (bridge.autoSolver).
+fvaengine::SolverKind readSolver(const mxArray *a, HostBridge &bridge)
 {
     std::string name = readText(a, "options.solver");
-    if (name == "glpk")
+    bridge.autoSolver = name == "auto";
+    if (name == "glpk" || name == "auto")
         return fvaengine::SolverKind::Glpk;
     if (name == "clp")
         return fvaengine::SolverKind::Clp;
-    refuse("options.solver is '%s'; use 'glpk' or 'clp'.", name.c_str());
+    refuse("options.solver is '%s'; use 'glpk', 'clp' or 'auto'.", name.c_str());
     return fvaengine::SolverKind::Glpk;
 }
 
@@ -139,7 +141,7 @@ void readOption(const char *field, const mxArray *value, Options &options, HostB
     } else if (std::strcmp(field, "chunk") == 0) {
         options.chunkSize = readCount(value, name.c_str());
     } else if (std::strcmp(field, "solver") == 0) {
-        options.solver = readSolver(value);
+        options.solver = readSolver(value, bridge);
     } else if (std::strcmp(field, "fluxVectors") == 0) {
         options.fluxVectors = readScalar(value, name.c_str()) != 0;
     } else if (std::strcmp(field, "inspect") == 0) {
@@ -168,9 +170,22 @@ void showProgress(HostBridge &bridge, const fvaengine::Progress &now)
     args[1] = mxCreateDoubleScalar(std::floor(now.done / 2.0));
     args[2] = mxCreateDoubleScalar((double)(now.total / 2));
     args[3] = mxCreateDoubleScalar(secondsNow() - bridge.started);
+#if defined(MATLAB_MEX_FILE)
+    // MATLAB: an error in the handle comes back as an exception object
+    // instead of ending the call while the threads run.
+    mxArray *failure = mexCallMATLABWithTrap(0, nullptr, 4, args, "feval");
+    for (int i = 1; i < 4; ++i)
+        mxDestroyArray(args[i]);
+    if (failure) {
+        mxDestroyArray(failure);
+        throw std::runtime_error("the progress function failed");
+    }
+#else
+    // Octave: an error in the handle is a C++ exception, caught above.
     mexCallMATLAB(0, nullptr, 4, args, "feval");
     for (int i = 1; i < 4; ++i)
         mxDestroyArray(args[i]);
+#endif
 }
 
 // On the calling thread while the workers run: Ctrl-C, then progress.
@@ -243,8 +258,10 @@ Options readEngineOptions(const mxArray *prhs[], int columns, HostBridge &bridge
     return options;
 }
 
-Result runEngine(const LpModel &model, const Options &options, HostBridge &bridge)
+Result runEngine(const LpModel &model, Options &options, HostBridge &bridge)
 {
+    if (bridge.autoSolver)
+        options.solver = fvaengine::fasterSolverFor(model);
     // The engine's own refusals name the argument as the caller gave it.
     std::string problem = fvaengine::checkInputs(model, options);
     if (!problem.empty())

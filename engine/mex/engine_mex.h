@@ -32,13 +32,15 @@ struct HostBridge {
     double lastShown = -1;
     double started = 0;
     bool interrupted = false;
+    bool autoSolver = false;      // options.solver 'auto': by the model's size
     std::exception_ptr hostError;
 };
 
 void checkEngineCall(int nlhs, int nrhs);
 fvaengine::LpModel readEngineModel(const mxArray *prhs[]);
 fvaengine::Options readEngineOptions(const mxArray *prhs[], int columns, HostBridge &bridge);
-fvaengine::Result runEngine(const fvaengine::LpModel &model, const fvaengine::Options &options,
+// Settles the solver of 'auto' in options, then runs.
+fvaengine::Result runEngine(const fvaengine::LpModel &model, fvaengine::Options &options,
                             HostBridge &bridge);
 mxArray *engineResultStruct(fvaengine::Result &result, const fvaengine::Options &options,
                             int columns);

@@ -17,10 +17,12 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options) %#ok
 %   options     struct with any of these fields:
 %     percent        share of the way from the worst to the optimum to
 %                    hold, 0 to 100 (default 90): c'v >= z - (1-p/100)|z|
-%                    when maximising, c'v <= z + (1-p/100)|z| minimising
+%                    when maximising, c'v <= z + (1-p/100)|z| minimising,
+%                    never nearer z than 1e-7 max(1, |z|)
 %     target         [] (default) or the bound of the held row itself
 %     threads        0 (default: the cores this process may use) or T
-%     solver         'glpk' (default) or 'clp'
+%     solver         'glpk' (default), 'clp', or 'auto': the one measured
+%                    faster for the model's size (CLP from 7,000 reactions)
 %     fluxVectors    true adds fba, minFluxes, maxFluxes (n x k) to r
 %     progress       [] or a handle called as f(done, total, seconds)
 %                    from this thread while the threads work

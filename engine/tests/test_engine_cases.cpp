@@ -332,3 +332,24 @@ TEST(GlpkThreads, EachThreadCreatesSolvesAndFreesItsOwnProblems)
 }
 
 }  // namespace
+
+namespace {
+
+// At 100 % the held row keeps the solvers' tolerance of room below the
+// optimum, so that no reaction's problem is infeasible by rounding alone.
+TEST(EngineHoldRule, FullPercentLeavesTheSolversTolerance)
+{
+    LpModel model = cycleToy();
+    Options o = allOf(model);
+    o.percent = 100;
+    Result r = runFva(model, o);
+    ASSERT_EQ(r.status, STATUS_DONE) << r.message;
+    EXPECT_NEAR(r.heldTarget, 10 - 1e-6, 1e-15);
+    EXPECT_NEAR(r.minimum[5], 10 - 1e-6, 1e-9);
+    model.objectiveSense = 1;
+    model.objective[5] = -1;
+    r = runFva(model, o);
+    EXPECT_NEAR(r.heldTarget, -10 + 1e-6, 1e-15);
+}
+
+}  // namespace

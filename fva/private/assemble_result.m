@@ -1,8 +1,11 @@
-function r = assemble_result(problem, parts, asked, column, withVectors)
+function r = assemble_result(problem, parts, asked, withVectors)
 % Put the chunks' answers together in the order the caller asked, with the run's status.
   part = [parts{:}];
   lo = vertcat(part.lo);
   hi = vertcat(part.hi);
+  where = zeros(problem.n, 1);       % where each reaction's answer sits
+  where(vertcat(part.reactions)) = 1:numel(lo);
+  column = where(asked);
   r.rxns = problem.rxns(asked);
   r.min = reshape(lo(column), [], 1);
   r.max = reshape(hi(column), [], 1);

@@ -5,6 +5,8 @@ function progress_note(progress, count)
   end
   if isempty(progress.file)
     done = count;
+  elseif ~exist(fileparts(progress.file), 'dir')
+    return      % the run has ended: a worker still busy says nothing
   else
     fid = fopen(progress.file, 'a');
     fprintf(fid, '%d\n', count);

@@ -1,13 +1,16 @@
-function progress = progress_start(on, total)
-% Set up progress reporting and draw its first line.
+function progress = progress_start(on, total, file)
+% Set up progress reporting and draw its first line. Workers are separate
+% processes: they add their counts to one file, in the run's folder; a
+% run in this process alone needs no file.
   progress.on = on;
   progress.total = total;
   progress.start = clock();
   progress.file = '';
-  if on
-    % Workers are separate processes: they add their counts to one file.
-    progress.file = tempname();
+  if on && nargin > 2 && ~isempty(file)
+    progress.file = file;
     fclose(fopen(progress.file, 'w'));
+  end
+  if on
     progress_show(0, total, 0);
   end
 end

@@ -1,7 +1,8 @@
 function opts = read_options(args, problem)
 % Check the name-value options of fva and fill in their defaults.
   opts = struct('percent', 100, 'reactions', (1:problem.n)', 'solver', 'glpk', ...
-                'fluxVectors', false, 'workers', 1, 'progress', []);
+                'fluxVectors', false, 'workers', 1, 'threads', 0, 'progress', [], ...
+                'checkpoint', '', 'loopless', false);
   known = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
     error('fva:badOption', 'Options come in pairs: fva(model, ''percent'', 95, ...).');
@@ -35,10 +36,19 @@ function value = option_value(name, value, problem)
     case 'reactions'
       value = reaction_numbers(value, problem);
     case 'solver'
-      if ~ischar(value) || ~any(strcmpi(value, {'glpk', 'cplex'}))
-        error('fva:badOption', 'solver must be ''glpk'' or ''cplex''.');
+      if ~ischar(value) || ~any(strcmpi(value, {'glpk', 'clp', 'cplex'}))
+        error('fva:badOption', 'solver must be ''glpk'', ''clp'' or ''cplex''.');
       end
       value = lower(value);
+    case 'checkpoint'
+      if ~(ischar(value) && (isrow(value) || isempty(value)))
+        error('fva:badOption', 'checkpoint must be the name of a folder, as text.');
+      end
+    case 'threads'
+      if ~isnumeric(value) || ~isscalar(value) || ~(value >= 1 && value <= 4096) || value ~= fix(value)
+        error('fva:badOption', 'threads must be a whole number from 1 to 4096.');
+      end
+      value = double(value);
     case 'workers'
       if ~isnumeric(value) || ~isscalar(value) || ~(value >= 1) || value ~= fix(value)
         error('fva:badOption', 'workers must be a whole number of at least 1.');

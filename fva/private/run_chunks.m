@@ -1,35 +1,19 @@
-function parts = run_chunks(problem, chunks, workers, withVectors, progress)
+function parts = run_chunks(problem, chunks, workers, withVectors, run)
 % Solve every chunk: in this process, paced, or on parallel workers.
-  count = numel(chunks);
-  if workers == 1 && progress.on
-    parts = run_paced(problem, chunks{1}, withVectors, progress);
+  if isempty(chunks)
+    parts = {};
+  elseif workers == 1 && run.progress.on
+    parts = run_paced(problem, chunks{1}, withVectors, run);
   elseif workers == 1
-    parts = {solve_chunk(problem, chunks{1}, withVectors, progress)};
+    parts = {solve_and_keep(problem, chunks{1}, withVectors, run)};
   elseif exist('OCTAVE_VERSION', 'builtin')
-    load_parallel_package();
-    % The workers reach fva's subfunctions only through a handle, and get
-    % the model once with the job, not once per chunk: sending it is slow.
-    solve = @solve_chunk_safely;
-    numbers = rmfield(problem, 'rxns');
-    job = @(list) solve(numbers, list, withVectors, progress);
-    parts = parcellfun(workers, job, chunks, 'UniformOutput', false, 'VerboseLevel', 0);
+    parts = run_with_parcellfun(problem, chunks, workers, withVectors, run);
   else
-    parts = run_with_parfor(problem, chunks, workers, withVectors, progress);
+    parts = run_with_parfor(problem, chunks, workers, withVectors, run);
   end
-  for i = 1:count
+  for i = 1:numel(parts)
     if isfield(parts{i}, 'failure')
       rethrow(parts{i}.failure);
-    end
-  end
-end
-
-function load_parallel_package()
-  if ~exist('parcellfun', 'file')
-    try
-      pkg('load', 'parallel');
-    catch
-      error('fva:noParallel', ['workers above 1 need the parallel package of Octave ' ...
-                               '(Debian: apt-get install octave-parallel).']);
     end
   end
 end

@@ -1,4 +1,4 @@
-function parts = run_paced(problem, list, withVectors, progress)
+function parts = run_paced(problem, list, withVectors, run)
 % One worker with progress: a short first call gives the pace, the rest goes in long calls.
   % One worker can report only between plug-in calls, and every call
   % solves the optimum again and starts its sweep cold. So a short first
@@ -6,7 +6,7 @@ function parts = run_paced(problem, list, withVectors, progress)
   k = numel(list);
   first = ceil(k / 16);
   started = tic;
-  parts = {solve_chunk(problem, list(1:first), withVectors, progress)};
+  parts = {solve_and_keep(problem, list(1:first), withVectors, run)};
   rest = list(first + 1:end);
   if isempty(rest)
     return
@@ -17,6 +17,6 @@ function parts = run_paced(problem, list, withVectors, progress)
   parts = [parts, cell(1, count)];
   chunks = split_list(rest, count);
   for i = 1:count
-    parts{i + 1} = solve_chunk(problem, chunks{i}, withVectors, progress);
+    parts{i + 1} = solve_and_keep(problem, chunks{i}, withVectors, run);
   end
 end

@@ -7,7 +7,7 @@ function test_fva()
   n = numel(toy.rxns);
   [fmin, fmax, opt, ~] = bandmoor(toy.c, toy.S, toy.b, toy.csense, toy.lb, toy.ub, 100, -1, (1:n)');
 
-  r = fva(toy);                          % percent 100 by default
+  r = fva(toy, 'workers', 1);     % percent 100 by default; the plug-ins
   assert(isequal(r.rxns, toy.rxns) && r.objective == opt && r.status.code == 0);
   assert(isequal(r.min, fmin) && isequal(r.max, fmax) && ~isfield(r, 'fba'));
   assert(ischar(r.status.message) && isempty(r.status.reaction));
@@ -24,17 +24,18 @@ function test_fva()
   check_no_optimum();
   check_failed_reaction(toy);
   check_memory_shortage(toy);
+  check_checkpoint(toy);
 
   % The CPLEX plug-in gives the same ranges.
-  c = fva(toy, 'solver', 'cplex', 'percent', 100);
-  g = fva(toy, 'percent', 100);
+  c = fva(toy, 'workers', 1, 'solver', 'cplex', 'percent', 100);
+  g = fva(toy, 'workers', 1, 'percent', 100);
   expect_close([c.min; c.max], [g.min; g.max], 1e-6, 'cplex against glpk');
 
   % Progress, when asked for, ends on the count of reactions done.
-  text = evalc('p = fva(toy, ''progress'', true);');
+  text = evalc('p = fva(toy, ''workers'', 1, ''progress'', true);');
   assert(~isempty(strfind(text, sprintf('%d of %d reactions done in', n, n))), text);
   expect_close([p.min; p.max], [r.min; r.max], 1e-9, 'with progress, in two chunks');
-  assert(isempty(evalc('fva(toy);')), 'a quick run shows no progress');
+  assert(isempty(evalc('fva(toy, ''workers'', 1);')), 'a quick run shows no progress');
 end
 
 function check_selection(toy, fmin, fmax)
@@ -51,11 +52,11 @@ function check_selection(toy, fmin, fmax)
   };
   for i = 1:size(cases, 1)
     want = cases{i, 2}(:);
-    r = fva(toy, 'reactions', cases{i, 1});
+    r = fva(toy, 'workers', 1, 'reactions', cases{i, 1});
     assert(isequal(r.rxns, toy.rxns(want)), 'case %d: ids', i);
     assert(isequal(r.min, fmin(want)) && isequal(r.max, fmax(want)), 'case %d: values', i);
   end
-  [lo, hi, status] = fva(toy, 'reactions', {'PGI'});
+  [lo, hi, status] = fva(toy, 'workers', 1, 'reactions', {'PGI'});
   assert(lo == fmin(3) && hi == fmax(3) && status.code == 0);
 end
 
@@ -63,25 +64,25 @@ function check_defaults(toy, full)
   % Without b, csense, osense and rxns the model means the same.
   bare = rmfield(toy, {'b', 'csense', 'osense', 'rxns'});
   bare.lb = bare.lb';                    % rows are fine
-  r = fva(bare);
+  r = fva(bare, 'workers', 1);
   assert(isequal(r.min, full.min) && isequal(r.max, full.max));
   assert(strcmp(r.rxns{13}, 'R13'));
   % Minimising: the objective row now holds biomass down.
   toy.osense = 1;
   toy.c = -toy.c;
-  r = fva(toy, 'reactions', 'BIOMASS');
+  r = fva(toy, 'workers', 1, 'reactions', 'BIOMASS');
   expect_close([r.objective, r.min, r.max], [-full.objective, full.min(13), full.max(13)], ...
                1e-6, 'minimising');
   % COBRA's osenseStr where osense is missing; csense as a cell of letters.
   toy = rmfield(toy, 'osense');
   toy.osenseStr = 'min';
   toy.csense = cellstr(toy.csense);
-  s = fva(toy, 'reactions', 'BIOMASS');
+  s = fva(toy, 'workers', 1, 'reactions', 'BIOMASS');
   assert(isequal([s.objective s.min s.max], [r.objective r.min r.max]), 'osenseStr min');
 end
 
 function check_flux_vectors(toy)
-  r = fva(toy, 'reactions', {'PGI', 'EX_ac', 'PGI'}, 'fluxVectors', true);
+  r = fva(toy, 'workers', 1, 'reactions', {'PGI', 'EX_ac', 'PGI'}, 'fluxVectors', true);
   n = numel(toy.rxns);
   assert(isequal(size(r.fba), [n 1]) && isequal(size(r.minFluxes), [n 3]));
   expect_close(toy.c' * r.fba, r.objective, 1e-9, 'objective of the optimum');
@@ -116,6 +117,7 @@ function check_errors(toy)
     {},                      {'percent', 120},               'fva:badOption',      'percent'
     {},                      {'workers', 0},                 'fva:badOption',      'workers'
     {},                      {'solver', 'clp'},              'fva:badOption',      'solver'
+    {},                      {'checkpoint', 5},              'fva:badOption',      'checkpoint'
     {},                      {'percent'},                    'fva:badOption',      'pairs'
     {'S', flat.S},           {'solver', 'cplex'},            'fva:refused',        'must be non-zero'
     {'S', flat.S},           {'solver', 'cplex', 'workers', 2}, 'fva:refused',     'must be non-zero'
@@ -130,7 +132,7 @@ function check_errors(toy)
       model = rmfield(model, 'osense');
     end
     try
-      fva(model, opts{:});
+      fva(model, 'workers', 1, opts{:});
       error('case %d was accepted', i);
     catch err
       assert(strcmp(err.identifier, id), 'case %d: %s: %s', i, err.identifier, err.message);
@@ -138,7 +140,7 @@ function check_errors(toy)
     end
   end
   try
-    fva(rmfield(toy, 'c'));
+    fva(rmfield(toy, 'c'), 'workers', 1);
     error('a model without c was accepted');
   catch err
     assert(~isempty(strfind(err.message, 'no field c')), err.message);
@@ -149,10 +151,10 @@ function check_no_optimum()
   % mini is infeasible as published: status 1, no values, and a warning
   % only where no status is returned.
   s = load(fullfile(models_dir(), 'mini.mat'));
-  r = fva(s.model);
+  r = fva(s.model, 'workers', 1);
   assert(r.status.code == 1 && all(isnan([r.min; r.max; r.objective])));
   lastwarn('');
-  [lo, hi] = fva(s.model);
+  [lo, hi] = fva(s.model, 'workers', 1);
   [~, id] = lastwarn();
   assert(strcmp(id, 'fva:notSolved') && all(isnan([lo; hi])));
 end
@@ -166,7 +168,7 @@ function check_missing_plugin(toy)
   restore = onCleanup(@() rmpath(folders{:}));
   for solver = {'glpk', 'cplex'}
     try
-      fva(toy, 'solver', solver{1});
+      fva(toy, 'workers', 1, 'solver', solver{1});
       error('fva ran with the help file of the %s plug-in alone', solver{1});
     catch err
       assert(strcmp(err.identifier, 'fva:noSolver'), '%s: %s', err.identifier, err.message);
@@ -188,11 +190,11 @@ function check_model_file(toy)
   save('-v7', file, 'model');
   restore = onCleanup(@() delete(file));
   if exist('fvaread', 'file')
-    r = fva(file);
-    assert(isequal([r.min r.max], [fva(toy).min fva(toy).max]), 'a model read from a file');
+    r = fva(file, 'workers', 1);
+    assert(isequal([r.min r.max], [fva(toy, 'workers', 1).min fva(toy, 'workers', 1).max]), 'a model read from a file');
   else
     try
-      fva(file);
+      fva(file, 'workers', 1);
       error('a file name was taken without fvaread');
     catch err
       assert(strcmp(err.identifier, 'fva:noReader'), err.message);
@@ -217,7 +219,7 @@ function check_warnings(toy)
     lastwarn('');
     model = cases{i, 1};
     options = cases{i, 2};
-    evalc('r = fva(model, ''reactions'', 13, options{:});');   % keeps the log clean
+    evalc('r = fva(model, ''workers'', 1, ''reactions'', 13, options{:});');   % keeps the log clean
     [message, id] = lastwarn();
     assert(strcmp(id, cases{i, 3}), 'case %d: warning %s (%s)', i, id, message);
     assert(r.status.code == 0, 'case %d still runs', i);
@@ -247,7 +249,7 @@ function check_held_objective(toy)
     bound = z + osense * (1 - percent / 100) * abs(z);
     [lo, hi, zr] = fva_reference(model, 200 - percent, 1:13);
     for solver = {'glpk', 'cplex'}
-      r = fva(model, 'percent', percent, 'solver', solver{1});
+      r = fva(model, 'workers', 1, 'percent', percent, 'solver', solver{1});
       what = sprintf('case %d (%s)', i, solver{1});
       assert(r.status.code == 0, '%s: %s', what, r.status.message);
       expect_close([r.objective r.held], [z bound], 1e-6, [what ' optimum and bound']);
@@ -285,7 +287,7 @@ function check_failed_reaction(toy)
                  'max', 'the largest flux of reaction PGI');
   for i = 1:size(cases, 1)
     setenv('FAKE_FAIL_MAX', ifelse_text(strcmp(cases{i, 1}, 'max'), 'yes', ''));
-    r = fva(toy, 'reactions', 1:5, cases{i, 2}{:});
+    r = fva(toy, 'workers', 1, 'reactions', 1:5, cases{i, 2}{:});
     assert(r.status.code == 2 && strcmp(r.status.reaction, 'PGI'), 'case %d: %s', i, ...
            r.status.message);
     assert(~isempty(strfind(r.status.message, words.(cases{i, 1}))), r.status.message);
@@ -331,7 +333,7 @@ function check_memory_shortage(toy)
   for i = 1:size(cases, 1)
     setenv('FAKE_MEMORY', cases{i, 2});
     try
-      fva(toy, 'solver', cases{i, 1});
+      fva(toy, 'workers', 1, 'solver', cases{i, 1});
       error('case %d was accepted', i);
     catch err
       assert(strcmp(err.identifier, cases{i, 3}), 'case %d: %s: %s', i, err.identifier, ...
@@ -340,4 +342,35 @@ function check_memory_shortage(toy)
     end
   end
   setenv('FAKE_MEMORY', '');
+end
+
+function check_checkpoint(toy)
+  % A checkpoint folder answers what it holds and refuses another analysis;
+  % a run with all of it kept calls no plug-in.
+  folder = tempname();
+  restore = onCleanup(@() confirm_and_remove(folder));
+  r = fva(toy, 'reactions', [3 10], 'checkpoint', folder);
+  [~, noPlugins] = fake_plugins('  error(''fake:called'', ''the plug-in was called'');');
+  again = fva(toy, 'reactions', [10 3 10], 'checkpoint', folder);
+  assert(isequal([again.min again.max], [r.min([2 1 2]) r.max([2 1 2])]), ...
+         'kept values in the order asked');
+  clear noPlugins
+  refusals = {
+    {'percent', 50, 'checkpoint', folder},   'another analysis'
+    {'threads', 2, 'checkpoint', folder},    'checkpoint keeps the chunks'
+  };
+  for i = 1:size(refusals, 1)
+    try
+      fva(toy, refusals{i, 1}{:});
+      error('checkpoint refusal %d was accepted', i);
+    catch err
+      assert(strcmp(err.identifier, 'fva:badOption'), err.message);
+      assert(~isempty(strfind(err.message, refusals{i, 2})), err.message);
+    end
+  end
+end
+
+function confirm_and_remove(folder)
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(folder, 's');
 end

@@ -5,7 +5,7 @@ function test_fva_parallel()
   model = s.model;
   n = numel(model.rxns);
   asked = [n:-3:1, 5, 5, 1:2:n]';
-  one = fva(model, 'reactions', asked, 'fluxVectors', true);
+  one = fva(model, 'reactions', asked, 'fluxVectors', true, 'workers', 1);
   two = fva(model, 'reactions', model.rxns(asked), 'fluxVectors', true, 'workers', 2);
   assert(isequal(two.rxns, one.rxns) && two.status.code == 0);
   expect_close([two.min; two.max; two.objective], [one.min; one.max; one.objective], 1e-6, ...

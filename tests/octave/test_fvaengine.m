@@ -9,7 +9,20 @@ function test_fvaengine()
   check_failures_named(d);
   check_progress();
   check_refusals();
+  check_auto_solver();
   check_not_built();
+end
+
+function check_auto_solver()
+  % 'auto' takes GLPK for small models and CLP from 7,000 reactions.
+  for n = [6999 7000]
+    S = sparse(ones(1, n));
+    e = fvaengine([1; zeros(n - 1, 1)], S, 1, 'L', zeros(n, 1), ones(n, 1), -1, [1; n], ...
+                  struct('solver', 'auto'));
+    want = {'glpk', 'clp'}{1 + (n >= 7000)};
+    assert(strcmp(e.solver, want) && e.status == 0, '%d reactions: %s', n, e.solver);
+    expect_close([e.min; e.max], [0.9; 0; 1; 0.1], 1e-9, sprintf('%d reactions', n));
+  end
 end
 
 function [lo, hi, e] = engine(model, list, options)

@@ -33,4 +33,16 @@ function test_fvaread_models()
       expect_close(mine.max, theirs.max, 1e-9, [files{i} ' maxima']);
     end
   end
+
+  % What modellers use next, as cobrapy 0.26 reads it from the same file.
+  model = fvaread(fullfile(here, 'source', 'e_coli_core.xml.gz'));
+  [~, at] = ismember({'CYTBD'; 'SUCDi'}, model.rxns);
+  assert(isequal(model.rxnNames(at), {'Cytochrome oxidase bd (ubiquinol-8: 2 protons)'; ...
+                                      'Succinate dehydrogenase (irreversible)'}), 'rxnNames');
+  assert(isequal(model.grRules(at), {'(b0978 and b0979) or (b0733 and b0734)'; ...
+                                     'b0723 and b0721 and b0722 and b0724'}), 'grRules');
+  assert(isequal(model.subSystems(at), {'Oxidative Phosphorylation'; 'Oxidative Phosphorylation'}), ...
+         'subSystems');
+  assert(numel(model.genes) == 137 && all(ismember({'b0978'; 'b0724'}, model.genes)), 'genes');
+  assert(strcmp(model.metNames{strcmp(model.mets, 'glc__D_e')}, 'D-Glucose'), 'metNames');
 end

@@ -7,6 +7,7 @@ function test_readsbml_cases()
     'not_sbml.xml',                      'root element is <html>'
     'empty.xml',                         'the file is empty'
     'truncated.xml.gz',                  'ends before its data'
+    'damaged.xml.gz',                    'compressed data is damaged'
     'no_fbc.xml',                        'no flux-balance data'
     'empty_model.xml',                   'has no reactions'
     'missing_species.xml',               'names the species ''M_nowhere_c'', which the model does not define'
@@ -60,11 +61,13 @@ function test_readsbml_cases()
     'toy_fbc2.xml',                 {},                         toy
     'toy_fbc2.xml.gz',              {},                         toy
     'compressed_without_gz.xml',    {},                         toy
+    'bom.xml',                      {},                         toy
     'toy_fbc2.xml',                 {'stripPrefixes', false},   prefixed
     'inf_bound.xml',                {},                         inf_bound
     'minimise.xml',                 {},                         minimise
     'no_objective.xml',             {},                         struct('c', [0; 0; 0], 'osense', -1)
     'cobra_l2.xml',                 {},                         cobra
+    'cobra_l3_local.xml',           {},                         cobra      % local parameters
     'toy_fbc1.xml',                 {},                         fbc1
   };
   for i = 1:size(read, 1)

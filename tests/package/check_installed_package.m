@@ -1,12 +1,13 @@
-function check_installed_package()
+function check_installed_package(modelFile)
 % CHECK_INSTALLED_PACKAGE  What a user sees after pkg load: the plug-ins
-% are MEX files with their help, and fva runs the toy model on both.
-  for name = {'bandmoor', 'bandwick', 'readsbml', 'fva', 'fvaplot', 'fvaread'}
+% are MEX files with their help, fva runs the toy model on both plug-ins,
+% and a model file goes through fva into a table.
+  for name = {'bandmoor', 'bandwick', 'readsbml', 'fva', 'fvaplot', 'fvaread', 'fvawrite', 'fvashow'}
     if isempty(strfind(help(name{1}), upper(name{1})))
       error('help %s does not show its help text', name{1});
     end
   end
-  for name = {'bandmoor', 'bandwick', 'readsbml'}
+  for name = {'bandmoor', 'bandmoor32', 'bandwick', 'bandwick32', 'readsbml'}
     if exist(name{1}) ~= 3
       error('%s is not a MEX file after pkg load (exist gives %d)', name{1}, exist(name{1}));
     end
@@ -19,5 +20,12 @@ function check_installed_package()
             solver{1}, r.status.code, r.max(13), r.objective);
     end
   end
-  printf('fva on the toy model from %s: optimum %.6g\n', pwd(), r.objective);
+  r = fva(modelFile);
+  fvawrite(r, 'ranges.tsv');
+  rows = numel(strsplit(strtrim(fileread('ranges.tsv')), "\n"));
+  if r.status.code ~= 0 || rows ~= numel(r.rxns) + 1
+    error('fva on %s from the package gave status %d and a table of %d lines', modelFile, r.status.code, rows);
+  end
+  printf('fva from %s: the toy model and %s (%d reactions) analysed and tabled\n', ...
+         pwd(), modelFile, numel(r.rxns));
 end

@@ -1,0 +1,26 @@
+function r = run_loopless(problem, opts, args)
+% Loopless ranges of the asked reactions, on the threads of FVALOOPLESS.
+  names = args(1:2:end);
+  if any(cellfun(@(a) ischar(a) && strcmpi(a, 'workers'), names)) || strcmp(opts.solver, 'cplex')
+    error('fva:badOption', ['loopless runs on the threads of this process, with glpk or ' ...
+                            'clp: it takes neither workers nor cplex.']);
+  end
+  if exist('fvaloopless') ~= 3  %#ok<EXIST> only the built MEX file can run
+    error('fva:noSolver', 'fvaloopless is not built: run make.');
+  end
+  asked = opts.reactions(:);
+  options = struct('percent', opts.percent, 'threads', opts.threads, ...
+                   'solver', opts.solver, 'fluxVectors', opts.fluxVectors);
+  try
+    e = fvaloopless(problem.c, problem.S, problem.b, problem.csense, problem.lb, problem.ub, ...
+                    problem.osense, asked, options);
+  catch failure
+    if strcmp(failure.identifier, 'fvaloopless:badInput')
+      error('fva:refused', 'Loopless FVA refused the model: %s', failure.message);
+    elseif strcmp(failure.identifier, 'fvaloopless:outOfMemory')
+      error('fva:outOfMemory', 'Loopless FVA ran out of memory; without flux vectors it needs less.');
+    end
+    rethrow(failure);
+  end
+  r = loopless_result(problem, opts, asked, e);
+end

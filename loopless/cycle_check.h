@@ -1,0 +1,32 @@
+// Whether a flux vector holds an internal cycle: a nonzero u with
+// S_loop u = 0 that flows only where the vector flows, in its direction.
+#ifndef LOOPLESS_CYCLE_CHECK_H
+#define LOOPLESS_CYCLE_CHECK_H
+
+#include "loop_lp.h"
+#include "loop_network.h"
+
+#include <memory>
+
+namespace loopless {
+
+// A flux of at most this size counts as zero in the loop law.
+const double ZERO_FLUX = 1e-8;
+
+class CycleCheck {
+public:
+    CycleCheck(const LpModel &model, const LoopNetwork &net);
+    // true: a cycle found; false: the vector is loop-free. Throws when the
+    // solver fails.
+    bool hasCycle(const double *flux);
+    long long lps() const { return lps_; }
+
+private:
+    const LoopNetwork &net_;
+    std::unique_ptr<LoopLp> lp_;
+    long long lps_ = 0;
+};
+
+}  // namespace loopless
+
+#endif

@@ -1,0 +1,110 @@
+// The loop-law programme on GLPK's branch and bound (glp_intopt).
+#include "loop_law_milp.h"
+
+#include <glpk.h>
+
+#include <cmath>
+
+namespace loopless {
+
+namespace {
+
+int glpkBoundType(double lower, double upper)
+{
+    bool hasLower = std::isfinite(lower), hasUpper = std::isfinite(upper);
+    if (hasLower && hasUpper)
+        return lower == upper ? GLP_FX : GLP_DB;
+    if (hasLower)
+        return GLP_LO;
+    return hasUpper ? GLP_UP : GLP_FR;
+}
+
+
+class GlpkLoopLawMilp : public LoopLawMilp {
+public:
+    GlpkLoopLawMilp(const MilpModel &milp, const std::atomic<bool> *cancel)
+        : milp_(milp), cancel_(cancel), problem_(glp_create_prob())
+    {
+        glp_term_out(GLP_OFF);
+        glp_add_rows(problem_, milp.rows);
+        glp_add_cols(problem_, milp.columns);
+        for (int i = 0; i < milp.rows; i++)
+            glp_set_row_bnds(problem_, i + 1, glpkBoundType(milp.rowLower[i], milp.rowUpper[i]),
+                             milp.rowLower[i], milp.rowUpper[i]);
+        for (int j = 0; j < milp.columns; j++) {
+            setBounds(j, milp.columnLower[j], milp.columnUpper[j]);
+            if (milp.integer[j])
+                glp_set_col_kind(problem_, j + 1, GLP_IV);
+        }
+        std::vector<int> rows(1, 0), columns(1, 0);
+        std::vector<double> values(1, 0.0);
+        for (size_t t = 0; t < milp.entryValues.size(); t++) {
+            rows.push_back(milp.entryRows[t] + 1);
+            columns.push_back(milp.entryColumns[t] + 1);
+            values.push_back(milp.entryValues[t]);
+        }
+        glp_load_matrix(problem_, (int)milp.entryValues.size(), rows.data(), columns.data(),
+                        values.data());
+    }
+    ~GlpkLoopLawMilp() override { glp_delete_prob(problem_); }
+
+    MilpAnswer solve(const std::vector<double> &objective, int sense, int column, double atLeast,
+                     double atMost, double seconds) override
+    {
+        for (int j = 0; j < milp_.fluxes; j++)
+            glp_set_obj_coef(problem_, j + 1, objective[j]);
+        glp_set_obj_dir(problem_, sense == 1 ? GLP_MIN : GLP_MAX);
+        if (column >= 0)
+            setBounds(column, std::fmax(atLeast, milp_.columnLower[column]),
+                      std::fmin(atMost, milp_.columnUpper[column]));
+        glp_iocp params;
+        glp_init_iocp(&params);
+        params.msg_lev = GLP_MSG_OFF;
+        params.presolve = GLP_ON;
+        params.tol_int = 1e-9;
+        params.tm_lim = (int)std::fmin(seconds * 1000, 2e9);
+        params.cb_func = stopWhenCancelled;
+        params.cb_info = (void *)cancel_;
+        int code = glp_intopt(problem_, &params);
+        MilpAnswer answer;
+        int status = glp_mip_status(problem_);
+        if (code == GLP_ENOPFS || code == GLP_ENODFS || (code == 0 && status == GLP_NOFEAS)) {
+            answer.status = SolveStatus::Infeasible;
+        } else if (code == 0 && status == GLP_OPT) {
+            answer.status = SolveStatus::Optimal;
+            answer.value = glp_mip_obj_val(problem_);
+            answer.x.resize(milp_.columns);
+            for (int j = 0; j < milp_.columns; j++)
+                answer.x[j] = glp_mip_col_val(problem_, j + 1);
+        }
+        if (column >= 0)
+            setBounds(column, milp_.columnLower[column], milp_.columnUpper[column]);
+        return answer;
+    }
+
+private:
+    static void stopWhenCancelled(glp_tree *tree, void *info)
+    {
+        const std::atomic<bool> *cancel = (const std::atomic<bool> *)info;
+        if (cancel != nullptr && *cancel)
+            glp_ios_terminate(tree);
+    }
+
+    void setBounds(int j, double lower, double upper)
+    {
+        glp_set_col_bnds(problem_, j + 1, glpkBoundType(lower, upper), lower, upper);
+    }
+
+    const MilpModel &milp_;
+    const std::atomic<bool> *cancel_;
+    glp_prob *problem_;
+};
+
+}  // namespace
+
+std::unique_ptr<LoopLawMilp> createGlpkLoopLawMilp(const MilpModel &milp, const std::atomic<bool> *cancel)
+{
+    return std::make_unique<GlpkLoopLawMilp>(milp, cancel);
+}
+
+}  // namespace loopless

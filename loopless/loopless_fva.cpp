@@ -1,0 +1,351 @@
+// runLooplessFva: checks, the loopless optimum and its held row, the two
+// passes over the reaction ends, and the result in the caller's order.
+#include "loopless_fva.h"
+
+#include "cycle_check.h"
+#include "loop_components.h"
+#include "loop_law_milp.h"
+#include "loopless_run.h"
+#include "orthant_lp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <thread>
+
+#include <sched.h>
+
+namespace loopless {
+
+namespace {
+
+const double INF = std::numeric_limits<double>::infinity();
+
+void refuse(const std::string &what)
+{
+    throw std::invalid_argument("runLooplessFva: " + what);
+}
+
+void checkModel(const LpModel &model)
+{
+    if (model.rows < 1 || model.columns < 1)
+        refuse("the model needs at least one row and one column (rows " + std::to_string(model.rows) +
+               ", columns " + std::to_string(model.columns) + ")");
+    size_t n = (size_t)model.columns, m = (size_t)model.rows;
+    if (model.columnStarts.size() != n + 1 || model.columnStarts[0] != 0)
+        refuse("columnStarts must have columns + 1 entries starting at 0");
+    for (size_t j = 0; j < n; j++)
+        if (model.columnStarts[j + 1] < model.columnStarts[j])
+            refuse("columnStarts decreases at column " + std::to_string(j));
+    size_t nnz = (size_t)model.columnStarts[n];
+    if (model.rowIndices.size() != nnz || model.values.size() != nnz)
+        refuse("rowIndices and values must have columnStarts[columns] entries");
+    for (size_t t = 0; t < nnz; t++) {
+        if (model.rowIndices[t] < 0 || model.rowIndices[t] >= model.rows)
+            refuse("row index " + std::to_string(model.rowIndices[t]) + " is outside the rows");
+        if (!std::isfinite(model.values[t]))
+            refuse("a coefficient of S is not finite");
+    }
+    if (model.rhs.size() != m || model.rowSenses.size() != m)
+        refuse("rhs and rowSenses must have one entry per row");
+    for (size_t i = 0; i < m; i++) {
+        if (!std::isfinite(model.rhs[i]))
+            refuse("right-hand side " + std::to_string(i) + " is not finite");
+        char sense = model.rowSenses[i];
+        if (sense != 'E' && sense != 'G' && sense != 'L')
+            refuse(std::string("row sense '") + sense + "' is none of E, G, L");
+    }
+    if (model.objective.size() != n || model.lower.size() != n || model.upper.size() != n)
+        refuse("objective, lower and upper must have one entry per column");
+    for (size_t j = 0; j < n; j++) {
+        if (!std::isfinite(model.objective[j]))
+            refuse("objective coefficient " + std::to_string(j) + " is not finite");
+        if (std::isnan(model.lower[j]) || std::isnan(model.upper[j]) || model.lower[j] > model.upper[j] ||
+            model.lower[j] == INF || model.upper[j] == -INF)
+            refuse("the bounds of column " + std::to_string(j) + " are not an interval");
+    }
+    if (model.objectiveSense != -1 && model.objectiveSense != 1)
+        refuse("objectiveSense must be -1 (maximise) or 1 (minimise)");
+}
+
+void checkOptions(const Options &options, const LpModel &model)
+{
+    if (!(options.percent >= 0 && options.percent <= 100))
+        refuse("percent must be from 0 to 100");
+    for (int j : options.reactions)
+        if (j < 0 || j >= model.columns)
+            refuse("reaction " + std::to_string(j) + " is not a column of the model");
+    if (options.threads < 0)
+        refuse("threads must be 0 (every core) or more");
+    if (!options.internal.empty() && options.internal.size() != (size_t)model.columns)
+        refuse("internal must be empty or have one entry per column");
+    if (!(options.potentialBound > 1 && std::isfinite(options.potentialBound)))
+        refuse("potentialBound must be a finite number above 1");
+    if (!(options.milpSecondsPerReaction > 0))
+        refuse("milpSecondsPerReaction must be positive");
+}
+
+// Infinite bounds become this, ten times past the largest finite one.
+double boundCap(const LpModel &model)
+{
+    double largest = 1000;
+    for (int j = 0; j < model.columns; j++)
+        for (double bound : {model.lower[j], model.upper[j]})
+            if (std::isfinite(bound))
+                largest = std::fmax(largest, std::fabs(bound));
+    return 10 * largest;
+}
+
+int threadCount(const Options &options)
+{
+    if (options.threads > 0)
+        return options.threads;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool objectiveInLoops(const LooplessRun &run)
+{
+    for (int j : run.net.loopReactions)
+        if (run.capped.objective[j] != 0)
+            return true;
+    return false;
+}
+
+// A loop-free vector at the optimum (for the result) or under the held
+// row (to seed what is known); empty when its cycles cannot be removed.
+std::vector<double> cycleFreeAt(const LooplessRun &run, const std::vector<double> &flux, double rowLower,
+                                double rowUpper, long long &lps)
+{
+    OrthantLp orthant(run.capped, run.net, rowLower, rowUpper);
+    CycleCheck check(run.capped, run.net);
+    std::vector<double> out(run.capped.columns);
+    bool clean = orthant.removeCycles(flux.data(), -1, 0, out.data()) == SolveStatus::Optimal &&
+                 !check.hasCycle(out.data());
+    lps += orthant.lps() + check.lps();
+    if (!clean)
+        out.clear();
+    return out;
+}
+
+// The optimum of the model with the loop law: the ordinary optimum when
+// the objective touches no loop reaction (cycles can then be removed
+// without moving it) or when a loop-free vector reaches it; otherwise a
+// mixed-integer solve.
+SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector<double> &flux)
+{
+    int sense = run.capped.objectiveSense;
+    std::unique_ptr<LoopLp> lp = createLoopLp(run.net.solver);
+    std::string refusal = lp->load(run.capped);
+    if (!refusal.empty())
+        throw std::runtime_error(refusal);
+    SolveStatus status = lp->solveCold();
+    if (status != SolveStatus::Optimal)
+        return status;
+    *optimum = lp->objectiveValue();
+    flux.resize(run.capped.columns);
+    lp->readPrimal(flux.data());
+    lp.reset();
+    if (!objectiveInLoops(run) && !run.options->reference)
+        return status;
+    long long lps = 0;
+    std::vector<double> clean = cycleFreeAt(run, flux, sense == -1 ? *optimum : -INF,
+                                            sense == -1 ? INF : *optimum, lps);
+    if (!clean.empty()) {
+        flux = clean;
+        return status;
+    }
+    MilpModel model = buildLoopLawMilp(run.capped, run.net.loopReactions, -INF, INF, run.options->potentialBound);
+    std::unique_ptr<LoopLawMilp> milp = createLoopLawMilp(run.options->milp, model, run.options->cancel);
+    MilpAnswer answer = milp->solve(run.capped.objective, sense, -1, -INF, INF, run.options->milpSecondsPerReaction);
+    *optimum = answer.value;
+    if (answer.status == SolveStatus::Optimal)
+        flux.assign(answer.x.begin(), answer.x.begin() + run.capped.columns);
+    return answer.status;
+}
+
+// The parts of the cycle space, and which of them always keep their binaries.
+void splitIntoParts(LooplessRun &run)
+{
+    run.component = loopComponents(run.capped, run.net);
+    int parts = run.component.empty() ? 0 : *std::max_element(run.component.begin(), run.component.end()) + 1;
+    run.stickyPart.assign(parts, 0);
+    for (size_t t = 0; t < run.net.loopReactions.size(); t++) {
+        int j = run.net.loopReactions[t];
+        if (run.capped.lower[j] > 0 || run.capped.upper[j] < 0 || run.capped.objective[j] != 0)
+            run.stickyPart[run.component[t]] = 1;
+    }
+}
+
+// Held at percent of the way to the optimum in its direction.
+void holdObjective(LooplessRun &run, double optimum)
+{
+    double p = run.options->percent / 100;
+    if (run.capped.objectiveSense == -1) {
+        run.rowLower = optimum - (1 - p) * std::fabs(optimum);
+        run.rowUpper = INF;
+    } else {
+        run.rowLower = -INF;
+        run.rowUpper = optimum + (1 - p) * std::fabs(optimum);
+    }
+}
+
+double uncapped(double value, double bound, double cap)
+{
+    if (!std::isfinite(bound) && std::fabs(value) >= 0.999999 * cap)
+        return value > 0 ? INF : -INF;
+    return value;
+}
+
+void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
+              const std::vector<int> &endOfColumn, Result &result)
+{
+    const Options &options = *run.options;
+    size_t k = options.reactions.size(), n = (size_t)model.columns;
+    result.minimum.assign(k, NAN);
+    result.maximum.assign(k, NAN);
+    result.minimumBy.assign(k, '-');
+    result.maximumBy.assign(k, '-');
+    if (options.fluxVectors) {
+        result.minimumFluxes.assign(n * k, NAN);
+        result.maximumFluxes.assign(n * k, NAN);
+    }
+    Counts &counts = result.counts;
+    std::vector<char> milpReaction(n, 0);
+    for (size_t end = 0; end < shared.state.size(); end++) {
+        EndState state = shared.state[end];
+        counts.endsByInspection += state == EndState::ByInspection;
+        counts.endsByCycleRemoval += state == EndState::ByCycleRemoval;
+        counts.endsByMilp += state == EndState::ByMilp;
+        if (state == EndState::ByMilp)
+            milpReaction[run.endColumns[end]] = 1;
+        if (state == EndState::Open || state == EndState::NeedsMilp)
+            shared.fail(run.endColumns[end], "the run stopped before the reaction");
+    }
+    for (char flag : milpReaction)
+        counts.reactionsWithMilp += flag;
+    for (size_t p = 0; p < k; p++) {
+        int j = options.reactions[p];
+        for (int direction : {-1, 1}) {
+            int end = endOfColumn[j] + (direction > 0);
+            bool solved = shared.state[end] != EndState::Failed && shared.state[end] != EndState::Open &&
+                          shared.state[end] != EndState::NeedsMilp;
+            double value = solved ? uncapped(shared.value[end], direction > 0 ? model.upper[j] : model.lower[j], run.cap)
+                                  : NAN;
+            (direction > 0 ? result.maximum : result.minimum)[p] = value;
+            EndState state = shared.state[end];
+            (direction > 0 ? result.maximumBy : result.minimumBy)[p] =
+                state == EndState::ByInspection     ? 'i'
+                : state == EndState::ByCycleRemoval ? 'c'
+                : state == EndState::ByMilp         ? 'm'
+                                                    : '-';
+            if (options.fluxVectors && solved && !shared.vectors[end].empty()) {
+                std::vector<double> &into = direction > 0 ? result.maximumFluxes : result.minimumFluxes;
+                std::copy(shared.vectors[end].begin(), shared.vectors[end].end(), into.begin() + p * n);
+            }
+        }
+    }
+    counts.lps = shared.lps + run.net.lps;
+    if (options.cancel != nullptr && *options.cancel) {
+        result.status = STATUS_CANCELLED;
+        result.message = "loopless FVA was cancelled; the ends not reached are NaN";
+    } else if (shared.failedColumn >= 0 || !shared.failure.empty()) {
+        result.status = STATUS_REACTION_FAILED;
+        result.failedReaction = shared.failedColumn;
+        result.message = shared.failedColumn >= 0
+                             ? "loopless FVA: reaction " + std::to_string(shared.failedColumn + 1) + ": " +
+                                   shared.failure
+                             : "loopless FVA: " + shared.failure;
+    } else {
+        result.message = "loopless FVA ran to its end";
+    }
+}
+
+}  // namespace
+
+Result runLooplessFva(const LpModel &model, const Options &options)
+{
+    checkModel(model);
+    checkOptions(options, model);
+    Result result;
+    LooplessRun run;
+    run.options = &options;
+    run.cap = boundCap(model);
+    run.capped = cappedModel(model, run.cap);
+    std::vector<char> internal = options.internal.empty() ? internalReactions(model) : options.internal;
+    run.net = options.reference ? everyInternalReaction(run.capped, internal, options.lpSolver)
+                                : findLoopNetwork(run.capped, internal, options.lpSolver);
+    result.counts.internalReactions = (int)std::count(internal.begin(), internal.end(), 1);
+    result.counts.loopReactions = (int)run.net.loopReactions.size();
+
+    // The loopless optimum and the row that holds it.
+    double optimum = NAN;
+    std::vector<double> optimumFlux;
+    SolveStatus status = looplessOptimum(run, &optimum, optimumFlux);
+    endLoopLpThread();
+    if (status != SolveStatus::Optimal) {
+        result.status = STATUS_INITIAL_FAILED;
+        result.objective = NAN;
+        result.message = status == SolveStatus::Infeasible ? "loopless FVA: the model has no feasible flux vector"
+                         : status == SolveStatus::Unbounded ? "loopless FVA: the model's objective is unbounded"
+                                                            : "loopless FVA: the model's optimum was not found";
+        result.minimum.assign(options.reactions.size(), NAN);
+        result.maximum.assign(options.reactions.size(), NAN);
+        return result;
+    }
+    result.objective = optimum;
+    holdObjective(run, optimum);
+    result.heldTarget = run.capped.objectiveSense == -1 ? run.rowLower : run.rowUpper;
+
+    // Each distinct listed column has two ends: its minimum, then its maximum.
+    std::vector<int> endOfColumn(model.columns, -1);
+    for (int j : options.reactions)
+        if (endOfColumn[j] < 0) {
+            endOfColumn[j] = (int)run.endColumns.size();
+            run.endColumns.insert(run.endColumns.end(), {j, j});
+            run.endDirections.insert(run.endDirections.end(), {-1, 1});
+        }
+    int ends = (int)run.endColumns.size();
+    SharedState shared(model.columns, ends, options.fluxVectors);
+    long long seedLps = 0;
+    if (!options.reference) {
+        std::vector<double> seed = objectiveInLoops(run) ? optimumFlux
+                                                         : cycleFreeAt(run, optimumFlux, run.rowLower,
+                                                                       run.rowUpper, seedLps);
+        if (!seed.empty())
+            shared.publish(seed);
+    }
+    if (options.fluxVectors) {
+        result.fba = objectiveInLoops(run) || options.reference
+                         ? optimumFlux
+                         : cycleFreeAt(run, optimumFlux, run.capped.objectiveSense == -1 ? optimum : -INF,
+                                       run.capped.objectiveSense == -1 ? INF : optimum, seedLps);
+        if (result.fba.empty())
+            result.fba = optimumFlux;
+    }
+    endLoopLpThread();
+    int threads = std::min(threadCount(options), std::max(1, ends / 8));
+    runOnThreads(threads, shared, settleByLinearProgrammes, run);
+    for (int end = 0; end < ends; end++)
+        if (shared.state[end] == EndState::NeedsMilp)
+            shared.milpEnds.push_back(end);
+    int open = (int)shared.milpEnds.size();
+    if (open > 0 && !options.reference)
+        splitIntoParts(run);
+    if (options.report != nullptr) {
+        std::string line = "linear pass done: " + std::to_string(run.net.loopReactions.size()) +
+                           " loop reactions, " + std::to_string(open) + " ends left for the mixed-integer pass";
+        options.report(line.c_str());
+    }
+    if (open > 0)
+        runOnThreads(std::min(threadCount(options), open), shared, settleByMilp, run);
+    shared.lps += seedLps;
+    assemble(run, model, shared, endOfColumn, result);
+    return result;
+}
+
+}  // namespace loopless

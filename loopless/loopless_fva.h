@@ -1,0 +1,98 @@
+// Loopless flux variability analysis: for each listed reaction the
+// smallest and largest flux over the flux distributions that satisfy the
+// model, hold its objective at percent of the loopless optimum, and obey
+// the loop law (no flux around a cycle of internal reactions).
+//
+//   loopless::LpModel model = ...;          // compressed-column S, b, c, ...
+//   loopless::Options options;              // percent 90, all cores
+//   options.reactions = {0, 1, 2};          // 0-based columns
+//   loopless::Result r = loopless::runLooplessFva(model, options);
+//
+// The exact answer is that of the big-M mixed-integer formulation of the
+// loop law. Most reaction ends are settled by linear programmes alone: a
+// flux vector at the ordinary bound whose cycles can be removed without
+// moving the reaction's own flux proves that the ordinary bound is also
+// the loopless one. Only the rest go to a mixed-integer solve, with binary
+// variables on the reactions that can take part in a cycle at all.
+#ifndef LOOPLESS_FVA_H
+#define LOOPLESS_FVA_H
+
+#include "fva_engine.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace loopless {
+
+// The engine's model: S in compressed-column form, b, csense, c, bounds.
+using LpModel = fvaengine::LpModel;
+
+enum class MilpSolver { Cbc, Glpk };
+
+struct Options {
+    double percent = 90;
+    std::vector<int> reactions;     // 0-based columns; may repeat
+    int threads = 0;                // 0: every core the process may use
+    MilpSolver milp = MilpSolver::Glpk;
+    fvaengine::SolverKind lpSolver = fvaengine::SolverKind::Glpk;   // linear programmes
+    bool fluxVectors = false;
+    // Reference mode: every end of every listed reaction by the full big-M
+    // formulation, one binary per internal reaction, no shortcuts.
+    bool reference = false;
+    // Internal reactions as the caller marks them (columns entries, 1 for
+    // internal); empty: a column with both a substrate and a product.
+    std::vector<char> internal;
+    // Bound of the potentials in the big-M formulation.
+    double potentialBound = 1000;
+    double milpSecondsPerReaction = 600;
+    // Set from anywhere to stop: no new reaction end is started, and a
+    // mixed-integer solve under way ends at its next node.
+    const std::atomic<bool> *cancel = nullptr;
+    // Called after each pass with a line of counts (command-line use).
+    void (*report)(const char *line) = nullptr;
+};
+
+enum {
+    STATUS_DONE = 0,
+    STATUS_INITIAL_FAILED = 1,
+    STATUS_REACTION_FAILED = 2,
+    STATUS_CANCELLED = 3
+};
+
+struct Counts {
+    int loopReactions = 0;       // reactions that can carry a cycle
+    int internalReactions = 0;
+    long long lps = 0;           // linear programmes solved (all kinds)
+    int endsByInspection = 0;    // settled by a loop-free vector seen before
+    int endsByCycleRemoval = 0;  // ordinary bound made loop-free
+    int endsByMilp = 0;          // needed a mixed-integer solve
+    int reactionsWithMilp = 0;   // reactions with at least one such end
+};
+
+struct Result {
+    std::vector<double> minimum, maximum;   // per list position
+    double objective = 0;        // the loopless optimum held
+    double heldTarget = 0;
+    int status = STATUS_DONE;
+    std::string message;
+    int failedReaction = -1;     // 0-based column of the first failure
+    Counts counts;
+    // Per list position, how each end was settled: 'i' by a loop-free
+    // vector seen before, 'c' by cycle removal, 'm' by a mixed-integer
+    // solve, '-' not settled.
+    std::string minimumBy, maximumBy;
+    // With fluxVectors: the optimum's loop-free flux vector and columns x k
+    // column-major matrices of loop-free vectors attaining each end.
+    std::vector<double> fba, minimumFluxes, maximumFluxes;
+};
+
+// Checks first: a refusal throws std::invalid_argument naming the field.
+Result runLooplessFva(const LpModel &model, const Options &options);
+
+// The reactions that have both a substrate and a product.
+std::vector<char> internalReactions(const LpModel &model);
+
+}  // namespace loopless
+
+#endif

@@ -1,0 +1,54 @@
+// One loopless run after its checks: the capped model, the loop network,
+// the held row, the reaction ends, and the two passes over the ends.
+#ifndef LOOPLESS_RUN_H
+#define LOOPLESS_RUN_H
+
+#include "loopless_state.h"
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace loopless {
+
+struct LooplessRun {
+    const Options *options = nullptr;
+    double cap = 0;
+    LpModel capped;              // infinite bounds replaced by the cap
+    LoopNetwork net;
+    double rowLower = 0, rowUpper = 0;   // the held objective row
+    std::vector<int> endColumns;         // per end: its column
+    std::vector<int> endDirections;      // per end: 1 max, -1 min
+    int threads = 1;
+    // Per loop reaction, its part of the cycle space; per part, whether
+    // its cycles cannot always be removed (a reaction held off zero, or
+    // one in the objective): such parts keep their binaries in every solve.
+    std::vector<int> component;
+    std::vector<char> stickyPart;
+};
+
+// Settles the end at bound when a loop-free vector seen reaches it.
+bool settledByKnown(const LooplessRun &run, SharedState &shared, int end, double bound);
+
+// Hands out the ends 0 .. ends-1 from next, a few at a time, to step,
+// until they are all out or cancel is set.
+void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
+              const std::function<void(int)> &step);
+
+// Pass one, by linear programmes: the ordinary bound of each end, settled
+// when a loop-free vector is known to reach it or when the cycles of its
+// attaining vector can be removed keeping its flux.
+void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared);
+
+// Pass two: the ends left, each by one mixed-integer solve that must beat
+// the best loop-free flux known, its answer made exact in its sign pattern.
+void settleByMilp(const LooplessRun &run, SharedState &shared);
+
+// Runs body(worker) on the run's threads, each thread ending its solver
+// environment; an exception in one is recorded as a failure.
+void runOnThreads(int threads, SharedState &shared, void (*body)(const LooplessRun &, SharedState &),
+                  const LooplessRun &run);
+
+}  // namespace loopless
+
+#endif

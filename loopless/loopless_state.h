@@ -1,0 +1,50 @@
+// What the threads of one loopless run share: the loop-free values known
+// for every reaction, and how each reaction end was settled.
+#ifndef LOOPLESS_STATE_H
+#define LOOPLESS_STATE_H
+
+#include "loop_network.h"
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace loopless {
+
+enum class EndState { Open, ByInspection, ByCycleRemoval, NeedsMilp, ByMilp, Failed };
+
+struct SharedState {
+    SharedState(int columns, int ends, bool keepVectors);
+
+    // Takes in a loop-free flux vector: every reaction's best known flux
+    // in each direction moves out to it where it goes further.
+    void publish(const std::vector<double> &flux);
+    // The best loop-free flux known for column (direction 1 max, -1 min),
+    // and with vectors kept, a copy of the vector that reaches it.
+    double known(int column, int direction, std::vector<double> *vector);
+    void fail(int column, const std::string &why);
+
+    bool keepVectors;
+    std::vector<EndState> state;       // per end
+    std::vector<double> value;         // per end
+    std::vector<double> ordinaryBound; // per end
+    std::vector<std::vector<double>> vectors;   // per end, with keepVectors
+    std::vector<int> milpEnds;         // the ends of the second pass, fixed before it
+    std::atomic<long long> lps{0};
+    std::atomic<int> nextEnd{0};
+    std::mutex failureLock;
+    int failedColumn = -1;
+    std::string failure;
+
+private:
+    std::mutex lock_;
+    std::vector<double> bestMax_, bestMin_;
+    std::vector<int> maxSource_, minSource_;
+    std::deque<std::vector<double>> pool_;
+};
+
+}  // namespace loopless
+
+#endif

@@ -1,0 +1,58 @@
+function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options) %#ok<INUSD,STOUT>
+%FVALOOPLESS  Loopless flux variability analysis on every core.
+%
+%   r = FVALOOPLESS(c, S, b, csense, lb, ub, osense, reactions, options)
+%   finds, for every listed reaction, its smallest and largest flux over
+%   the flux vectors that satisfy the model, hold the objective at percent
+%   of its loopless optimum, and carry no flux around a cycle of internal
+%   reactions (the loop law). The answers are those of the big-M
+%   mixed-integer formulation of the loop law, found mostly by linear
+%   programmes: an ordinary bound whose flux vector can be made cycle-free
+%   without moving the reaction's own flux is also the loopless bound, and
+%   only the other ends take a mixed-integer solve, with binaries on the
+%   reactions of their own part of the cycle space.
+%   fva(model, 'loopless', true) calls it; call it directly only for what
+%   fva does not offer.
+%
+%   c, lb, ub   n values each (lb, ub may be -Inf / Inf)
+%   S           m x n sparse double
+%   b, csense   m values and m characters 'E', 'G', 'L'
+%   osense      -1 maximises, 1 minimises
+%   reactions   k reaction numbers from 1 to n (may repeat)
+%   options     [] or a struct with any of these fields:
+%     percent      share of the way to the loopless optimum z to hold, 0 to
+%                  100 (default 90): c'v >= z - (1-p/100)|z| when
+%                  maximising, c'v <= z + (1-p/100)|z| minimising
+%     threads      0 (default: the cores this process may use) or T
+%     solver       'glpk' (default) or 'clp': the linear programmes
+%     milp         'glpk' (default) or 'cbc': the mixed-integer solves
+%     fluxVectors  true adds fba, minFluxes, maxFluxes (n x k), each
+%                  loop-free, to r
+%     internal     [] (default: a reaction with both a substrate and a
+%                  product) or n logical values marking the internal
+%                  reactions; the others (exchange, demand, sink) may
+%                  carry flux through a cycle
+%     reference    true solves every end by the full formulation, one
+%                  binary per internal reaction (slow; for checks)
+%     milpSeconds  time limit of one mixed-integer solve (default 600)
+%
+%   An infinite bound is taken as ten times the largest finite bound (at
+%   least 10000) inside; a flux that reaches that value is returned as
+%   -Inf or Inf.
+%
+%   r has the fields min, max (k x 1; NaN not found), objective (the
+%   loopless optimum), heldTarget, status (0 ran to its end, 1 the model
+%   has no loop-free optimum, 2 some reaction end was not found, 3
+%   cancelled), message, failedReaction (0 none), minBy and maxBy (one
+%   character per reaction: 'i' settled by a loop-free vector seen before,
+%   'c' by removing the cycles of its ordinary solution, 'm' by a
+%   mixed-integer solve), and counts (internalReactions, loopReactions,
+%   lps, endsByInspection, endsByCycleRemoval, endsByMilp,
+%   reactionsWithMilp).
+%
+%   Ctrl-C stops the threads at their next reaction end or branch-and-bound
+%   node and ends the call.
+%
+%   See also FVA, FVAENGINE.
+  error('fvaloopless:notBuilt', 'fvaloopless is not built: run make');
+end

@@ -1,0 +1,15 @@
+// Helpers of the loopless MEX entry. The model arrives as the engine's MEX
+// entry takes it (same nine inputs, read by the engine's helpers); the
+// options and the result are loopless FVA's own.
+#ifndef LOOPLESS_MEX_H
+#define LOOPLESS_MEX_H
+
+#include "engine_mex.h"
+#include "loopless_fva.h"
+
+loopless::Options readLooplessOptions(const mxArray *prhs[], int columns);
+// Runs on worker threads while the calling thread watches for Ctrl-C.
+loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Options &options);
+mxArray *looplessResultStruct(const loopless::Result &result, const loopless::Options &options, int columns);
+
+#endif

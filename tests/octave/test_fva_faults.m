@@ -1,0 +1,110 @@
+function test_fva_faults()
+% Faults that fva must survive, each in a child Octave with a time limit:
+% an interrupt (SIGINT to the whole process group, as Ctrl-C sends it)
+% with one worker and with two, and a parallel worker killed mid-run. The
+% child's temporary folder must be left empty, the workers ended, the
+% finished work kept in the checkpoint folder or solved again.
+  s = load(fullfile(models_dir(), 'Recon3D.mat'));
+  model = s.model;
+  check_interrupt_one_worker(model);
+  check_interrupt_two_workers(model);
+  check_killed_worker(model);
+end
+
+function check_interrupt_one_worker(model)
+  % The paced run saves its short first call; the interrupt comes during
+  % the second and ends the run when that call returns.
+  [out, box] = run_child(model, 'r = fva(model, ''reactions'', 1:200, ''progress'', true, ''checkpoint'', checkpoint);', ...
+                         'checkpoint', 'interrupt');
+  assert(~isempty(regexp(out, 'fva: interrupted\. 13 reaction\(s\) are finished and kept in', 'once')), out);
+  assert(isempty(strfind(out, 'finished normally')), out);
+  assert_empty(box.tmp);
+  % The same call goes on from the checkpoint: only the rest is solved,
+  % and the kept values are those of a plain run.
+  text = evalc('r = fva(model, ''reactions'', 1:200, ''progress'', true, ''checkpoint'', box.checkpoint);');
+  assert(~isempty(strfind(text, '187 of 187 reactions done in')), text);
+  assert(r.status.code == 0 && ~any(isnan([r.min; r.max])), r.status.message);
+  first = fva(model, 'reactions', 1:13, 'workers', 1, 'progress', false);
+  expect_close([r.min(1:13) r.max(1:13)], [first.min first.max], 1e-6, 'kept values');
+end
+
+function check_interrupt_two_workers(model)
+  [out, box] = run_child(model, ['r = fva(model, ''reactions'', 1:800, ''workers'', 2, ' ...
+                                 '''progress'', true, ''checkpoint'', checkpoint);'], ...
+                         'checkpoint', 'interrupt');
+  assert(~isempty(strfind(out, 'caught fva:interrupted: fva: interrupted. 200 reaction(s) are finished')), out);
+  assert(~isempty(strfind(out, 'workers after: 0')), out);
+  assert_empty(box.tmp);
+  assert(numel(dir(fullfile(box.checkpoint, 'part_*.mat'))) >= 1, 'no part kept');
+end
+
+function check_killed_worker(model)
+  % One of two workers is killed once the first chunk is in; every value
+  % still comes back, equal to the plug-in's own.
+  list = 1:600;
+  [out, box] = run_child(model, ['r = fva(model, ''reactions'', 1:600, ''workers'', 2, ' ...
+                                 '''progress'', false); save(''-binary'', result, ''r'');'], ...
+                         'tmp', 'kill');
+  assert(~isempty(strfind(out, 'warning: A worker process (pid')), out);
+  assert(~isempty(strfind(out, 'finished normally')), out);
+  saved = load(box.result);
+  r = saved.r;
+  assert(r.status.code == 0 && ~any(isnan([r.min; r.max])), r.status.message);
+  sample = list(1:37:end)';
+  [fmin, fmax, ~, ~] = bandmoor(model.c, model.S, model.b, model.csense, model.lb, model.ub, 100, ...
+                          model.osense, sample);
+  expect_close([r.min(sample) r.max(sample)], [fmin(sample) fmax(sample)], 1e-6, 'after a lost worker');
+  assert_empty(box.tmp);
+end
+
+function [out, box] = run_child(model, call, watch, fault)
+  % Run call in a child Octave in a session of its own, with a private
+  % TMPDIR; once the first part file shows in the watched folder, send
+  % the fault: SIGINT to the whole group, or SIGKILL to one worker.
+  box.root = tempname();
+  box.tmp = fullfile(box.root, 'tmp');
+  box.checkpoint = fullfile(box.root, 'checkpoint');
+  box.result = fullfile(box.root, 'result.mat');
+  mkdir(box.tmp);
+  save('-binary', fullfile(box.root, 'model.mat'), 'model');
+  script = fullfile(box.root, 'child.m');
+  fid = fopen(script, 'w');
+  fprintf(fid, '%s\n', ...
+    sprintf('addpath(''%s'');', fileparts(which('fva'))), ...
+    'pkg load parallel', ...
+    sprintf('load(''%s'');', fullfile(box.root, 'model.mat')), ...
+    sprintf('checkpoint = ''%s''; result = ''%s'';', box.checkpoint, box.result), ...
+    'try', ['  ' call], '  disp(''finished normally'');', ...
+    'catch e', '  printf(''caught %s: %s\n'', e.identifier, e.message);', 'end', ...
+    '[~, text] = system(sprintf(''pgrep -f "[r]feval_slave" -P %d | wc -l'', getpid()));', ...
+    'printf(''workers after: %d\n'', str2double(text));');
+  fclose(fid);
+  folder = box.checkpoint;
+  if strcmp(watch, 'tmp')
+    folder = fullfile(box.tmp, '*');
+  end
+  signal = 'kill -INT -- -$child';
+  if strcmp(fault, 'kill')
+    signal = 'kill -KILL $(pgrep -f "[r]feval_slave" -P $child | head -1)';
+  end
+  shell = fullfile(box.root, 'run.sh');
+  fid = fopen(shell, 'w');
+  fprintf(fid, '%s\n', ...
+    sprintf('TMPDIR=%s setsid octave-cli --norc --no-history --quiet %s > %s/out.txt 2>&1 &', ...
+            box.tmp, script, box.root), ...
+    'child=$!', ...
+    '( sleep 60; kill -KILL -- -$child ) 2> /dev/null &', ...
+    'watchdog=$!', ...
+    'for i in $(seq 1 400); do', ...
+    sprintf('  ls %s/part_*.mat > /dev/null 2>&1 && break; sleep 0.1', folder), ...
+    'done', ...
+    signal, 'wait $child', 'kill $watchdog 2> /dev/null');
+  fclose(fid);
+  system(['bash ' shell]);
+  out = fileread(fullfile(box.root, 'out.txt'));
+end
+
+function assert_empty(folder)
+  names = setdiff({dir(folder).name}, {'.', '..'});
+  assert(isempty(names), 'left in the temporary folder: %s', strjoin(names, ', '));
+end

@@ -1,0 +1,215 @@
+// Loopless FVA on small networks whose loopless ranges follow by hand.
+#include "loopless_fva.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+const double INF = std::numeric_limits<double>::infinity();
+
+// A network written as one row per metabolite over its reactions.
+struct Network {
+    std::vector<std::vector<double>> S;   // rows x columns
+    std::vector<double> lower, upper, objective;
+};
+
+loopless::LpModel toModel(const Network &net)
+{
+    loopless::LpModel model;
+    model.rows = (int)net.S.size();
+    model.columns = (int)net.lower.size();
+    model.columnStarts.push_back(0);
+    for (int j = 0; j < model.columns; j++) {
+        for (int i = 0; i < model.rows; i++)
+            if (net.S[i][j] != 0) {
+                model.rowIndices.push_back(i);
+                model.values.push_back(net.S[i][j]);
+            }
+        model.columnStarts.push_back((long long)model.values.size());
+    }
+    model.rhs.assign(model.rows, 0.0);
+    model.rowSenses.assign(model.rows, 'E');
+    model.objective = net.objective;
+    model.lower = net.lower;
+    model.upper = net.upper;
+    return model;
+}
+
+loopless::Result analyse(const Network &net, double percent, loopless::MilpSolver milp, bool vectors = false)
+{
+    loopless::LpModel model = toModel(net);
+    loopless::Options options;
+    options.percent = percent;
+    options.milp = milp;
+    options.threads = 2;
+    options.fluxVectors = vectors;
+    for (int j = 0; j < model.columns; j++)
+        options.reactions.push_back(j);
+    return loopless::runLooplessFva(model, options);
+}
+
+struct Case {
+    const char *name;
+    Network net;
+    double percent;
+    int status;
+    double objective;
+    std::vector<double> minimum, maximum;
+    int loopReactions;
+};
+
+// Reactions left to right in each network; "->" with bounds [lb, ub].
+std::vector<Case> cases()
+{
+    return {
+        // EX_A: -> A [0,10], R1: A -> B, R2: B -> C, R3: C -> A, EX_C: C -> (objective).
+        // Ordinary FVA lets R1..R3 run round to 1000; no loop may carry flux.
+        {"three-reaction futile cycle",
+         {{{1, -1, 0, 1, 0}, {0, 1, -1, 0, 0}, {0, 0, 1, -1, -1}},
+          {0, 0, 0, 0, 0},
+          {10, 1000, 1000, 1000, 1000},
+          {0, 0, 0, 0, 1}},
+         90, 0, 10, {9, 9, 9, 0, 9}, {10, 10, 10, 0, 10}, 3},
+        // EX_A: A <-> [-10,10], R1: A <-> B (objective), EX_B: B <-> [-10,10].
+        // EX_A, R1, EX_B form a cycle of S through exchanges: not a loop.
+        {"cycle through exchanges",
+         {{{-1, -1, 0}, {0, 1, -1}}, {-10, -1000, -10}, {10, 1000, 10}, {0, 1, 0}},
+         90, 0, 10, {-10, 9, 9}, {-9, 10, 10}, 0},
+        // EX_A: -> A [0,5], R1: A -> B (objective), R2: B -> A, EX_B: B ->.
+        // The objective itself is in the loop R1, R2: its loopless optimum is 5.
+        {"objective in a loop",
+         {{{1, -1, 1, 0}, {0, 1, -1, -1}}, {0, 0, 0, 0}, {5, 1000, 1000, 1000}, {0, 1, 0, 0}},
+         90, 0, 5, {4.5, 4.5, 0, 4.5}, {5, 5, 0, 5}, 2},
+        // The same at 100 %: every flux fixed.
+        {"objective in a loop at 100 %",
+         {{{1, -1, 1, 0}, {0, 1, -1, -1}}, {0, 0, 0, 0}, {5, 1000, 1000, 1000}, {0, 1, 0, 0}},
+         100, 0, 5, {5, 5, 0, 5}, {5, 5, 0, 5}, 2},
+        // EX_A: -> A [0,10], R1, R2: A <-> B twice (isozymes), EX_B: B -> (objective).
+        // Ordinary FVA runs R1 forward and R2 backward; loopless they share one side.
+        {"reversible isozyme loop",
+         {{{1, -1, -1, 0}, {0, 1, 1, -1}}, {0, -1000, -1000, 0}, {10, 1000, 1000, 1000}, {0, 0, 0, 1}},
+         90, 0, 10, {9, 0, 0, 9}, {10, 10, 10, 10}, 2},
+        // EX_A: -> A [0,10], R1: A -> B, EX_B: B -> (objective): a chain.
+        {"no loops",
+         {{{1, -1, 0}, {0, 1, -1}}, {0, 0, 0}, {10, 1000, 1000}, {0, 0, 1}},
+         90, 0, 10, {9, 9, 9}, {10, 10, 10}, 0},
+        // R1 must carry 20 but only 10 comes in.
+        {"infeasible",
+         {{{1, -1, 0}, {0, 1, -1}}, {0, 20, 0}, {10, 1000, 1000}, {0, 0, 1}},
+         90, 1, NAN, {NAN, NAN, NAN}, {NAN, NAN, NAN}, 0},
+    };
+}
+
+void expectSame(double expected, double actual, const std::string &what)
+{
+    if (std::isnan(expected))
+        EXPECT_TRUE(std::isnan(actual)) << what << " = " << actual;
+    else
+        EXPECT_NEAR(expected, actual, 1e-7) << what;
+}
+
+TEST(Loopless, HandComputedRanges)
+{
+    for (loopless::MilpSolver milp : {loopless::MilpSolver::Cbc, loopless::MilpSolver::Glpk})
+        for (const Case &c : cases()) {
+            std::string where = std::string(c.name) + (milp == loopless::MilpSolver::Cbc ? " (CBC)" : " (GLPK)");
+            loopless::Result r = analyse(c.net, c.percent, milp);
+            ASSERT_EQ(c.status, r.status) << where << ": " << r.message;
+            expectSame(c.objective, r.objective, where + " objective");
+            if (r.status == 0) {
+                EXPECT_EQ(c.loopReactions, r.counts.loopReactions) << where;
+            }
+            for (size_t j = 0; j < c.minimum.size(); j++) {
+                expectSame(c.minimum[j], r.minimum[j], where + " min of reaction " + std::to_string(j + 1));
+                expectSame(c.maximum[j], r.maximum[j], where + " max of reaction " + std::to_string(j + 1));
+            }
+        }
+}
+
+// The reference mode (every internal reaction with its binary, no
+// shortcuts) gives the same ranges.
+TEST(Loopless, ReferenceModeAgrees)
+{
+    for (const Case &c : cases()) {
+        loopless::LpModel model = toModel(c.net);
+        loopless::Options options;
+        options.percent = c.percent;
+        options.reference = true;
+        for (int j = 0; j < model.columns; j++)
+            options.reactions.push_back(j);
+        loopless::Result r = loopless::runLooplessFva(model, options);
+        ASSERT_EQ(c.status, r.status) << c.name << ": " << r.message;
+        for (size_t j = 0; j < c.minimum.size(); j++) {
+            expectSame(c.minimum[j], r.minimum[j], std::string(c.name) + " reference min");
+            expectSame(c.maximum[j], r.maximum[j], std::string(c.name) + " reference max");
+        }
+    }
+}
+
+// Each returned vector satisfies the model, reaches its end's value, and
+// carries no flux around the futile cycle.
+TEST(Loopless, FluxVectorsAreLoopFreeAndAttainTheirEnds)
+{
+    Case c = cases()[0];
+    loopless::Result r = analyse(c.net, 90, loopless::MilpSolver::Cbc, true);
+    ASSERT_EQ(0, r.status);
+    size_t n = c.net.lower.size();
+    for (size_t p = 0; p < n; p++)
+        for (const std::vector<double> *matrix : {&r.minimumFluxes, &r.maximumFluxes}) {
+            const double *v = matrix->data() + p * n;
+            double value = matrix == &r.minimumFluxes ? r.minimum[p] : r.maximum[p];
+            EXPECT_NEAR(value, v[p], 1e-7);
+            EXPECT_NEAR(0, v[3], 1e-9) << "R3 carries the cycle";
+            for (size_t i = 0; i < c.net.S.size(); i++) {
+                double balance = 0;
+                for (size_t j = 0; j < n; j++)
+                    balance += c.net.S[i][j] * v[j];
+                EXPECT_NEAR(0, balance, 1e-9);
+            }
+            EXPECT_GE(v[4], 9 - 1e-9) << "objective held";
+        }
+    EXPECT_NEAR(10, r.fba[4], 1e-9);
+    EXPECT_NEAR(0, r.fba[3], 1e-9);
+}
+
+// Infinite bounds: a loop with no bound would be unbounded in ordinary
+// FVA; loopless it is zero, and a truly unbounded flux stays infinite.
+TEST(Loopless, InfiniteBounds)
+{
+    // EX_A: -> A, R1: A -> B, R2: B -> A, EX_B: B ->, all [0, Inf), no objective.
+    Network net{{{1, -1, 1, 0}, {0, 1, -1, -1}}, {0, 0, 0, 0}, {INF, INF, INF, INF}, {0, 0, 0, 0}};
+    loopless::LpModel model = toModel(net);
+    loopless::Options options;
+    options.reactions = {0, 1, 2};
+    loopless::Result r = loopless::runLooplessFva(model, options);
+    ASSERT_EQ(0, r.status) << r.message;
+    EXPECT_EQ(INF, r.maximum[0]);
+    EXPECT_EQ(INF, r.maximum[1]);
+    EXPECT_NEAR(0, r.maximum[2], 1e-9);
+}
+
+TEST(Loopless, RefusesBadInput)
+{
+    loopless::LpModel model = toModel(cases()[5].net);
+    loopless::Options options;
+    options.reactions = {3};
+    EXPECT_THROW(loopless::runLooplessFva(model, options), std::invalid_argument);
+    options.reactions = {0};
+    options.percent = 101;
+    EXPECT_THROW(loopless::runLooplessFva(model, options), std::invalid_argument);
+    options.percent = 90;
+    model.rowIndices[0] = 7;
+    EXPECT_THROW(loopless::runLooplessFva(model, options), std::invalid_argument);
+    model = toModel(cases()[5].net);
+    model.lower[1] = 5, model.upper[1] = 1;
+    EXPECT_THROW(loopless::runLooplessFva(model, options), std::invalid_argument);
+    model = toModel(cases()[5].net);
+    model.rowSenses[0] = 'X';
+    EXPECT_THROW(loopless::runLooplessFva(model, options), std::invalid_argument);
+}
+
+}  // namespace

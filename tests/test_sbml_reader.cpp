@@ -1,0 +1,173 @@
+// Unit tests of the SBML reader: every fixture read (refused ones leave an
+// empty model and a message naming the file), the annotation filter on
+// the XML forms it must leave alone, and model_problem on broken models.
+#include "model_check.h"
+#include "sbml_parts.h"
+#include "sbml_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string fixture(const std::string &name)
+{
+    return std::string(FIXTURE_DIR) + "/" + name;
+}
+
+struct Refusal {
+    const char *file;
+    const char *words;
+};
+
+TEST(SbmlReader, RefusesEachMalformedFileWithItsReason)
+{
+    const Refusal cases[] = {
+        {"not_xml.xml", "not XML"},
+        {"not_sbml.xml", "root element is <html>"},
+        {"empty.xml", "the file is empty"},
+        {"truncated.xml.gz", "ends before its data"},
+        {"damaged.xml.gz", "compressed data is damaged"},
+        {"no_fbc.xml", "no flux-balance data"},
+        {"empty_model.xml", "has no reactions"},
+        {"missing_species.xml", "names the species 'M_nowhere_c'"},
+        {"missing_bound_parameter.xml", "names the parameter 'no_such_bound'"},
+        {"fbc1_bound_missing_reaction.xml", "names the reaction 'R_EX_z'"},
+        {"objective_missing_reaction.xml", "names the reaction 'R_gone'"},
+        {"nan_bound.xml", "is NaN"},
+        {"nan_stoichiometry.xml", "stoichiometry NaN"},
+        {"inf_stoichiometry.xml", "stoichiometry Inf"},
+        {"nan_objective.xml", "objective coefficient is NaN"},
+        {"no_such_file.xml", "No such file"},
+    };
+    for (const Refusal &c : cases) {
+        MetabolicModel model;
+        model.n = 7;  // left over from an earlier use: must be cleared
+        std::string error;
+        EXPECT_FALSE(read_sbml_model(fixture(c.file), SbmlReadOptions(), model, error)) << c.file;
+        EXPECT_EQ(error.rfind(fixture(c.file) + ": ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.words), std::string::npos) << c.file << ": " << error;
+        EXPECT_EQ(model.n, 0u) << c.file;
+        EXPECT_TRUE(model.rxns.empty() && model.col_start.empty()) << c.file;
+    }
+}
+
+TEST(SbmlReader, ReadsTheToyNetworkInEveryDialect)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char *file;
+        std::vector<double> value, lb, ub, c;
+        double osense;
+    } cases[] = {
+        {"toy_fbc2.xml", {-1, -2, 1, -1}, {-10, 0, 0}, {1000, 1000, 1000}, {0, 0, 1}, -1},
+        {"toy_fbc2.xml.gz", {-1, -2, 1, -1}, {-10, 0, 0}, {1000, 1000, 1000}, {0, 0, 1}, -1},
+        {"bom.xml", {-1, -2, 1, -1}, {-10, 0, 0}, {1000, 1000, 1000}, {0, 0, 1}, -1},
+        {"inf_bound.xml", {-1, -2, 1, -1}, {-10, 0, 0}, {1000, inf, 1000}, {0, 0, 1}, -1},
+        {"cobra_l2.xml", {1, -2, 1, -1}, {-1000, 0, 0}, {10, inf, 1000}, {0, 0, 1}, -1},
+        {"cobra_l3_local.xml", {1, -2, 1, -1}, {-1000, 0, 0}, {10, inf, 1000}, {0, 0, 1}, -1},
+        {"toy_fbc1.xml", {1, -2, 1, -1}, {-1000, 0, 2.5}, {10, 1000, 2.5}, {1, 0, 0}, 1},
+    };
+    for (const Case &c : cases) {
+        MetabolicModel model;
+        std::string error;
+        ASSERT_TRUE(read_sbml_model(fixture(c.file), SbmlReadOptions(), model, error)) << error;
+        EXPECT_EQ(model_problem(model), "") << c.file;
+        EXPECT_EQ(model.m, 2u) << c.file;  // the boundary species is no row
+        EXPECT_EQ(model.col_start, (std::vector<std::size_t>{0, 1, 3, 4})) << c.file;
+        EXPECT_EQ(model.row_index, (std::vector<std::size_t>{0, 0, 1, 1})) << c.file;
+        EXPECT_EQ(model.value, c.value) << c.file;
+        EXPECT_EQ(model.lb, c.lb) << c.file;
+        EXPECT_EQ(model.ub, c.ub) << c.file;
+        EXPECT_EQ(model.c, c.c) << c.file;
+        EXPECT_EQ(model.osense, c.osense) << c.file;
+        EXPECT_EQ(model.rxns, (std::vector<std::string>{"EX_a", "R1", "EX_b"})) << c.file;
+    }
+}
+
+TEST(SbmlReader, ReadsARealModel)
+{
+    MetabolicModel model;
+    std::string error;
+    ASSERT_TRUE(read_sbml_model(std::string(MODELS_DIR) + "/source/e_coli_core.xml.gz",
+                                SbmlReadOptions(), model, error)) << error;
+    EXPECT_EQ(model.n, 95u);
+    EXPECT_EQ(model.m, 72u);
+    EXPECT_EQ(model.value.size(), 360u);
+    EXPECT_EQ(model.genes.size(), 137u);
+    EXPECT_EQ(model_problem(model), "");
+}
+
+TEST(AnnotationFilter, DropsAnnotationsAndKeepsLinesAndEverythingElse)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"<a><annotation>\n<rdf x='1'/>\n</annotation><b/></a>", "<a>\n\n<b/></a>"},
+        {"<a><sbml:annotation xmlns:sbml='u'>x</sbml:annotation ></a>", "<a></a>"},
+        {"<a><annotation/><b/></a>", "<a><b/></a>"},
+        // Not annotations: a longer name, a comment, a CDATA section.
+        {"<a><annotations>x</annotations></a>", "<a><annotations>x</annotations></a>"},
+        {"<a><!-- <annotation> --><b/></a>", "<a><!-- <annotation> --><b/></a>"},
+        {"<a><![CDATA[<annotation>]]></a>", "<a><![CDATA[<annotation>]]></a>"},
+        // An annotation that never ends is left for the parser to report.
+        {"<a><annotation><b/></a>", "<a><annotation><b/></a>"},
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(drop_annotations(c.first), c.second) << c.first;
+    }
+}
+
+MetabolicModel two_by_two()
+{
+    MetabolicModel model;
+    model.m = 2;
+    model.n = 2;
+    model.col_start = {0, 1, 2};
+    model.row_index = {0, 1};
+    model.value = {1, -1};
+    model.b = {0, 0};
+    model.csense = "EE";
+    model.c = {1, 0};
+    model.lb = {0, 0};
+    model.ub = {1, 1};
+    model.rxns = {"R1", "R2"};
+    model.mets = {"a", "b"};
+    return model;
+}
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+TEST(ModelCheck, NamesTheFirstFault)
+{
+    struct Case {
+        const char *words;
+        void (*breakIt)(MetabolicModel &);
+    } cases[] = {
+        {"model.b has 1 entries", [](MetabolicModel &m) { m.b.pop_back(); }},
+        {"model.rxns has 3 entries", [](MetabolicModel &m) { m.rxns.push_back("R3"); }},
+        {"column starts of S", [](MetabolicModel &m) { m.col_start.back() = 5; }},
+        {"row index out of order or range", [](MetabolicModel &m) { m.row_index[1] = 2; }},
+        {"zero, NaN or Inf entry", [](MetabolicModel &m) { m.value[0] = 0; }},
+        {"zero, NaN or Inf entry", [](MetabolicModel &m) { m.value[1] = kInf; }},
+        {"csense has 'X'", [](MetabolicModel &m) { m.csense[1] = 'X'; }},
+        {"osense must be 1 or -1", [](MetabolicModel &m) { m.osense = 0; }},
+        {"'R2' has a NaN bound", [](MetabolicModel &m) { m.ub[1] = kNaN; }},
+        {"lower bound of Inf", [](MetabolicModel &m) { m.lb[0] = kInf; }},
+        {"objective coefficient", [](MetabolicModel &m) { m.c[0] = -kInf; }},
+        {"model.grRules has 1 entries", [](MetabolicModel &m) { m.grRules = {""}; }},
+    };
+    EXPECT_EQ(model_problem(two_by_two()), "");
+    for (const Case &c : cases) {
+        MetabolicModel model = two_by_two();
+        c.breakIt(model);
+        std::string problem = model_problem(model);
+        EXPECT_NE(problem.find(c.words), std::string::npos) << c.words << ": " << problem;
+    }
+}
+
+}  // namespace
