@@ -12,7 +12,8 @@ function fvawrite(r, file, model)
 %   Numbers are written in the shortest form that reads back as exactly the
 %   same double (17 significant digits at most); -0 is written 0. An
 %   unbounded flux is written Inf or -Inf and a flux that was not found
-%   NaN, as pandas, R, Python, Octave and MATLAB read them. A text field
+%   NaN, as pandas, R, Python, Octave and MATLAB read them (spreadsheets
+%   keep them as text). A text field
 %   holding the separator, a quote or a line break is quoted ("..."), with
 %   its quotes doubled.
 %

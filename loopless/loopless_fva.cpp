@@ -181,6 +181,20 @@ void splitIntoParts(LooplessRun &run)
     }
 }
 
+// The ends with the most binaries start first, so that the longest solves
+// do not come last on one thread while the others wait.
+void largestPartsFirst(const LooplessRun &run, std::vector<int> &ends)
+{
+    std::vector<int> size(run.stickyPart.size(), 0);
+    for (int part : run.component)
+        size[part]++;
+    auto binaries = [&](int end) {
+        int position = run.net.loopPosition[run.endColumns[end]];
+        return position < 0 ? 0 : size[run.component[position]];
+    };
+    std::stable_sort(ends.begin(), ends.end(), [&](int a, int b) { return binaries(a) > binaries(b); });
+}
+
 // Held at percent of the way to the optimum in its direction.
 void holdObjective(LooplessRun &run, double optimum)
 {
@@ -277,8 +291,9 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     run.cap = boundCap(model);
     run.capped = cappedModel(model, run.cap);
     std::vector<char> internal = options.internal.empty() ? internalReactions(model) : options.internal;
-    run.net = options.reference ? everyInternalReaction(run.capped, internal, options.lpSolver)
-                                : findLoopNetwork(run.capped, internal, options.lpSolver);
+    run.net = options.reference && !options.referenceOnLoopReactions
+                  ? everyInternalReaction(run.capped, internal, options.lpSolver)
+                  : findLoopNetwork(run.capped, internal, options.lpSolver);
     result.counts.internalReactions = (int)std::count(internal.begin(), internal.end(), 1);
     result.counts.loopReactions = (int)run.net.loopReactions.size();
 
@@ -334,8 +349,19 @@ Result runLooplessFva(const LpModel &model, const Options &options)
         if (shared.state[end] == EndState::NeedsMilp)
             shared.milpEnds.push_back(end);
     int open = (int)shared.milpEnds.size();
-    if (open > 0 && !options.reference)
+    if (open > 0 && !options.reference) {
         splitIntoParts(run);
+        largestPartsFirst(run, shared.milpEnds);
+        if (options.report != nullptr) {
+            std::vector<int> size(run.stickyPart.size(), 0);
+            for (int part : run.component)
+                size[part]++;
+            std::string line = std::to_string(size.size()) + " parts of the cycle space, the largest with " +
+                               std::to_string(size.empty() ? 0 : *std::max_element(size.begin(), size.end())) +
+                               " loop reactions";
+            options.report(line.c_str());
+        }
+    }
     if (options.report != nullptr) {
         std::string line = "linear pass done: " + std::to_string(run.net.loopReactions.size()) +
                            " loop reactions, " + std::to_string(open) + " ends left for the mixed-integer pass";

@@ -117,7 +117,8 @@ void solveMilpEnd(const LooplessRun &run, SharedState &shared, ThreadMilps &milp
     int j = run.endColumns[end], direction = run.endDirections[end];
     bool reference = run.options->reference;
     double known = reference ? -direction * INF : shared.known(j, direction, nullptr);
-    if (!reference && settledByKnown(run, shared, end, shared.ordinaryBound[end]))
+    bool everyBinary = reference || run.options->milpForEveryEnd;
+    if (!everyBinary && settledByKnown(run, shared, end, shared.ordinaryBound[end]))
         return;
     // Only a flux beyond the best loop-free one known is of interest.
     double atLeast = -INF, atMost = INF;
@@ -125,9 +126,15 @@ void solveMilpEnd(const LooplessRun &run, SharedState &shared, ThreadMilps &milp
         double step = 1e-7 * std::fmax(1, std::fabs(known));
         (direction > 0 ? atLeast : atMost) = known + direction * step;
     }
+    // A known flux at the reaction's own bound cannot be beaten.
+    if (direction > 0 ? atLeast > run.capped.upper[j] : atMost < run.capped.lower[j]) {
+        settledByKnown(run, shared, end, known);
+        shared.state[end] = EndState::ByMilp;
+        return;
+    }
     std::vector<double> objective(run.capped.columns, 0.0);
     objective[j] = 1;
-    for (bool every : {reference, true}) {
+    for (bool every : {everyBinary, true}) {
         LawPart &part = milps.forColumn(j, every);
         auto start = std::chrono::steady_clock::now();
         MilpAnswer answer = part.solver->solve(objective, direction > 0 ? -1 : 1, j, atLeast, atMost,

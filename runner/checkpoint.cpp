@@ -135,6 +135,19 @@ std::string readKey(const std::string &path)
     return readWholeFile(path);
 }
 
+// The model's chunking as savePlan wrote it; unknown when it is missing.
+void readPlan(const std::string &path, ModelCheckpoint &state)
+{
+    std::istringstream plan(readKey(path));
+    std::string totalWord, sizeWord;
+    int total = -1, size = 0;
+    if (plan >> totalWord >> total >> sizeWord >> size && totalWord == "total" && sizeWord == "size" &&
+        total >= 0 && size > 0) {
+        state.total = total;
+        state.size = size;
+    }
+}
+
 }  // namespace
 
 std::string checkpointKey(const RunOptions &options, const std::string &modelPath)
@@ -150,7 +163,8 @@ std::string checkpointKey(const RunOptions &options, const std::string &modelPat
     key << "file-size " << size << " file-time " << seconds << "." << nanoseconds
         << " percent " << number(options.percent) << " rounded " << options.roundedTarget
         << " solver " << options.solver << " loopless " << options.loopless
-        << " chunk " << chunkReactions(options) << " reactions";
+        << " chunk " << (options.chunkReactions > 0 ? std::to_string(options.chunkReactions) : "auto")
+        << " reactions";
     for (const std::string &id : options.reactions)
         key << " " << escaped(id);
     key << "\n";
@@ -232,6 +246,7 @@ ModelCheckpoint openCheckpoint(const std::string &outDir, const std::string &nam
         writeFileAtomically(runKey, key);
         return state;
     }
+    readPlan((folder / "plan").string(), state);
     for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
         std::string file = entry.path().filename().string();
         if (isTemporaryName(file)) {
@@ -244,13 +259,20 @@ ModelCheckpoint openCheckpoint(const std::string &outDir, const std::string &nam
             ChunkResult chunk = parseChunkText(readWholeFile(entry.path().string()));
             if (entry.path().string() != chunkPath(outDir, name, chunk.chunk))
                 throw badChunk("its name does not match its chunk number");
-            state.total = chunk.total;
+            if (state.size <= 0 || chunk.total != state.total || chunk.first != chunk.chunk * state.size)
+                throw badChunk("it does not fit the model's chunks");
             state.chunksDone.push_back(chunk.chunk);
         } catch (const std::runtime_error &) {
             removeQuietly(entry.path());  // solved again, as if it had never been written
         }
     }
     return state;
+}
+
+void savePlan(const std::string &outDir, const std::string &name, int total, int size)
+{
+    std::string path = (fs::path(modelFolder(outDir, name)) / "plan").string();
+    writeFileAtomically(path, "total " + std::to_string(total) + " size " + std::to_string(size) + "\n");
 }
 
 void saveChunk(const std::string &outDir, const std::string &name, const ChunkResult &chunk)

@@ -1,5 +1,6 @@
 // The checkpoint of a run, kept in DIR/.quarvel-fva/: for each model in
-// progress a folder NAME/ with the run's key and one file per finished
+// progress a folder NAME/ with the run's key, the model's chunking (its
+// reaction count and chunk size, once known) and one file per finished
 // chunk, and for each finished model a marker NAME.done with its key. Every
 // file is written whole and renamed into place, so a run killed at any
 // moment leaves a checkpoint that the same command resumes from. The key
@@ -18,7 +19,8 @@ namespace quarvel {
 
 struct ModelCheckpoint {
     bool finished = false;          // the result files are there, under this key
-    int total = -1;                 // reactions analysed, once a chunk is known
+    int total = -1;                 // reactions analysed, once the model was read
+    int size = 0;                   // its chunk size, likewise
     std::vector<int> chunksDone;    // chunks already in the checkpoint
 };
 
@@ -30,6 +32,9 @@ std::string checkpointKey(const RunOptions &options, const std::string &modelPat
 // temporary files. resultFiles are the files a finished model has written.
 ModelCheckpoint openCheckpoint(const std::string &outDir, const std::string &name,
                                const std::string &key, const std::vector<std::string> &resultFiles);
+
+// Saves how a model is cut into chunks, once it is known.
+void savePlan(const std::string &outDir, const std::string &name, int total, int size);
 
 // Saves one finished chunk (write, then rename).
 void saveChunk(const std::string &outDir, const std::string &name, const ChunkResult &chunk);

@@ -1,8 +1,9 @@
 // One piece of work and what comes back from it. A model's reactions (all,
-// or those --reactions lists, in that order) are cut into chunks of a fixed
-// size, so that chunk c of a model is the same list positions in every run
-// whatever the number of ranks: a resumed run can reuse what another
-// finished.
+// or those --reactions lists, in that order) are cut into chunks of one size
+// per model, chosen once the model's reaction count is known and kept in
+// the checkpoint, so that chunk c of a model is the same list positions in
+// a resumed run whatever its number of ranks. The first piece of work on a
+// model is a probe: read it, and say how many reactions it analyses.
 #ifndef QUARVEL_CHUNK_RESULT_H
 #define QUARVEL_CHUNK_RESULT_H
 
@@ -12,13 +13,21 @@
 
 namespace quarvel {
 
+// chunk of an Assignment that asks only for the model's reaction count
+const int PROBE = -1;
+
+struct Assignment {
+    int model = -1;
+    int chunk = PROBE;
+    int size = 0;               // list positions per chunk of this model
+};
+
 struct ChunkResult {
     int model = -1;             // position of the model file on the command line
     int chunk = -1;
     int total = -1;             // reactions the model analyses; -1 when it failed
     int first = 0;              // list position of the chunk's first reaction
     bool modelFailed = false;   // the model could not be read or set up: message says why
-    bool beyondEnd = false;     // the model has fewer chunks than this one
     bool cancelled = false;     // stopped before its end: not to be kept
     int status = 0;             // 0 done, 1 the model has no optimum, 2 a reaction failed
     double objective = NAN;     // the model's optimum
@@ -33,7 +42,7 @@ struct ChunkResult {
 // model with none still has a result).
 inline int chunkCount(int total, int chunkSize)
 {
-    return total <= 0 ? 1 : (total + chunkSize - 1) / chunkSize;
+    return total <= 0 || chunkSize <= 0 ? 1 : (total + chunkSize - 1) / chunkSize;
 }
 
 }  // namespace quarvel

@@ -2,6 +2,10 @@
 
 #include "model_files.h"
 
+#ifdef QUARVEL_WITH_LOOPLESS
+#include "loopless_fva.h"
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -97,6 +101,32 @@ static void loadModel(const RunOptions &options, int model, LoadedModel &loaded,
     }
 }
 
+// The engine's answer for the chunk's columns, or the loopless one.
+static fvaengine::Result analyseChunk(const RunOptions &options, const LoadedModel &loaded,
+                                      const fvaengine::Options &engine)
+{
+#ifdef QUARVEL_WITH_LOOPLESS
+    if (options.loopless) {
+        loopless::Options looplessOptions;
+        looplessOptions.percent = options.percent;
+        looplessOptions.reactions = engine.reactions;
+        looplessOptions.threads = engine.threads;
+        looplessOptions.lpSolver = engine.solver;
+        loopless::Result answer = loopless::runLooplessFva(loaded.lp, looplessOptions);
+        fvaengine::Result result;
+        result.minimum = answer.minimum;
+        result.maximum = answer.maximum;
+        result.objective = answer.objective;
+        result.heldTarget = answer.heldTarget;
+        result.status = answer.status;
+        result.message = answer.message;
+        result.failedReaction = answer.failedReaction;
+        return result;
+    }
+#endif
+    return fvaengine::runFva(loaded.lp, engine);
+}
+
 static void copyRows(const LoadedModel &loaded, int first, int count, ChunkResult &out)
 {
     const MetabolicModel &model = loaded.data;
@@ -107,27 +137,31 @@ static void copyRows(const LoadedModel &loaded, int first, int count, ChunkResul
     }
 }
 
-ChunkResult solveChunk(const RunOptions &options, int model, int chunk, LoadedModel &loaded,
+ChunkResult solveChunk(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
                        const std::atomic<bool> *cancel)
 {
+    int model = work.model, chunk = work.chunk;
     if (loaded.model != model)
         loadModel(options, model, loaded, cancel);
     ChunkResult out;
     out.model = model;
     out.chunk = chunk;
-    if (!loaded.failure.empty()) {
-        out.modelFailed = true;
-        out.message = loaded.failure;
-        return out;
-    }
-    int size = chunkReactions(options);
     out.total = (int)loaded.columns.size();
-    if (chunk >= chunkCount(out.total, size)) {
-        out.beyondEnd = true;
+    std::string failure = loaded.failure;
+    if (failure.empty() && chunk != PROBE &&
+        (chunk < 0 || work.size <= 0 || chunk >= chunkCount(out.total, work.size)))
+        failure = options.modelFiles[model] + ": rank 0 asked for chunk " + std::to_string(chunk) +
+                  " of size " + std::to_string(work.size) + ", which the model does not have";
+    if (!failure.empty()) {
+        out.modelFailed = true;
+        out.total = -1;
+        out.message = failure;
         return out;
     }
-    out.first = chunk * size;
-    int count = std::min(size, out.total - out.first);
+    if (chunk == PROBE)
+        return out;
+    out.first = chunk * work.size;
+    int count = std::min(work.size, out.total - out.first);
     copyRows(loaded, out.first, count, out);
 
     fvaengine::Options engine = engineOptions(options, cancel);
@@ -137,7 +171,7 @@ ChunkResult solveChunk(const RunOptions &options, int model, int chunk, LoadedMo
         engine.heldTarget = loaded.heldTarget;
     }
     try {
-        fvaengine::Result result = fvaengine::runFva(loaded.lp, engine);
+        fvaengine::Result result = analyseChunk(options, loaded, engine);
         out.status = result.status;
         out.objective = result.objective;
         out.held = result.heldTarget;

@@ -26,11 +26,12 @@ struct LoadedModel {
     double objective = NAN;
 };
 
-// Solves chunk `chunk` of model file `model` (its index in
+// Does one assignment on model file work.model (its index in
 // options.modelFiles), reading the model into `loaded` first when it holds
-// another one. Never throws: a model that cannot be read comes back with
-// modelFailed set and the reason in message.
-ChunkResult solveChunk(const RunOptions &options, int model, int chunk, LoadedModel &loaded,
+// another one: a probe reports the reaction count, a chunk its ranges.
+// Never throws: a model that cannot be read comes back with modelFailed set
+// and the reason in message.
+ChunkResult solveChunk(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
                        const std::atomic<bool> *cancel);
 
 // The engine's form of a model.

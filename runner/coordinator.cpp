@@ -17,7 +17,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +47,7 @@ struct Slot {
     bool busy = false;
     bool waiting = false;  // has asked for work and got none yet
     Assignment work;
+    int lastModel = -1;    // the model it has read
 };
 
 struct ModelOutput {
@@ -91,7 +91,7 @@ void localWorkerLoop(const RunOptions &options, LocalWorker &worker)
             return;
         Assignment work = worker.work;
         hold.unlock();
-        ChunkResult result = solveChunk(options, work.model, work.chunk, loaded, &stopRequested());
+        ChunkResult result = solveChunk(options, work, loaded, &stopRequested());
         hold.lock();
         worker.result = std::move(result);
         worker.haveWork = false;
@@ -112,7 +112,7 @@ void writeModel(Run &run, int model)
     const ModelOutput &out = run.outputs[model];
     const std::string &path = run.options.modelFiles[model];
     try {
-        int chunks = run.plan.models[model].chunks;
+        int chunks = (int)run.plan.models[model].state.size();
         ModelResult result = assembleResult(loadChunks(run.options.outDir, out.name, chunks), run.options);
         writeFileAtomically(out.table, resultTableText(result, run.options.format == "csv"));
         if (run.options.writeMat)
@@ -128,16 +128,6 @@ void writeModel(Run &run, int model)
     } catch (const std::exception &failure) {
         failModel(run, model, path + ": its results cannot be written: " + failure.what());
     }
-}
-
-bool allChunksDone(const ModelPlan &model)
-{
-    if (model.chunks < 0)
-        return false;
-    for (ChunkState state : model.state)
-        if (state != ChunkState::Done)
-            return false;
-    return true;
 }
 
 // Names, keys and checkpoints of every model; what is done is not redone.
@@ -169,8 +159,8 @@ void prepareModels(Run &run)
             say(run, "kept " + out.table + " (finished by an earlier run of this command)");
             continue;
         }
-        planFromCheckpoint(run.plan, (int)i, saved.total, saved.chunksDone);
-        if (allChunksDone(run.plan.models[i]))
+        planFromCheckpoint(run.plan, (int)i, saved.total, saved.size, saved.chunksDone);
+        if (modelChunksDone(run.plan.models[i]))
             writeModel(run, (int)i);
     }
 }
@@ -189,30 +179,32 @@ void takeResult(Run &run, Slot &slot, const ChunkResult &result)
         discardCheckpoint(run.options.outDir, run.outputs[result.model].name);
         return;
     }
-    bool keep = !result.beyondEnd && !result.cancelled &&
-                result.chunk < chunkCount(result.total, run.plan.chunkSize) &&
-                !(result.chunk < (int)model.state.size() && model.state[result.chunk] == ChunkState::Done);
-    if (keep) {
-        try {
-            saveChunk(run.options.outDir, run.outputs[result.model].name, result);
-        } catch (const std::exception &failure) {
-            failModel(run, result.model, run.options.modelFiles[result.model] +
-                                             ": its checkpoint cannot be written: " + failure.what());
-            return;
-        }
+    const std::string &name = run.outputs[result.model].name;
+    bool keep = result.chunk != PROBE && !result.cancelled && result.chunk >= 0 &&
+                result.chunk < (int)model.state.size() && model.state[result.chunk] != ChunkState::Done;
+    try {
+        if (keep)
+            saveChunk(run.options.outDir, name, result);
+        Recorded recorded = recordResult(run.plan, result);
+        if (recorded == Recorded::Planned)
+            savePlan(run.options.outDir, name, model.total, model.size);
+        if (recorded == Recorded::Completed)
+            writeModel(run, result.model);
+    } catch (const std::exception &failure) {
+        failModel(run, result.model, run.options.modelFiles[result.model] +
+                                         ": its checkpoint cannot be written: " + failure.what());
     }
-    if (recordResult(run.plan, result))
-        writeModel(run, result.model);
 }
 
 void giveWork(Run &run, Slot &slot)
 {
     Assignment next;
-    if (!nextAssignment(run.plan, next))
+    if (!nextAssignment(run.plan, slot.lastModel, next))
         return;
     slot.busy = true;
     slot.waiting = false;
     slot.work = next;
+    slot.lastModel = next.model;
     if (slot.rank == 0) {
         std::lock_guard<std::mutex> hold(run.local.lock);
         run.local.work = next;
@@ -220,8 +212,7 @@ void giveWork(Run &run, Slot &slot)
         run.local.wake.notify_one();
         return;
     }
-    int64_t pair[2] = {next.model, next.chunk};
-    sendMessage(slot.rank, TAG_ASSIGN, std::string(reinterpret_cast<const char *>(pair), sizeof pair));
+    sendMessage(slot.rank, TAG_ASSIGN, encodeAssignment(next));
 }
 
 // Takes in what has arrived; true when anything had.
@@ -296,7 +287,9 @@ void showProgress(Run &run)
     for (const Slot &slot : run.slots)
         if (slot.busy)
             flight += (flight.empty() ? "" : ", ") + std::string("rank ") + std::to_string(slot.rank) + " " +
-                      run.outputs[slot.work.model].name + " chunk " + std::to_string(slot.work.chunk);
+                      run.outputs[slot.work.model].name +
+                      (slot.work.chunk == PROBE ? std::string(" (reading it)")
+                                                : " chunk " + std::to_string(slot.work.chunk));
     long long done = 0, known = 0;
     planProgress(run.plan, done, known);
     std::string why = signal == SIGTERM && run.slots.size() > 1
@@ -328,7 +321,7 @@ void stopWorkers(Run &run)
 int runCoordinator(const RunOptions &options, int workerRanks)
 {
     Run run(options);
-    run.plan = makeWorkPlan((int)options.modelFiles.size(), chunkReactions(options), workerRanks + 1);
+    run.plan = makeWorkPlan((int)options.modelFiles.size(), workerRanks + 1, options.chunkReactions);
     run.slots.resize(workerRanks + 1);
     for (int r = 0; r <= workerRanks; ++r)
         run.slots[r].rank = r;

@@ -27,6 +27,19 @@ static int defaultThreads()
     return std::max(1, cores);
 }
 
+// mpirun binds each rank to one core when it starts two ranks or fewer:
+// threads beyond the cores a rank may use only take turns on them.
+static void warnAboutBinding(int threads)
+{
+    int cores = fvaengine::availableCores();
+    if (threads <= cores)
+        return;
+    std::fprintf(stderr,
+                 "quarvel-fva: rank %d: --threads %d, but this process may run on %d core(s) only; "
+                 "under mpirun give each rank its cores (--map-by slot:PE=%d, or --bind-to none)\n",
+                 processRank(), threads, cores, threads);
+}
+
 static int refuse(const std::string &message)
 {
     if (processRank() == 0)
@@ -43,8 +56,12 @@ static int run(RunOptions &options)
     if (options.loopless)
         return refuse("--loopless: this quarvel-fva is built without loopless FVA.");
 #endif
+    if (options.loopless && options.roundedTarget)
+        return refuse("--rounded-target and --loopless do not go together: loopless FVA holds "
+                      "the loopless optimum itself.");
     if (options.threads == 0)
         options.threads = defaultThreads();
+    warnAboutBinding(options.threads);
     watchStopSignals();
     if (processRank() != 0)
         return runWorkerRank(options);

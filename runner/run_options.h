@@ -17,16 +17,10 @@ struct RunOptions {
     std::vector<std::string> reactions; // reaction ids to analyse; empty: every reaction
     std::string solver = "glpk";        // "glpk" or "clp"
     bool loopless = false;
-    int chunkReactions = 0;             // reactions per piece of work; 0: the default
+    int chunkReactions = 0;             // reactions per piece of work; 0: chosen per model
     bool quiet = false;
     std::vector<std::string> modelFiles;
 };
-
-// Reactions per piece of work when --chunk is not given.
-const int DEFAULT_CHUNK_REACTIONS = 1000;
-
-// The reactions per chunk the run uses.
-int chunkReactions(const RunOptions &options);
 
 }  // namespace quarvel
 

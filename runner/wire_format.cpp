@@ -32,7 +32,7 @@ struct Cursor {
     void need(size_t count)
     {
         if (count > bytes.size() - at)
-            throw std::runtime_error("a result message from a worker is cut short");
+            throw std::runtime_error("a message between ranks is cut short");
     }
     template <typename Number> Number take()
     {
@@ -48,7 +48,7 @@ struct Cursor {
     {
         int64_t size = takeInt();
         if (size < 0)
-            throw std::runtime_error("a result message from a worker is malformed");
+            throw std::runtime_error("a message between ranks is malformed");
         need((size_t)size);
         std::string text = bytes.substr(at, (size_t)size);
         at += (size_t)size;
@@ -58,18 +58,38 @@ struct Cursor {
     {
         int64_t count = takeInt();
         if (count < 0 || (uint64_t)count > bytes.size())
-            throw std::runtime_error("a result message from a worker is malformed");
+            throw std::runtime_error("a message between ranks is malformed");
         return (size_t)count;
     }
 };
 
 }  // namespace
 
+std::string encodeAssignment(const Assignment &work)
+{
+    std::string out;
+    for (int64_t value : {(int64_t)work.model, (int64_t)work.chunk, (int64_t)work.size})
+        putInt(out, value);
+    return out;
+}
+
+Assignment decodeAssignment(const std::string &bytes)
+{
+    Cursor in{bytes};
+    Assignment work;
+    work.model = (int)in.takeInt();
+    work.chunk = (int)in.takeInt();
+    work.size = (int)in.takeInt();
+    if (in.at != bytes.size())
+        throw std::runtime_error("an assignment from rank 0 has bytes past its end");
+    return work;
+}
+
 std::string encodeResult(const ChunkResult &r)
 {
     std::string out;
     for (int64_t value : {(int64_t)r.model, (int64_t)r.chunk, (int64_t)r.total, (int64_t)r.first,
-                          (int64_t)r.modelFailed, (int64_t)r.beyondEnd, (int64_t)r.cancelled,
+                          (int64_t)r.modelFailed, (int64_t)r.cancelled,
                           (int64_t)r.status})
         putInt(out, value);
     putDouble(out, r.objective);
@@ -95,7 +115,6 @@ ChunkResult decodeResult(const std::string &bytes)
     r.total = (int)in.takeInt();
     r.first = (int)in.takeInt();
     r.modelFailed = in.takeInt() != 0;
-    r.beyondEnd = in.takeInt() != 0;
     r.cancelled = in.takeInt() != 0;
     r.status = (int)in.takeInt();
     r.objective = in.takeDouble();

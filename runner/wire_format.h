@@ -1,4 +1,5 @@
-// Chunk results as bytes, for the trip from a worker rank to rank 0.
+// Assignments and chunk results as bytes, for the trips between rank 0 and
+// the worker ranks.
 #ifndef QUARVEL_WIRE_FORMAT_H
 #define QUARVEL_WIRE_FORMAT_H
 
@@ -7,6 +8,11 @@
 #include <string>
 
 namespace quarvel {
+
+std::string encodeAssignment(const Assignment &work);
+
+// Throws std::runtime_error when the bytes are not an assignment.
+Assignment decodeAssignment(const std::string &bytes);
 
 std::string encodeResult(const ChunkResult &result);
 

@@ -4,35 +4,44 @@
 
 namespace quarvel {
 
-WorkPlan makeWorkPlan(int models, int chunkSize, int workers)
+WorkPlan makeWorkPlan(int models, int workers, int fixedSize)
 {
     WorkPlan plan;
-    plan.chunkSize = std::max(1, chunkSize);
     plan.workers = std::max(1, workers);
+    plan.fixedSize = std::max(0, fixedSize);
     plan.models.resize(models);
     return plan;
 }
 
-static void learnTotal(ModelPlan &model, int total, int chunkSize)
+int chooseChunkSize(int total, int models, int workers, int fixedSize)
 {
-    if (model.chunks >= 0)
-        return;
-    model.total = total;
-    model.chunks = chunkCount(total, chunkSize);
-    if ((int)model.state.size() > model.chunks)
-        model.state.resize(model.chunks);  // speculative chunks past the end: nothing to wait for
-    else
-        model.state.resize(model.chunks, ChunkState::ToDo);
+    if (fixedSize > 0)
+        return fixedSize;
+    if (total <= 0)
+        return 1;
+    long long wanted = (2LL * workers + models - 1) / std::max(1, models);
+    long long chunks = std::max<long long>(wanted, (total + LARGEST_CHUNK - 1) / LARGEST_CHUNK);
+    chunks = std::min<long long>(chunks, (total + SMALLEST_CHUNK - 1) / SMALLEST_CHUNK);
+    chunks = std::max<long long>(chunks, 1);
+    return (int)((total + chunks - 1) / chunks);
 }
 
-void planFromCheckpoint(WorkPlan &plan, int model, int total, const std::vector<int> &chunksDone)
+static void learnPlan(ModelPlan &model, int total, int size)
 {
-    ModelPlan &m = plan.models[model];
-    if (total < 0)
+    model.total = total;
+    model.size = size;
+    model.probing = false;
+    model.state.assign(chunkCount(total, size), ChunkState::ToDo);
+}
+
+void planFromCheckpoint(WorkPlan &plan, int model, int total, int size, const std::vector<int> &chunksDone)
+{
+    if (total < 0 || size <= 0)
         return;
-    learnTotal(m, total, plan.chunkSize);
+    ModelPlan &m = plan.models[model];
+    learnPlan(m, total, size);
     for (int c : chunksDone)
-        if (c >= 0 && c < m.chunks)
+        if (c >= 0 && c < (int)m.state.size())
             m.state[c] = ChunkState::Done;
 }
 
@@ -49,73 +58,78 @@ static int firstToDo(const ModelPlan &model)
     return -1;
 }
 
-static bool handOut(ModelPlan &model, int modelIndex, int chunk, Assignment &next)
+static bool handOutChunk(WorkPlan &plan, int model, Assignment &next)
 {
-    if (chunk >= (int)model.state.size())
-        model.state.resize(chunk + 1, ChunkState::ToDo);
-    model.state[chunk] = ChunkState::HandedOut;
-    next.model = modelIndex;
-    next.chunk = chunk;
+    ModelPlan &m = plan.models[model];
+    if (!active(m) || m.total < 0 || firstToDo(m) < 0)
+        return false;
+    next.model = model;
+    next.chunk = firstToDo(m);
+    next.size = m.size;
+    m.state[next.chunk] = ChunkState::HandedOut;
     return true;
 }
 
-bool nextAssignment(WorkPlan &plan, Assignment &next)
+bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next)
 {
     int count = (int)plan.models.size();
-    // Chunks known to exist, earliest model first: finish models in order.
+    if (preferred >= 0 && preferred < count && handOutChunk(plan, preferred, next))
+        return true;
+    // Chunks of models already probed, earliest model first: finish models in order.
+    for (int i = 0; i < count; ++i)
+        if (handOutChunk(plan, i, next))
+            return true;
     for (int i = 0; i < count; ++i) {
         ModelPlan &m = plan.models[i];
-        if (active(m) && m.chunks >= 0 && firstToDo(m) >= 0)
-            return handOut(m, i, firstToDo(m), next);
-    }
-    // A model nobody has read yet: its first chunk.
-    for (int i = 0; i < count; ++i) {
-        ModelPlan &m = plan.models[i];
-        if (active(m) && m.chunks < 0 && m.state.empty())
-            return handOut(m, i, 0, next);
-    }
-    // Every model is started: read ahead into those of unknown size.
-    for (int i = 0; i < count; ++i) {
-        ModelPlan &m = plan.models[i];
-        if (!active(m) || m.chunks >= 0)
-            continue;
-        if (firstToDo(m) >= 0)
-            return handOut(m, i, firstToDo(m), next);
-        if ((int)m.state.size() < plan.workers)
-            return handOut(m, i, (int)m.state.size(), next);
+        if (active(m) && m.total < 0 && !m.probing) {
+            m.probing = true;
+            next.model = i;
+            next.chunk = PROBE;
+            next.size = 0;
+            return true;
+        }
     }
     return false;
 }
 
-bool recordResult(WorkPlan &plan, const ChunkResult &result)
+Recorded recordResult(WorkPlan &plan, const ChunkResult &result)
 {
     if (result.model < 0 || result.model >= (int)plan.models.size())
-        return false;
+        return Recorded::Nothing;
     ModelPlan &m = plan.models[result.model];
     if (!active(m))
-        return false;
+        return Recorded::Nothing;
     if (result.modelFailed) {
         m.failed = true;
-        return false;
+        return Recorded::Nothing;
     }
-    learnTotal(m, result.total, plan.chunkSize);
-    if (result.beyondEnd || result.chunk < 0 || result.chunk >= m.chunks)
-        return false;
+    if (result.chunk == PROBE) {
+        if (m.total >= 0)
+            return Recorded::Nothing;
+        learnPlan(m, result.total,
+                  chooseChunkSize(result.total, (int)plan.models.size(), plan.workers, plan.fixedSize));
+        return Recorded::Planned;
+    }
+    if (result.chunk < 0 || result.chunk >= (int)m.state.size())
+        return Recorded::Nothing;
     if (result.cancelled) {
-        m.state[result.chunk] = ChunkState::ToDo;
-        return false;
+        if (m.state[result.chunk] == ChunkState::HandedOut)
+            m.state[result.chunk] = ChunkState::ToDo;
+        return Recorded::Nothing;
     }
     bool wasDone = m.state[result.chunk] == ChunkState::Done;
     m.state[result.chunk] = ChunkState::Done;
-    if (wasDone)
-        return false;
-    return std::all_of(m.state.begin(), m.state.end(), [](ChunkState s) { return s == ChunkState::Done; });
+    return !wasDone && modelChunksDone(m) ? Recorded::Completed : Recorded::Nothing;
 }
 
 void returnAssignment(WorkPlan &plan, const Assignment &lost)
 {
+    if (lost.model < 0 || lost.model >= (int)plan.models.size())
+        return;
     ModelPlan &m = plan.models[lost.model];
-    if (lost.chunk < (int)m.state.size() && m.state[lost.chunk] == ChunkState::HandedOut)
+    if (lost.chunk == PROBE)
+        m.probing = false;
+    else if (lost.chunk < (int)m.state.size() && m.state[lost.chunk] == ChunkState::HandedOut)
         m.state[lost.chunk] = ChunkState::ToDo;
 }
 
@@ -135,13 +149,17 @@ bool planComplete(const WorkPlan &plan)
                        [](const ModelPlan &m) { return !active(m); });
 }
 
+bool modelChunksDone(const ModelPlan &model)
+{
+    return model.total >= 0 && std::all_of(model.state.begin(), model.state.end(),
+                                           [](ChunkState s) { return s == ChunkState::Done; });
+}
+
 void planProgress(const WorkPlan &plan, long long &done, long long &known)
 {
     done = known = 0;
     for (const ModelPlan &m : plan.models) {
-        if (m.chunks < 0)
-            continue;
-        known += m.chunks;
+        known += (long long)m.state.size();
         done += std::count(m.state.begin(), m.state.end(), ChunkState::Done);
     }
 }

@@ -1,8 +1,7 @@
 // Rank 0's account of the work: which chunks of which models are to do,
-// handed out or done. A model's chunk count is known only once some rank
-// has read the model (or the checkpoint says), so until then its chunks are
-// handed out on speculation, at most one per worker ahead; a chunk past the
-// model's end comes back empty and costs that rank only the model's reading.
+// handed out or done. A model is first probed (read by a rank that reports
+// its reaction count); its chunk size is then chosen from that count, the
+// number of models and the number of workers, and kept for the model.
 #ifndef QUARVEL_WORK_PLAN_H
 #define QUARVEL_WORK_PLAN_H
 
@@ -17,36 +16,45 @@ enum class ChunkState { ToDo, HandedOut, Done };
 struct ModelPlan {
     bool failed = false;
     bool finished = false;            // its result files are written
+    bool probing = false;             // a probe of it is out
     int total = -1;                   // reactions analysed; -1 until known
-    int chunks = -1;                  // chunk count; -1 until known
-    std::vector<ChunkState> state;    // per chunk; grows by speculation
+    int size = 0;                     // list positions per chunk, once known
+    std::vector<ChunkState> state;    // per chunk, once known
 };
 
 struct WorkPlan {
-    int chunkSize = 1;
-    int workers = 1;                  // how far to speculate
+    int workers = 1;
+    int fixedSize = 0;                // --chunk, or 0 to choose per model
     std::vector<ModelPlan> models;
 };
 
-struct Assignment {
-    int model = -1;
-    int chunk = -1;
-};
+enum class Recorded { Nothing, Planned, Completed };
 
-WorkPlan makeWorkPlan(int models, int chunkSize, int workers);
+// Chunks stay within these sizes when the size is chosen per model: small
+// enough that an interrupted run loses little, large enough that the
+// per-chunk cost (the engine solves the model's optimum again) stays small.
+const int SMALLEST_CHUNK = 50;
+const int LARGEST_CHUNK = 5000;
+
+WorkPlan makeWorkPlan(int models, int workers, int fixedSize);
+
+// The chunk size of a model of total reactions: about two chunks per worker
+// over the whole list, so that the last chunks leave few workers idle.
+int chooseChunkSize(int total, int models, int workers, int fixedSize);
 
 // Records what a checkpoint already holds for a model.
-void planFromCheckpoint(WorkPlan &plan, int model, int total, const std::vector<int> &chunksDone);
+void planFromCheckpoint(WorkPlan &plan, int model, int total, int size, const std::vector<int> &chunksDone);
 
-// The next chunk to hand out, or false when there is none for now (more may
-// come as results arrive).
-bool nextAssignment(WorkPlan &plan, Assignment &next);
+// The next piece of work, a chunk of model `preferred` where it has one to
+// do (the rank has that model read already); false when there is none for
+// now (more may come as results arrive).
+bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next);
 
-// Takes a result in. Returns true when it completes its model (every chunk
-// of it done), so the model's files can be written.
-bool recordResult(WorkPlan &plan, const ChunkResult &result);
+// Takes a result in: Planned when a probe fixed its model's chunks,
+// Completed when the result was its model's last chunk.
+Recorded recordResult(WorkPlan &plan, const ChunkResult &result);
 
-// Puts a handed-out chunk back to be done again (its result was lost).
+// Puts a handed-out piece back to be done again (its result was lost).
 void returnAssignment(WorkPlan &plan, const Assignment &lost);
 
 void markModelFailed(WorkPlan &plan, int model);
@@ -54,6 +62,9 @@ void markModelFinished(WorkPlan &plan, int model);
 
 // True when every model is finished or failed.
 bool planComplete(const WorkPlan &plan);
+
+// True when every chunk of the model is done.
+bool modelChunksDone(const ModelPlan &model);
 
 // Chunks done and chunks known, over every model whose count is known.
 void planProgress(const WorkPlan &plan, long long &done, long long &known);

@@ -6,8 +6,7 @@
 #include "wire_format.h"
 
 #include <chrono>
-#include <cstdint>
-#include <cstring>
+#include <cstdlib>
 #include <thread>
 
 namespace quarvel {
@@ -18,7 +17,7 @@ void pauseBetweenPolls()
 }
 
 // Rank 0's next word: an assignment (true) or stop (false).
-static bool awaitAssignment(int &model, int &chunk)
+static bool awaitAssignment(const RunOptions &options, Assignment &work)
 {
     for (;;) {
         int from = 0, tag = 0;
@@ -29,13 +28,10 @@ static bool awaitAssignment(int &model, int &chunk)
             pauseBetweenPolls();
             continue;
         }
-        if (tag != TAG_ASSIGN || bytes.size() != 2 * sizeof(int64_t))
+        if (tag != TAG_ASSIGN)
             return false;
-        int64_t pair[2];
-        std::memcpy(pair, bytes.data(), sizeof pair);
-        model = (int)pair[0];
-        chunk = (int)pair[1];
-        return true;
+        work = decodeAssignment(bytes);
+        return work.model >= 0 && work.model < (int)options.modelFiles.size();
     }
 }
 
@@ -43,14 +39,18 @@ int runWorkerRank(const RunOptions &options)
 {
     LoadedModel loaded;
     sendMessage(0, TAG_REQUEST, "");
-    int model = 0, chunk = 0;
-    while (awaitAssignment(model, chunk)) {
-        ChunkResult result = solveChunk(options, model, chunk, loaded, &stopRequested());
+    Assignment work;
+    while (awaitAssignment(options, work)) {
+        ChunkResult result = solveChunk(options, work, loaded, &stopRequested());
         if (stopRequested().load())
             break;
         sendMessage(0, TAG_RESULT, encodeResult(result));
     }
-    return stopRequested().load() ? 3 : 0;
+    // Stopped by a signal: rank 0 or mpirun may be gone already, and
+    // MPI_Finalize would wait for them.
+    if (stopRequested().load())
+        std::_Exit(3);
+    return 0;
 }
 
 }  // namespace quarvel

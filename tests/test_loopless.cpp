@@ -213,3 +213,43 @@ TEST(Loopless, RefusesBadInput)
 }
 
 }  // namespace
+
+#include "loop_components.h"
+
+namespace {
+
+// Two futile cycles that share no reaction form two parts; a reaction
+// that lies on both cycles joins them into one.
+TEST(Loopless, PartsOfTheCycleSpace)
+{
+    // A -> B (R1), B -> A (R2); C -> D (R3), D -> C (R4); EX_A, EX_C supply.
+    Network two{{{1, -1, 1, 0, 0, 0}, {0, 1, -1, 0, 0, 0}, {0, 0, 0, 1, -1, 1}, {0, 0, 0, 0, 1, -1}},
+                {0, 0, 0, 0, 0, 0},
+                {10, 100, 100, 10, 100, 100},
+                {0, 0, 0, 0, 0, 0}};
+    loopless::LpModel model = toModel(two);
+    loopless::LoopNetwork net = loopless::findLoopNetwork(model, loopless::internalReactions(model),
+                                                          fvaengine::SolverKind::Glpk);
+    ASSERT_EQ((std::vector<int>{1, 2, 4, 5}), net.loopReactions);
+    std::vector<int> parts = loopless::loopComponents(model, net);
+    EXPECT_EQ(parts[0], parts[1]);
+    EXPECT_EQ(parts[2], parts[3]);
+    EXPECT_NE(parts[0], parts[2]);
+    // R5: B -> C and R6: D -> A close the cycle A, B, C, D through R1 and R3.
+    Network joined = two;
+    for (auto &row : joined.S)
+        row.insert(row.end(), {0, 0});
+    joined.S[1][6] = -1, joined.S[2][6] = 1;
+    joined.S[3][7] = -1, joined.S[0][7] = 1;
+    joined.lower.insert(joined.lower.end(), {0, 0});
+    joined.upper.insert(joined.upper.end(), {100, 100});
+    joined.objective.insert(joined.objective.end(), {0, 0});
+    model = toModel(joined);
+    net = loopless::findLoopNetwork(model, loopless::internalReactions(model), fvaengine::SolverKind::Glpk);
+    ASSERT_EQ(6u, net.loopReactions.size());
+    parts = loopless::loopComponents(model, net);
+    for (int part : parts)
+        EXPECT_EQ(parts[0], part);
+}
+
+}  // namespace

@@ -355,12 +355,18 @@ function check_checkpoint(toy)
   assert(isequal([again.min again.max], [r.min([2 1 2]) r.max([2 1 2])]), ...
          'kept values in the order asked');
   clear noPlugins
-  try
-    fva(toy, 'percent', 50, 'checkpoint', folder);
-    error('the checkpoint of another analysis was taken');
-  catch err
-    assert(strcmp(err.identifier, 'fva:badOption'), err.message);
-    assert(~isempty(strfind(err.message, 'another analysis')), err.message);
+  refusals = {
+    {'percent', 50, 'checkpoint', folder},   'another analysis'
+    {'threads', 2, 'checkpoint', folder},    'checkpoint keeps the chunks'
+  };
+  for i = 1:size(refusals, 1)
+    try
+      fva(toy, refusals{i, 1}{:});
+      error('checkpoint refusal %d was accepted', i);
+    catch err
+      assert(strcmp(err.identifier, 'fva:badOption'), err.message);
+      assert(~isempty(strfind(err.message, refusals{i, 2})), err.message);
+    end
   end
 end
 

@@ -27,7 +27,7 @@ TEST(CommandLine, SetsEachOption)
     EXPECT_TRUE(o.writeMat && o.roundedTarget && o.quiet && !o.loopless);
     EXPECT_EQ(o.solver, "clp");
     EXPECT_EQ(o.reactions, (std::vector<std::string>{"PGI", "EX_glc__D_e", "PFK"}));
-    EXPECT_EQ(chunkReactions(o), 250);
+    EXPECT_EQ(o.chunkReactions, 250);
     EXPECT_EQ(o.modelFiles, (std::vector<std::string>{"a.mat", "b.xml.gz"}));
 
     RunOptions defaults = read({"m.mat"});
@@ -36,7 +36,7 @@ TEST(CommandLine, SetsEachOption)
     EXPECT_EQ(defaults.outDir, ".");
     EXPECT_EQ(defaults.format, "tsv");
     EXPECT_EQ(defaults.solver, "glpk");
-    EXPECT_EQ(chunkReactions(defaults), DEFAULT_CHUNK_REACTIONS);
+    EXPECT_EQ(defaults.chunkReactions, 0);
     EXPECT_EQ(read({"--", "--odd-name.mat"}).modelFiles, (std::vector<std::string>{"--odd-name.mat"}));
     read({"--help"}, CommandAction::Help);
     read({"m.mat", "--version"}, CommandAction::Version);

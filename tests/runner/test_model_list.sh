@@ -11,7 +11,7 @@ head -c 2000 "$models/source/textbook.xml.gz" > truncated.xml.gz
 printf '<?xml version="1.0"?>\n<notsbml/>\n' > plain.xml
 good="$models/e_coli_core.mat $models/source/textbook.xml.gz $models/source/mini_fbc1.xml.gz $models/inf_bounds_toy.mat"
 status=0
-mpi_run -np 3 "$quarvel" --threads 1 --chunk 30 --out results \
+mpi_run -np 3 "$quarvel" --threads 1 --out results \
     $good garbage.mat truncated.xml.gz missing.mat plain.xml notes.txt > out.log 2> err.log || status=$?
 cat out.log err.log
 [ "$status" -eq 1 ] || fail "exit status $status, not 1 (a model failed)"
@@ -29,7 +29,7 @@ done
 
 
 # The same command again keeps the finished files and reports the bad ones again.
-mpi_run -np 3 "$quarvel" --threads 1 --chunk 30 --out results $good garbage.mat > again.log 2>&1 || true
+mpi_run -np 3 "$quarvel" --threads 1 --out results $good garbage.mat > again.log 2>&1 || true
 [ "$(grep -c '^kept ' again.log)" -eq 4 ] || fail "a second run did not keep the four finished files"
 grep -q "garbage.mat" again.log || fail "the second run did not report garbage.mat"
 echo "model list: all as expected"

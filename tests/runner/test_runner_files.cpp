@@ -309,15 +309,21 @@ TEST(ChunkFiles, TravelBetweenRanksExactly)
 {
     ChunkResult c = sampleChunk();
     c.modelFailed = true;
-    c.beyondEnd = true;
+    c.cancelled = true;
     std::string bytes = encodeResult(c);
     ChunkResult back = decodeResult(bytes);
     expectSameChunk(c, back);
     EXPECT_EQ(back.model, 2);
-    EXPECT_TRUE(back.modelFailed && back.beyondEnd && !back.cancelled);
+    EXPECT_TRUE(back.modelFailed && back.cancelled);
     for (size_t cut : {size_t(0), size_t(7), bytes.size() - 1})
         EXPECT_THROW(decodeResult(bytes.substr(0, cut)), std::runtime_error);
     EXPECT_THROW(decodeResult(bytes + "x"), std::runtime_error);
+
+    Assignment work{4, PROBE, 0};
+    Assignment back2 = decodeAssignment(encodeAssignment(work));
+    EXPECT_EQ(back2.model, 4);
+    EXPECT_EQ(back2.chunk, PROBE);
+    EXPECT_THROW(decodeAssignment(encodeAssignment(work) + "?"), std::runtime_error);
 }
 
 TEST(Checkpoint, ResumesUnderItsKeyAndStartsAfreshUnderAnother)
@@ -326,6 +332,7 @@ TEST(Checkpoint, ResumesUnderItsKeyAndStartsAfreshUnderAnother)
     ModelCheckpoint fresh = openCheckpoint(out, "m", "key 1\n", {});
     EXPECT_FALSE(fresh.finished);
     EXPECT_EQ(fresh.total, -1);
+    savePlan(out, "m", 6, 3);
     ChunkResult c = sampleChunk();
     saveChunk(out, "m", c);
     c.chunk = 0;
@@ -335,8 +342,14 @@ TEST(Checkpoint, ResumesUnderItsKeyAndStartsAfreshUnderAnother)
     writeFileAtomically(folder + "/chunk-000005", "quarvel-fva chunk 1\nchunk\t5\n");  // cut short
     writeFileAtomically(folder + "/chunk-000009" + ".part-77", "half");
 
+    ChunkResult misfit = sampleChunk();
+    misfit.chunk = 3;  // first 3 is not 3 x 3
+    saveChunk(out, "m", misfit);
+
     ModelCheckpoint again = openCheckpoint(out, "m", "key 1\n", {});
     EXPECT_EQ(again.total, 6);
+    EXPECT_EQ(again.size, 3);
+    EXPECT_FALSE(fs::exists(folder + "/chunk-000003"));
     std::sort(again.chunksDone.begin(), again.chunksDone.end());
     EXPECT_EQ(again.chunksDone, (std::vector<int>{0, 1}));
     EXPECT_FALSE(fs::exists(folder + "/chunk-000005"));
@@ -347,6 +360,7 @@ TEST(Checkpoint, ResumesUnderItsKeyAndStartsAfreshUnderAnother)
 
     ModelCheckpoint other = openCheckpoint(out, "m", "key 2\n", {});
     EXPECT_TRUE(other.chunksDone.empty());
+    EXPECT_EQ(other.total, -1);
     EXPECT_FALSE(fs::exists(folder + "/chunk-000001"));
 }
 

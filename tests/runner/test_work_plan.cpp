@@ -1,12 +1,13 @@
-// Rank 0's plan: chunks handed out in model order, speculation into models
-// of unknown size, results taken in, checkpoints and failures respected.
+// Rank 0's plan: a probe first, then the model's chunks, earliest model
+// first and the rank's own model before others; chunk sizes from the
+// model's size, the list and the workers; checkpoints and failures respected.
 #include "work_plan.h"
 
 #include <gtest/gtest.h>
 
 using namespace quarvel;
 
-static ChunkResult doneChunk(int model, int chunk, int total)
+static ChunkResult result(int model, int chunk, int total)
 {
     ChunkResult r;
     r.model = model;
@@ -15,68 +16,95 @@ static ChunkResult doneChunk(int model, int chunk, int total)
     return r;
 }
 
-static Assignment next(WorkPlan &plan)
+static Assignment next(WorkPlan &plan, int preferred = -1)
 {
     Assignment a;
-    EXPECT_TRUE(nextAssignment(plan, a));
+    EXPECT_TRUE(nextAssignment(plan, preferred, a));
     return a;
 }
 
-TEST(WorkPlan, SpeculatesIntoOneModelOfUnknownSizeAtMostOneChunkPerWorker)
+static bool nothingToHandOut(WorkPlan &plan)
 {
-    WorkPlan plan = makeWorkPlan(1, 100, 3);
-    for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(next(plan).chunk, c);
-    Assignment none;
-    EXPECT_FALSE(nextAssignment(plan, none));
-    EXPECT_FALSE(recordResult(plan, doneChunk(0, 1, 450)));  // now 5 chunks are known
-    EXPECT_EQ(next(plan).chunk, 3);
-    EXPECT_EQ(next(plan).chunk, 4);
-    EXPECT_FALSE(nextAssignment(plan, none));
-    for (int c : {0, 2, 3})
-        EXPECT_FALSE(recordResult(plan, doneChunk(0, c, 450)));
-    EXPECT_TRUE(recordResult(plan, doneChunk(0, 4, 450)));
+    Assignment a;
+    return !nextAssignment(plan, -1, a);
 }
 
-TEST(WorkPlan, StartsEveryModelBeforeSpeculatingAndIgnoresChunksPastTheEnd)
+TEST(WorkPlan, ChoosesAboutTwoChunksPerWorkerWithinItsLimits)
 {
-    WorkPlan plan = makeWorkPlan(3, 100, 4);
-    for (int m = 0; m < 3; ++m) {
+    struct Case {
+        int total, models, workers, fixed, size;
+    };
+    Case cases[] = {
+        {10600, 1, 3, 0, 1767},   // one large model: six chunks for three workers
+        {10600, 20, 3, 0, 3534},  // a list: whole models, but none above the largest chunk
+        {2583, 20, 3, 0, 2583},
+        {95, 1, 8, 0, 48},        // no chunk below the smallest, unless the model is
+        {30, 1, 8, 0, 30},
+        {0, 1, 3, 0, 1},
+        {10600, 1, 3, 250, 250},  // --chunk wins
+        {100000, 1000, 800, 0, 5000},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(chooseChunkSize(c.total, c.models, c.workers, c.fixed), c.size)
+            << c.total << " reactions, " << c.models << " models, " << c.workers << " workers";
+}
+
+TEST(WorkPlan, ProbesAModelThenHandsOutItsChunks)
+{
+    WorkPlan plan = makeWorkPlan(1, 2, 100);
+    Assignment probe = next(plan);
+    EXPECT_EQ(probe.chunk, PROBE);
+    EXPECT_TRUE(nothingToHandOut(plan));  // nothing until the probe is back
+    EXPECT_EQ(recordResult(plan, result(0, PROBE, 250)), Recorded::Planned);
+    EXPECT_EQ(plan.models[0].size, 100);
+    for (int c = 0; c < 3; ++c) {
         Assignment a = next(plan);
-        EXPECT_EQ(a.model, m);
-        EXPECT_EQ(a.chunk, 0);
+        EXPECT_EQ(a.chunk, c);
+        EXPECT_EQ(a.size, 100);
     }
-    Assignment guess = next(plan);
-    EXPECT_EQ(guess.model, 0);
-    EXPECT_EQ(guess.chunk, 1);
-    ChunkResult past = doneChunk(0, 1, 60);
-    past.beyondEnd = true;
-    EXPECT_FALSE(recordResult(plan, past));
-    EXPECT_TRUE(recordResult(plan, doneChunk(0, 0, 60)));
-    markModelFinished(plan, 0);
-    EXPECT_FALSE(planComplete(plan));
+    EXPECT_TRUE(nothingToHandOut(plan));
+    EXPECT_EQ(recordResult(plan, result(0, 2, 250)), Recorded::Nothing);
+    EXPECT_EQ(recordResult(plan, result(0, 0, 250)), Recorded::Nothing);
+    EXPECT_EQ(recordResult(plan, result(0, 1, 250)), Recorded::Completed);
+    EXPECT_EQ(recordResult(plan, result(0, 1, 250)), Recorded::Nothing);  // a second copy
+}
+
+TEST(WorkPlan, FinishesModelsInOrderAndKeepsARankOnItsModel)
+{
+    WorkPlan plan = makeWorkPlan(3, 3, 10);
+    for (int m = 0; m < 3; ++m)
+        EXPECT_EQ(next(plan).model, m);
+    recordResult(plan, result(2, PROBE, 30));
+    recordResult(plan, result(1, PROBE, 30));
+    EXPECT_EQ(next(plan, 2).model, 2);  // the rank that read model 2
+    EXPECT_EQ(next(plan).model, 1);     // otherwise the earliest model
+    EXPECT_EQ(next(plan, 0).model, 1);
 }
 
 TEST(WorkPlan, ResumesFromACheckpointWithOnlyTheMissingChunks)
 {
-    WorkPlan plan = makeWorkPlan(2, 100, 2);
-    planFromCheckpoint(plan, 0, 300, {0, 2});
+    WorkPlan plan = makeWorkPlan(2, 2, 0);
+    planFromCheckpoint(plan, 0, 300, 100, {0, 2});
     markModelFinished(plan, 1);
     Assignment a = next(plan);
     EXPECT_EQ(a.model, 0);
     EXPECT_EQ(a.chunk, 1);
-    Assignment none;
-    EXPECT_FALSE(nextAssignment(plan, none));
-    EXPECT_TRUE(recordResult(plan, doneChunk(0, 1, 300)));
+    EXPECT_EQ(a.size, 100);
+    EXPECT_TRUE(nothingToHandOut(plan));
+    EXPECT_EQ(recordResult(plan, result(0, 1, 300)), Recorded::Completed);
 }
 
-TEST(WorkPlan, CancelledAndReturnedChunksAreHandedOutAgain)
+TEST(WorkPlan, LostAndCancelledWorkIsHandedOutAgain)
 {
-    WorkPlan plan = makeWorkPlan(1, 10, 1);
+    WorkPlan plan = makeWorkPlan(1, 1, 10);
+    Assignment probe = next(plan);
+    returnAssignment(plan, probe);
+    EXPECT_EQ(next(plan).chunk, PROBE);
+    recordResult(plan, result(0, PROBE, 20));
     Assignment first = next(plan);
-    ChunkResult cancelled = doneChunk(0, first.chunk, 20);
+    ChunkResult cancelled = result(0, first.chunk, 20);
     cancelled.cancelled = true;
-    EXPECT_FALSE(recordResult(plan, cancelled));
+    EXPECT_EQ(recordResult(plan, cancelled), Recorded::Nothing);
     EXPECT_EQ(next(plan).chunk, 0);
     Assignment second = next(plan);
     EXPECT_EQ(second.chunk, 1);
@@ -86,24 +114,28 @@ TEST(WorkPlan, CancelledAndReturnedChunksAreHandedOutAgain)
 
 TEST(WorkPlan, AFailedModelEndsItsChunksAndTheRestGoOn)
 {
-    WorkPlan plan = makeWorkPlan(2, 10, 2);
+    WorkPlan plan = makeWorkPlan(2, 2, 10);
     Assignment a = next(plan), b = next(plan);
-    ChunkResult failed = doneChunk(a.model, a.chunk, -1);
+    ChunkResult failed = result(a.model, a.chunk, -1);
     failed.modelFailed = true;
-    EXPECT_FALSE(recordResult(plan, failed));
+    EXPECT_EQ(recordResult(plan, failed), Recorded::Nothing);
     EXPECT_TRUE(plan.models[0].failed);
-    EXPECT_FALSE(recordResult(plan, doneChunk(0, 1, 15)));  // a late chunk of it changes nothing
-    EXPECT_TRUE(recordResult(plan, doneChunk(b.model, b.chunk, 5)));
+    EXPECT_EQ(recordResult(plan, result(0, PROBE, 15)), Recorded::Nothing);  // a late answer changes nothing
+    EXPECT_EQ(recordResult(plan, result(b.model, PROBE, 5)), Recorded::Planned);
+    EXPECT_EQ(recordResult(plan, result(b.model, next(plan).chunk, 5)), Recorded::Completed);
     markModelFinished(plan, 1);
     EXPECT_TRUE(planComplete(plan));
     long long done = 0, known = 0;
     planProgress(plan, done, known);
+    EXPECT_EQ(done, 1);
     EXPECT_EQ(known, 1);
 }
 
 TEST(WorkPlan, AModelWithoutReactionsToAnalyseIsOneChunk)
 {
-    WorkPlan plan = makeWorkPlan(1, 10, 1);
+    WorkPlan plan = makeWorkPlan(1, 1, 0);
+    next(plan);
+    EXPECT_EQ(recordResult(plan, result(0, PROBE, 0)), Recorded::Planned);
     Assignment a = next(plan);
-    EXPECT_TRUE(recordResult(plan, doneChunk(0, a.chunk, 0)));
+    EXPECT_EQ(recordResult(plan, result(0, a.chunk, 0)), Recorded::Completed);
 }
