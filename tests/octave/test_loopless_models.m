@@ -83,7 +83,8 @@ end
 % mixed-integer solve, the rest drawn at random) against a reference
 % computed once (loopless_cli --milp-every-end): each end by one
 % mixed-integer solve with a binary on every reaction that can be in a
-% cycle, warm from loop-free vectors only. The formulation with a binary on
+% cycle, warm from loop-free vectors only (27 of the 200 solves ran out of
+% their 240 s there and are left out). The formulation with a binary on
 % each of the 2253 internal reactions did not settle one end in twenty
 % minutes; the two have the same loop-free flux vectors, as a reaction on
 % no cycle cannot break the loop law.
@@ -93,8 +94,12 @@ function check_ijo1366_sample()
   [~, columns] = ismember(ref.rxns, model.rxns);
   r = fva(model, 'loopless', true, 'percent', 90, 'reactions', columns, 'threads', 4);
   assert(r.status.code == 0, 'iJO1366: %s', r.status.message);
-  expect_close(r.min, ref.min, 1e-6, 'iJO1366 sample minima');
-  expect_close(r.max, ref.max, 1e-6, 'iJO1366 sample maxima');
+  % NaN in the reference: that end's solve ran out of time there.
+  low = ~isnan(ref.min);
+  high = ~isnan(ref.max);
+  assert(sum(low) + sum(high) >= 150, 'the reference settles too few ends');
+  expect_close(r.min(low), ref.min(low), 1e-6, 'iJO1366 sample minima');
+  expect_close(r.max(high), ref.max(high), 1e-6, 'iJO1366 sample maxima');
 end
 
 % On e_coli_core at 90 %, FRD7 and SUCDi reach 1000 together only through
