@@ -65,9 +65,13 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
     shared.state[end] = EndState::NeedsMilp;
     if (run.options->reference || (shortcuts && settledByKnown(run, shared, end, ordinary)))
         return;
-    // Often the ordinary solution holds no cycle at all; else remove them.
+    // Often the ordinary solution holds no cycle at all; else its cycles
+    // are taken off (loop reactions alone), else removed over the whole
+    // model (the other fluxes may move too).
     if (!check.hasCycle(flux.data()))
         cycleFree = flux;
+    else if (!run.objectiveInLoops && check.cancelCycles(flux.data(), j, cycleFree.data()))
+        ;
     else if (orthant.removeCycles(flux.data(), j, ordinary, cycleFree.data()) != SolveStatus::Optimal ||
              check.hasCycle(cycleFree.data()))
         return;
