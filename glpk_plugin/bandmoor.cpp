@@ -15,6 +15,7 @@
 #include "mex.h"
 #include "fva_contract.h"
 #include "fva_inputs.h"
+#include "solution_refinement.h"
 
 #include <glpk.h>
 
@@ -26,6 +27,11 @@
 #include <cstdlib>
 
 #define WARM_TIME_LIMIT_MS 60000
+/* Reduced-cost tolerance of the warm solves. At GLPK's 1e-7 a basis that is
+ * one pivot short of optimal passes, and on iYS1720 and Human-GEM the ranges
+ * then miss by up to 1.3e-5; 1e-8 costs nothing measurable, while 1e-9 let
+ * a warm solve of iJO1366 run into the time limit. */
+#define WARM_REDUCED_COST_TOLERANCE 1e-8
 /* GLPK's simplex can cycle for ever on a degenerate or badly conditioned
  * problem, even from a fresh basis with the presolver: without a limit the
  * initial solve or a cold restart would hang the host. Ten times the warm
@@ -369,6 +375,9 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     control.presolve = GLP_OFF;
     control.msg_lev = GLP_MSG_OFF;
     control.tm_lim = WARM_TIME_LIMIT_MS;
+    control.tol_dj = WARM_REDUCED_COST_TOLERANCE;
+    SolutionRefinement refinement;
+    startRefinement(problem, &refinement);
 
     for (int pass = 0; pass <= 1; ++pass) {
         glp_set_obj_dir(problem, pass == 0 ? GLP_MIN : GLP_MAX);
@@ -384,17 +393,22 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
                               "Resolving it from scratch instead\n", j);
                 if (!coldRestart(problem, &control)) {
                     if (verbose) mexPrintf("Unable to solve modified problem. Exiting.\n");
+                    endRefinement(&refinement);
                     return RES_REACTION_FAILED;
                 }
                 control.presolve = GLP_OFF;
                 control.tm_lim = WARM_TIME_LIMIT_MS;
             }
+            /* Refine the solution (null: GLPK's values stand) while column j
+             * is still the objective. */
+            bool unbounded = glp_get_status(problem) == GLP_UNBND;
+            const double *x = unbounded ? NULL : refinedSolution(problem, &refinement, &control);
             glp_set_obj_coef(problem, j, 0.0);
 
             /* Store the optimum, or the infinity of an unbounded flux. */
             bool minimising = glp_get_obj_dir(problem) == GLP_MIN;
-            bool unbounded = glp_get_status(problem) == GLP_UNBND;
             double value = unbounded ? (minimising ? -INFINITY : INFINITY)
+                           : x       ? x[j]
                                      : glp_get_obj_val(problem);
             if (minimising)
                 fluxMin[j - 1] = value;
@@ -405,11 +419,12 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
             if (column) {
                 column += (size_t)p * (size_t)ncols;
                 for (int c = 1; c <= ncols; ++c)
-                    column[c - 1] = unbounded ? NAN : glp_get_col_prim(problem, c);
+                    column[c - 1] = unbounded ? NAN : x ? x[c] : glp_get_col_prim(problem, c);
             }
 #endif
         }
     }
+    endRefinement(&refinement);
     return RES_DONE;
 }
 

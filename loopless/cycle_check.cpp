@@ -1,10 +1,13 @@
 #include "cycle_check.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace loopless {
 
-CycleCheck::CycleCheck(const LpModel &model, const LoopNetwork &net) : net_(net)
+CycleCheck::CycleCheck(const LpModel &model, const LoopNetwork &net) : model_(model), net_(net)
 {
     if (net.loopReactions.empty())
         return;
@@ -36,6 +39,51 @@ bool CycleCheck::hasCycle(const double *flux)
     if (status != SolveStatus::Optimal)
         throw std::runtime_error("the cycle check of a flux vector failed in the solver");
     return lp_->objectiveValue() > 1e-7;
+}
+
+std::vector<int> CycleCheck::cycleIn(const double *flux)
+{
+    std::vector<int> positions;
+    if (!hasCycle(flux))
+        return positions;
+    std::vector<double> u(net_.loopReactions.size());
+    lp_->readPrimal(u.data());
+    for (size_t t = 0; t < u.size(); t++)
+        if (std::fabs(u[t]) > 1e-9)
+            positions.push_back((int)t);
+    return positions;
+}
+
+bool CycleCheck::cancelCycles(const double *flux, int column, double *out)
+{
+    std::copy(flux, flux + model_.columns, out);
+    if (!lp_)
+        return true;
+    // The cycle u taken off: w = v - u keeps each loop reaction on its side
+    // and within its bounds; reactions at zero, and column, stay.
+    for (size_t t = 0; t < net_.loopReactions.size(); t++) {
+        int j = net_.loopReactions[t];
+        double v = flux[j];
+        int sign = v > ZERO_FLUX ? 1 : (v < -ZERO_FLUX ? -1 : 0);
+        double lower = 0, upper = 0;
+        if (sign > 0)
+            lower = v - model_.upper[j], upper = v - std::fmax(model_.lower[j], 0);
+        else if (sign < 0)
+            lower = v - std::fmin(model_.upper[j], 0), upper = v - model_.lower[j];
+        if (j == column)
+            lower = upper = 0;
+        lp_->setColumnBounds((int)t, std::fmin(lower, 0), std::fmax(upper, 0));
+        lp_->setObjectiveCoefficient((int)t, sign);
+    }
+    SolveStatus status = lp_->solveWarm();
+    lps_++;
+    if (status != SolveStatus::Optimal)
+        return false;
+    std::vector<double> u(net_.loopReactions.size());
+    lp_->readPrimal(u.data());
+    for (size_t t = 0; t < u.size(); t++)
+        out[net_.loopReactions[t]] = flux[net_.loopReactions[t]] - u[t];
+    return !hasCycle(out);
 }
 
 }  // namespace loopless

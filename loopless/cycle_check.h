@@ -7,6 +7,7 @@
 #include "loop_network.h"
 
 #include <memory>
+#include <vector>
 
 namespace loopless {
 
@@ -19,9 +20,18 @@ public:
     // true: a cycle found; false: the vector is loop-free. Throws when the
     // solver fails.
     bool hasCycle(const double *flux);
+    // The loop positions of a cycle in flux (empty when it is loop-free).
+    std::vector<int> cycleIn(const double *flux);
+    // Subtracts from flux the cycles that run where it runs, in its
+    // direction, as far as the bounds allow and column (or none, -1)
+    // stays: the loop reactions alone change, the rest of flux is copied.
+    // out is loop-free when it returns true. Not for an objective that
+    // runs through loop reactions (the cycles would move it).
+    bool cancelCycles(const double *flux, int column, double *out);
     long long lps() const { return lps_; }
 
 private:
+    const LpModel &model_;
     const LoopNetwork &net_;
     std::unique_ptr<LoopLp> lp_;
     long long lps_ = 0;

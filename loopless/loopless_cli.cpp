@@ -2,6 +2,9 @@
 // binary form bench/dump_model.m writes), one line per reaction:
 //   column  minimum  maximum  how (of each end: i inspection, c cycle removal, m MILP)
 // Options: --percent P  --threads T  --milp cbc|glpk  --reference
+//          --reference-loops (binaries on the loop reactions alone)
+//          --milp-every-end (every end by a mixed-integer solve over every
+//          loop reaction, warm from the loop-free vectors found)
 //          --reactions FILE (1-based columns, one a line)  --milp-seconds S  --lp glpk|clp
 // A summary goes to standard error.
 #include "loopless_fva.h"
@@ -82,6 +85,10 @@ int main(int argc, char **argv)
                                                                      : fvaengine::SolverKind::Glpk;
             else if (flag == "--reference")
                 options.reference = true;
+            else if (flag == "--milp-every-end")
+                options.milpForEveryEnd = true;
+            else if (flag == "--reference-loops")
+                options.reference = options.referenceOnLoopReactions = true;
             else if (flag == "--reactions" && hasValue)
                 options.reactions = readColumns(argv[++a]);
             else

@@ -3,7 +3,6 @@
 #include "loopless_fva.h"
 
 #include "cycle_check.h"
-#include "loop_components.h"
 #include "loop_law_milp.h"
 #include "loopless_run.h"
 #include "orthant_lp.h"
@@ -168,19 +167,6 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector
     return answer.status;
 }
 
-// The parts of the cycle space, and which of them always keep their binaries.
-void splitIntoParts(LooplessRun &run)
-{
-    run.component = loopComponents(run.capped, run.net);
-    int parts = run.component.empty() ? 0 : *std::max_element(run.component.begin(), run.component.end()) + 1;
-    run.stickyPart.assign(parts, 0);
-    for (size_t t = 0; t < run.net.loopReactions.size(); t++) {
-        int j = run.net.loopReactions[t];
-        if (run.capped.lower[j] > 0 || run.capped.upper[j] < 0 || run.capped.objective[j] != 0)
-            run.stickyPart[run.component[t]] = 1;
-    }
-}
-
 // Held at percent of the way to the optimum in its direction.
 void holdObjective(LooplessRun &run, double optimum)
 {
@@ -277,10 +263,12 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     run.cap = boundCap(model);
     run.capped = cappedModel(model, run.cap);
     std::vector<char> internal = options.internal.empty() ? internalReactions(model) : options.internal;
-    run.net = options.reference ? everyInternalReaction(run.capped, internal, options.lpSolver)
-                                : findLoopNetwork(run.capped, internal, options.lpSolver);
+    run.net = options.reference && !options.referenceOnLoopReactions
+                  ? everyInternalReaction(run.capped, internal, options.lpSolver)
+                  : findLoopNetwork(run.capped, internal, options.lpSolver);
     result.counts.internalReactions = (int)std::count(internal.begin(), internal.end(), 1);
     result.counts.loopReactions = (int)run.net.loopReactions.size();
+    run.objectiveInLoops = objectiveInLoops(run);
 
     // The loopless optimum and the row that holds it.
     double optimum = NAN;
@@ -334,8 +322,6 @@ Result runLooplessFva(const LpModel &model, const Options &options)
         if (shared.state[end] == EndState::NeedsMilp)
             shared.milpEnds.push_back(end);
     int open = (int)shared.milpEnds.size();
-    if (open > 0 && !options.reference)
-        splitIntoParts(run);
     if (options.report != nullptr) {
         std::string line = "linear pass done: " + std::to_string(run.net.loopReactions.size()) +
                            " loop reactions, " + std::to_string(open) + " ends left for the mixed-integer pass";

@@ -40,6 +40,13 @@ struct Options {
     // Reference mode: every end of every listed reaction by the full big-M
     // formulation, one binary per internal reaction, no shortcuts.
     bool reference = false;
+    // With reference: binaries on the loop reactions alone (those the
+    // linear programmes find in a cycle), not on every internal reaction.
+    bool referenceOnLoopReactions = false;
+    // Check mode: every end gets one mixed-integer solve with a binary on
+    // every loop reaction, warm from the loop-free vectors the linear
+    // programmes found (they are kept, not taken as answers).
+    bool milpForEveryEnd = false;
     // Internal reactions as the caller marks them (columns entries, 1 for
     // internal); empty: a column with both a substrate and a product.
     std::vector<char> internal;

@@ -44,7 +44,8 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
 {
     int j = run.endColumns[end], direction = run.endDirections[end];
     double bound = direction > 0 ? run.capped.upper[j] : run.capped.lower[j];
-    if (!run.options->reference && settledByKnown(run, shared, end, bound))
+    bool shortcuts = !run.options->reference && !run.options->milpForEveryEnd;
+    if (shortcuts && settledByKnown(run, shared, end, bound))
         return;
     fva.setObjectiveCoefficient(j, 1);
     fva.setObjectiveSense(direction > 0 ? -1 : 1);
@@ -62,14 +63,23 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
     }
     shared.ordinaryBound[end] = ordinary;
     shared.state[end] = EndState::NeedsMilp;
-    if (run.options->reference || settledByKnown(run, shared, end, ordinary))
+    if (run.options->reference || (shortcuts && settledByKnown(run, shared, end, ordinary)))
         return;
-    if (orthant.removeCycles(flux.data(), j, ordinary, cycleFree.data()) != SolveStatus::Optimal ||
-        check.hasCycle(cycleFree.data()))
+    // Often the ordinary solution holds no cycle at all; else its cycles
+    // are taken off (loop reactions alone), else removed over the whole
+    // model (the other fluxes may move too).
+    if (!check.hasCycle(flux.data()))
+        cycleFree = flux;
+    else if (!run.objectiveInLoops && check.cancelCycles(flux.data(), j, cycleFree.data()))
+        ;
+    else if (orthant.removeCycles(flux.data(), j, ordinary, cycleFree.data()) != SolveStatus::Optimal ||
+             check.hasCycle(cycleFree.data()))
+        return;
+    shared.publish(cycleFree);
+    if (!shortcuts)
         return;
     shared.value[end] = ordinary;
     shared.state[end] = EndState::ByCycleRemoval;
-    shared.publish(cycleFree);
     if (shared.keepVectors)
         shared.vectors[end] = cycleFree;
 }

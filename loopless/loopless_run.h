@@ -20,11 +20,7 @@ struct LooplessRun {
     std::vector<int> endColumns;         // per end: its column
     std::vector<int> endDirections;      // per end: 1 max, -1 min
     int threads = 1;
-    // Per loop reaction, its part of the cycle space; per part, whether
-    // its cycles cannot always be removed (a reaction held off zero, or
-    // one in the objective): such parts keep their binaries in every solve.
-    std::vector<int> component;
-    std::vector<char> stickyPart;
+    bool objectiveInLoops = false;   // the objective runs through a loop reaction
 };
 
 // Settles the end at bound when a loop-free vector seen reaches it.

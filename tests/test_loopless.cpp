@@ -213,3 +213,4 @@ TEST(Loopless, RefusesBadInput)
 }
 
 }  // namespace
+

@@ -25,4 +25,31 @@ function test_bandmoor_models()
       expect_close(fmax(reactions), hi, 1e-6, [what ' maxima']);
     end
   end
+
+  % Models on which the warm sweep drifted from exact arithmetic (bounds of
+  % 999999, bases a pivot short of optimal), against glp_exact's values of
+  % a sample that holds the reactions that drifted furthest. The whole list
+  % runs where it is cheap, as the drift built up along the sweep.
+  exact_cases = {'iMM904', 'every', 1e-5; 'iYS1720', 'every', 1e-6; 'yeast-GEM', 'sample', 1e-6};
+  for c = 1:rows(exact_cases)
+    [name, listed, tol] = exact_cases{c, :};
+    s = load(fullfile(d, [name '.mat']));
+    model = s.model;
+    for percent = [90 100]
+      [sample, lo, hi, z] = exact_samples(name, percent);
+      reactions = sample;
+      if strcmp(listed, 'every')
+        reactions = (1:size(model.S, 2))';
+      end
+      [fmin, fmax, obj, res] = bandmoor(model.c, model.S, model.b, model.csense, ...
+                                        model.lb, model.ub, percent, model.osense, reactions);
+      what = sprintf('%s at %d %%', name, percent);
+      if res ~= 0
+        error('%s: RES %d', what, res);
+      end
+      expect_close(obj, z, 1e-6, [what ' optimum vs exact']);
+      expect_close(fmin(sample), lo, tol, [what ' minima vs exact']);
+      expect_close(fmax(sample), hi, tol, [what ' maxima vs exact']);
+    end
+  end
 end

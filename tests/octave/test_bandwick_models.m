@@ -41,6 +41,26 @@ function test_bandwick_models()
     end
   end
 
+  % Models on which GLPK's warm sweep drifted from exact arithmetic, on a
+  % sample that holds the reactions that drifted furthest, against
+  % glp_exact's values.
+  for name = {'iMM904', 'iYS1720', 'yeast-GEM'}
+    s = load(fullfile(d, [name{1} '.mat']));
+    model = s.model;
+    for percent = [90 100]
+      [sample, lo, hi, z] = exact_samples(name{1}, percent);
+      [fmin, fmax, obj, res] = bandwick(model.c, model.S, model.b, model.csense, model.lb, ...
+                                        model.ub, percent, model.osense, sample);
+      what = sprintf('%s at %d %%', name{1}, percent);
+      if res ~= 0
+        error('%s: RES %d', what, res);
+      end
+      expect_close(obj, z, tol, [what ' optimum vs exact']);
+      expect_close(fmin(sample), lo, tol, [what ' minima vs exact']);
+      expect_close(fmax(sample), hi, tol, [what ' maxima vs exact']);
+    end
+  end
+
   % mini (no feasible flux) is a row of test_plugin_cases, which captures
   % the text bandwick prints for it.
 end

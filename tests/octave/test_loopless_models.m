@@ -39,6 +39,8 @@ end
 function check_vectors(model, r, what)
   S = model.S;
   internal = find(any(S > 0, 1) & any(S < 0, 1));
+  expect_close(model.c' * r.fba, r.objective, 1e-7, [what ' objective of r.fba']);
+  assert(~has_cycle(S(:, internal), r.fba(internal)), '%s: r.fba holds a cycle', what);
   for side = {'min', 'max'}
     V = r.([side{1} 'Fluxes']);
     for k = 1:size(V, 2)
