@@ -122,7 +122,10 @@ void writeModel(Run &run, int model)
         ++run.written;
         say(run, "wrote " + out.table + " (" + std::to_string(result.ids.size()) + " reactions, from " + path + ")");
         if (result.status != 0) {
-            complain(path + ": " + result.message);
+            std::string which = result.failedReaction.empty()
+                                    ? ""
+                                    : " (the first reaction without a value: " + result.failedReaction + ")";
+            complain(path + ": " + result.message + which);
             ++run.troubled;
         }
     } catch (const std::exception &failure) {
