@@ -114,7 +114,7 @@ void writeModel(Run &run, int model)
     try {
         int chunks = (int)run.plan.models[model].state.size();
         ModelResult result = assembleResult(loadChunks(run.options.outDir, out.name, chunks), run.options);
-        writeFileAtomically(out.table, resultTableText(result, run.options.format == "csv"));
+        writeFileAtomically(out.table, resultTableText(result, run.options.format == "csv"), Flush::ToDisk);
         if (run.options.writeMat)
             writeResultMat(out.mat, result);
         finishCheckpoint(run.options.outDir, out.name, out.key);
