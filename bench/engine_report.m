@@ -31,6 +31,20 @@ function engine_report(raw, loadFile, report, speedupFile, cores)
   end
   fprintf(fid, ['\nLargest difference: max |engine - cobrapy| / max(1, |cobrapy|) over ' ...
                 'every minimum and maximum.\n\n']);
+  % fva's default picks the solver by the model's size (CLP from 7,000
+  % reactions): what a user gets, against cobrapy on GLPK.
+  fprintf(fid, ['fva''s default route on every core takes the solver measured faster for ' ...
+                'the model''s size (CLP from 7,000 reactions):\n\n' ...
+                '| model | cores | engine on CLP s | cobrapy s | cobrapy / engine |\n|---|---|---|---|---|\n']);
+  for model = unique(names(strcmp(ways, 'engine-clp')))'
+    e = find(strcmp(names, model{1}) & strcmp(ways, 'engine-clp') & threads == cores, 1);
+    c = find(strcmp(names, model{1}) & strcmp(ways, 'cobrapy') & threads == cores, 1);
+    if ~isempty(e) && ~isempty(c) && twice(e) / 2 >= 7000
+      fprintf(fid, '| %s | %d | %.1f | %.1f | %.1f x |\n', model{1}, cores, secs(e), secs(c), ...
+              secs(c) / secs(e));
+    end
+  end
+  fprintf(fid, '\n');
 
   % Speed-up over threads.
   fprintf(fid, ['## Speed-up over threads (GLPK)\n\nCores busy: CPU seconds of all the ' ...
@@ -48,7 +62,7 @@ function engine_report(raw, loadFile, report, speedupFile, cores)
       s = secs(one(1)) / secs(r);
       fprintf(fid, '| %s | %d | %.1f | %.2f | %.2f | %.1f |\n', model{1}, threads(r), secs(r), s, ...
               s / threads(r), cpu(r) / secs(r));
-      fprintf(sf, '%d %.4f\n', threads(r), s);
+      fprintf(sf, '%d %.4f %.4f\n', threads(r), s, cpu(r) / secs(r));
     end
   end
   fclose(sf);

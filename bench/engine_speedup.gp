@@ -12,4 +12,5 @@ set xrange [0:16]
 set yrange [0:16]
 plot x title "ideal" with lines dashtype 2 lc rgb "#888888", \
      0.8 * x title "0.8 T" with lines dashtype 3 lc rgb "#888888", \
-     data using 1:2 title "measured" with linespoints lw 2 pt 7 lc rgb "#1f77b4"
+     data using 1:2 title "measured speed-up" with linespoints lw 2 pt 7 lc rgb "#1f77b4", \
+     data using 1:3 title "cores busy (CPU s / wall s)" with linespoints lw 1 pt 6 lc rgb "#d62728"

@@ -1,8 +1,7 @@
 // What a chunk costs quarvel-fva beyond its solves, per chunk of ROWS
 // reactions (default 1000): its result as a message from a worker rank to
 // rank 0 and the next assignment back (both polled as the runner polls), the
-// message's packing, and rank 0's checkpoint write (write, flush to disk,
-// rename). Run under mpirun with two ranks:
+// message's packing, and rank 0's checkpoint write (write, rename). Run under mpirun with two ranks:
 //     mpirun -np 2 build/runner_chunk_costs [ROWS] [FOLDER]
 #include "checkpoint.h"
 #include "mpi_link.h"
@@ -100,7 +99,7 @@ int main(int argc, char **argv)
     std::printf("| --- | ---: |\n");
     std::printf("| result to rank 0 and the next assignment back, polled as the runner polls | %.3f |\n", perTrip * 1e3);
     std::printf("| packing and unpacking the result | %.3f |\n", perPacking * 1e3);
-    std::printf("| checkpoint write on rank 0 (write, flush to disk, rename) | %.3f |\n", perWrite * 1e3);
+    std::printf("| checkpoint write on rank 0 (write, rename) | %.3f |\n", perWrite * 1e3);
     stopMessaging();
     return 0;
 }

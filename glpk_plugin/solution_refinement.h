@@ -9,8 +9,8 @@
  * in extended precision, one solve with GLPK's factorisation of the basis)
  * brings them within 1e-9. It runs only on models whose terms a_ij x_j can
  * reach REFINEMENT_MAGNITUDE, and there only when a row's residual exceeds
- * REFINEMENT_RESIDUAL_LIMIT; on other models GLPK's values stand and the
- * sweep pays nothing. When the refined values leave a bound, the basis is
+ * REFINEMENT_RESIDUAL_LIMIT; on other models GLPK's values stand, and the
+ * sweep pays one pass over the matrix. When the refined values leave a bound, the basis is
  * not feasible in exact arithmetic, and glp_exact finishes the solve from
  * it (rarely: a handful of the solves of one model here).
  *

@@ -41,9 +41,8 @@ static void flushToDisk(const std::string &path)
         throw fileError("cannot flush", path);
 }
 
-void commitTemporaryFile(const std::string &temporary, const std::string &path)
+static void renameInto(const std::string &temporary, const std::string &path)
 {
-    flushToDisk(temporary);
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::runtime_error failure = fileError("cannot rename into", path);
         std::remove(temporary.c_str());
@@ -51,7 +50,13 @@ void commitTemporaryFile(const std::string &temporary, const std::string &path)
     }
 }
 
-void writeFileAtomically(const std::string &path, const std::string &text)
+void commitTemporaryFile(const std::string &temporary, const std::string &path)
+{
+    flushToDisk(temporary);
+    renameInto(temporary, path);
+}
+
+void writeFileAtomically(const std::string &path, const std::string &text, Flush flush)
 {
     std::string temporary = temporaryNameFor(path);
     FILE *file = std::fopen(temporary.c_str(), "wb");
@@ -64,7 +69,9 @@ void writeFileAtomically(const std::string &path, const std::string &text)
         std::remove(temporary.c_str());
         throw failure;
     }
-    commitTemporaryFile(temporary, path);
+    if (flush == Flush::ToDisk)
+        flushToDisk(temporary);
+    renameInto(temporary, path);
 }
 
 std::string readWholeFile(const std::string &path)

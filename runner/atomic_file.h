@@ -1,7 +1,10 @@
 // Files that appear whole or not at all: the text goes to a temporary file
-// beside the target, is flushed to disk, and is renamed over the target.
-// A run killed at any moment leaves either the old file or the new one,
-// never half of one (and at worst a temporary file that cleanup removes).
+// beside the target and is renamed over the target. A run killed at any
+// moment leaves either the old file or the new one, never half of one (and
+// at worst a temporary file that cleanup removes). Against a node that
+// fails before its disk has the data, a result file is flushed to disk
+// before the rename; checkpoint files need not be, as a damaged one is
+// found when it is read and its work is done again.
 #ifndef QUARVEL_ATOMIC_FILE_H
 #define QUARVEL_ATOMIC_FILE_H
 
@@ -9,9 +12,11 @@
 
 namespace quarvel {
 
+enum class Flush { ToDisk, Later };
+
 // Writes text to path through a temporary file and a rename. Throws
 // std::runtime_error naming the file and the system's reason.
-void writeFileAtomically(const std::string &path, const std::string &text);
+void writeFileAtomically(const std::string &path, const std::string &text, Flush flush);
 
 // Renames a finished temporary file over path after flushing it to disk.
 void commitTemporaryFile(const std::string &temporary, const std::string &path);

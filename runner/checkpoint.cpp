@@ -243,7 +243,7 @@ ModelCheckpoint openCheckpoint(const std::string &outDir, const std::string &nam
     if (readKey(runKey) != key) {
         removeQuietly(folder);
         fs::create_directories(folder);
-        writeFileAtomically(runKey, key);
+        writeFileAtomically(runKey, key, Flush::Later);
         return state;
     }
     readPlan((folder / "plan").string(), state);
@@ -272,12 +272,13 @@ ModelCheckpoint openCheckpoint(const std::string &outDir, const std::string &nam
 void savePlan(const std::string &outDir, const std::string &name, int total, int size)
 {
     std::string path = (fs::path(modelFolder(outDir, name)) / "plan").string();
-    writeFileAtomically(path, "total " + std::to_string(total) + " size " + std::to_string(size) + "\n");
+    writeFileAtomically(path, "total " + std::to_string(total) + " size " + std::to_string(size) + "\n",
+                        Flush::Later);
 }
 
 void saveChunk(const std::string &outDir, const std::string &name, const ChunkResult &chunk)
 {
-    writeFileAtomically(chunkPath(outDir, name, chunk.chunk), chunkText(chunk));
+    writeFileAtomically(chunkPath(outDir, name, chunk.chunk), chunkText(chunk), Flush::Later);
 }
 
 std::vector<ChunkResult> loadChunks(const std::string &outDir, const std::string &name, int count)
@@ -302,7 +303,7 @@ void discardCheckpoint(const std::string &outDir, const std::string &name)
 
 void finishCheckpoint(const std::string &outDir, const std::string &name, const std::string &key)
 {
-    writeFileAtomically(doneMarker(outDir, name), key);
+    writeFileAtomically(doneMarker(outDir, name), key, Flush::Later);
     removeQuietly(modelFolder(outDir, name));
 }
 

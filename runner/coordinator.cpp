@@ -114,7 +114,7 @@ void writeModel(Run &run, int model)
     try {
         int chunks = (int)run.plan.models[model].state.size();
         ModelResult result = assembleResult(loadChunks(run.options.outDir, out.name, chunks), run.options);
-        writeFileAtomically(out.table, resultTableText(result, run.options.format == "csv"));
+        writeFileAtomically(out.table, resultTableText(result, run.options.format == "csv"), Flush::ToDisk);
         if (run.options.writeMat)
             writeResultMat(out.mat, result);
         finishCheckpoint(run.options.outDir, out.name, out.key);
@@ -122,7 +122,10 @@ void writeModel(Run &run, int model)
         ++run.written;
         say(run, "wrote " + out.table + " (" + std::to_string(result.ids.size()) + " reactions, from " + path + ")");
         if (result.status != 0) {
-            complain(path + ": " + result.message);
+            std::string which = result.failedReaction.empty()
+                                    ? ""
+                                    : " (the first reaction without a value: " + result.failedReaction + ")";
+            complain(path + ": " + result.message + which);
             ++run.troubled;
         }
     } catch (const std::exception &failure) {

@@ -8,6 +8,10 @@
 #include <unistd.h>
 
 #ifdef QUARVEL_WITH_MPI
+// MPI's C interface only: its C++ bindings are deprecated and need a
+// library of their own.
+#define OMPI_SKIP_MPICXX 1
+#define MPICH_SKIP_MPICXX 1
 #include <mpi.h>
 #endif
 

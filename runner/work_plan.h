@@ -30,11 +30,12 @@ struct WorkPlan {
 
 enum class Recorded { Nothing, Planned, Completed };
 
-// Chunks stay within these sizes when the size is chosen per model: small
-// enough that an interrupted run loses little, large enough that the
-// per-chunk cost (the engine solves the model's optimum again) stays small.
+// Chunks stay within these sizes when the size is chosen per model. Every
+// chunk costs a solve of the model's optimum, and its solutions settle only
+// its own reactions for free, so a list of models goes model by model where
+// it can; the largest size bounds what an interrupted run loses.
 const int SMALLEST_CHUNK = 50;
-const int LARGEST_CHUNK = 5000;
+const int LARGEST_CHUNK = 20000;
 
 WorkPlan makeWorkPlan(int models, int workers, int fixedSize);
 

@@ -10,7 +10,13 @@ if(TARGET quarvel-fva)
   gtest_discover_tests(test_runner TEST_PREFIX "runner.")
 
   if(QUARVEL_MPI_BUILT)
-    foreach(script front_door model_list faults)
+    # The front-door comparison runs fva in Octave, which cannot load the
+    # sanitized MEX files of a sanitizer build; the other runs go there too.
+    set(runner_scripts model_list faults)
+    if(NOT FVA_SANITIZE AND NOT FVA_FUZZ)
+      list(APPEND runner_scripts front_door)
+    endif()
+    foreach(script ${runner_scripts})
       add_test(NAME runner.mpi_${script}
                COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/runner/test_${script}.sh $<TARGET_FILE:quarvel-fva>
                        ${CMAKE_SOURCE_DIR}/models ${CMAKE_CURRENT_BINARY_DIR}/runner-${script}

@@ -10,9 +10,11 @@ compare="python3 $here/compare_tables.py"
 rm -rf "$work"
 mkdir -p "$work"
 
-# OpenMPI's own allocations are not ours to check in the sanitizer build.
+# In the sanitizer build, leaks are checked by the unit tests: Open MPI keeps
+# allocations until exit, through frames LeakSanitizer cannot name (so no
+# suppression can match them). Memory errors are still checked in every rank.
 if [ -n "${ASAN_OPTIONS:-}" ]; then
-    export LSAN_OPTIONS="suppressions=$here/openmpi.supp:print_suppressions=0"
+    export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
 fi
 
 mpi_run() {

@@ -32,4 +32,15 @@ done
 mpi_run -np 3 "$quarvel" --threads 1 --out results $good garbage.mat > again.log 2>&1 || true
 [ "$(grep -c '^kept ' again.log)" -eq 4 ] || fail "a second run did not keep the four finished files"
 grep -q "garbage.mat" again.log || fail "the second run did not report garbage.mat"
+# A second run into a folder that another run holds is refused, naming it.
+python3 -c 'import fcntl, sys, time
+lock = open(sys.argv[1], "w"); fcntl.lockf(lock, fcntl.LOCK_EX); print("held", flush=True); time.sleep(30)' \
+    results/.quarvel-fva/lock > holder.log &
+holder=$!
+for i in $(seq 1 100); do grep -q held holder.log && break; sleep 0.05; done
+status=0
+"$quarvel" --out results $good > locked.log 2>&1 || status=$?
+kill $holder
+grep -q "another quarvel-fva run (process $holder) is writing to results" locked.log || fail "no refusal naming the holder: $(cat locked.log)"
+[ "$status" -ne 0 ] || fail "a run into a held folder ended with status 0"
 echo "model list: all as expected"

@@ -236,7 +236,7 @@ TEST(MatModel, RefusesWhatIsNotOneModelNamingTheFileAndTheFault)
         }
     }
     std::string garbage = dir + "/garbage.mat";
-    writeFileAtomically(garbage, "this is no MAT file\n");
+    writeFileAtomically(garbage, "this is no MAT file\n", Flush::Later);
     EXPECT_THROW(readMatModel(garbage), std::runtime_error);
     EXPECT_THROW(readModelFile(dir + "/missing.mat"), std::runtime_error);
 }
@@ -339,8 +339,8 @@ TEST(Checkpoint, ResumesUnderItsKeyAndStartsAfreshUnderAnother)
     c.first = 0;
     saveChunk(out, "m", c);
     std::string folder = out + "/.quarvel-fva/m";
-    writeFileAtomically(folder + "/chunk-000005", "quarvel-fva chunk 1\nchunk\t5\n");  // cut short
-    writeFileAtomically(folder + "/chunk-000009" + ".part-77", "half");
+    writeFileAtomically(folder + "/chunk-000005", "quarvel-fva chunk 1\nchunk\t5\n", Flush::Later);  // cut short
+    writeFileAtomically(folder + "/chunk-000009" + ".part-77", "half", Flush::Later);
 
     ChunkResult misfit = sampleChunk();
     misfit.chunk = 3;  // first 3 is not 3 x 3
@@ -370,7 +370,7 @@ TEST(Checkpoint, AFinishedModelCountsOnlyWithItsFilesAndItsKey)
     std::string table = out + "/m.tsv";
     openCheckpoint(out, "m", "key\n", {table});
     saveChunk(out, "m", sampleChunk());
-    writeFileAtomically(table, "id\tmin\tmax\n");
+    writeFileAtomically(table, "id\tmin\tmax\n", Flush::ToDisk);
     finishCheckpoint(out, "m", "key\n");
     EXPECT_FALSE(fs::exists(out + "/.quarvel-fva/m"));
     EXPECT_TRUE(openCheckpoint(out, "m", "key\n", {table}).finished);

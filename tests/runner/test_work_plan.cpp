@@ -36,13 +36,14 @@ TEST(WorkPlan, ChoosesAboutTwoChunksPerWorkerWithinItsLimits)
     };
     Case cases[] = {
         {10600, 1, 3, 0, 1767},   // one large model: six chunks for three workers
-        {10600, 20, 3, 0, 3534},  // a list: whole models, but none above the largest chunk
+        {10600, 20, 3, 0, 10600}, // a list: whole models
+        {50000, 20, 3, 0, 16667}, // but none above the largest chunk
         {2583, 20, 3, 0, 2583},
         {95, 1, 8, 0, 48},        // no chunk below the smallest, unless the model is
         {30, 1, 8, 0, 30},
         {0, 1, 3, 0, 1},
         {10600, 1, 3, 250, 250},  // --chunk wins
-        {100000, 1000, 800, 0, 5000},
+        {100000, 1000, 800, 0, 20000},
     };
     for (const Case &c : cases)
         EXPECT_EQ(chooseChunkSize(c.total, c.models, c.workers, c.fixed), c.size)
