@@ -9,8 +9,9 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options) %#
 %   mixed-integer formulation of the loop law, found mostly by linear
 %   programmes: an ordinary bound whose flux vector can be made cycle-free
 %   without moving the reaction's own flux is also the loopless bound, and
-%   only the other ends take a mixed-integer solve, with binaries on the
-%   reactions of their own part of the cycle space.
+%   only the other ends take mixed-integer solves, with binaries only on
+%   the reactions of the cycles their answers still hold, added until an
+%   answer holds none.
 %   fva(model, 'loopless', true) calls it; call it directly only for what
 %   fva does not offer.
 %

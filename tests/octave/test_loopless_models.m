@@ -19,6 +19,7 @@ function test_loopless_models()
     end
   end
   check_loops_are_narrowed();
+  check_ijo1366_sample();
 end
 
 function model = load_model(name)
@@ -76,6 +77,29 @@ function yes = has_cycle(S, v)
   [~, best] = glpk(s, A, zeros(size(A, 1), 1), lb, ub, repmat('S', 1, size(A, 1)), ...
                    repmat('C', 1, numel(cols)), -1, struct('msglev', 0));
   yes = best > 1e-7;
+end
+
+% A sample of 100 iJO1366 reactions (every one whose range needs a
+% mixed-integer solve, the rest drawn at random) against a reference
+% computed once (loopless_cli --milp-every-end): each end by one
+% mixed-integer solve with a binary on every reaction that can be in a
+% cycle, warm from loop-free vectors only (27 of the 200 solves ran out of
+% their 240 s there and are left out). The formulation with a binary on
+% each of the 2253 internal reactions did not settle one end in twenty
+% minutes; the two have the same loop-free flux vectors, as a reaction on
+% no cycle cannot break the loop law.
+function check_ijo1366_sample()
+  model = load_model('iJO1366');
+  ref = read_reference('iJO1366');
+  [~, columns] = ismember(ref.rxns, model.rxns);
+  r = fva(model, 'loopless', true, 'percent', 90, 'reactions', columns, 'threads', 4);
+  assert(r.status.code == 0, 'iJO1366: %s', r.status.message);
+  % NaN in the reference: that end's solve ran out of time there.
+  low = ~isnan(ref.min);
+  high = ~isnan(ref.max);
+  assert(sum(low) + sum(high) >= 150, 'the reference settles too few ends');
+  expect_close(r.min(low), ref.min(low), 1e-6, 'iJO1366 sample minima');
+  expect_close(r.max(high), ref.max(high), 1e-6, 'iJO1366 sample maxima');
 end
 
 % On e_coli_core at 90 %, FRD7 and SUCDi reach 1000 together only through
