@@ -32,6 +32,14 @@
  * then miss by up to 1.3e-5; 1e-8 costs nothing measurable, while 1e-9 let
  * a warm solve of iJO1366 run into the time limit. */
 #define WARM_REDUCED_COST_TOLERANCE 1e-8
+/* At that tolerance a warm solve can circle among degenerate bases until
+ * the time limit (a sample of iJO1366 at 90 %: 60 s for one solve that
+ * takes milliseconds cold). A real warm solve needs far fewer pivots than
+ * this cap; past it the cold restart takes over. */
+static int warmIterationLimit(glp_prob *problem)
+{
+    return 5000 + 2 * (glp_get_num_rows(problem) + glp_get_num_cols(problem));
+}
 /* GLPK's simplex can cycle for ever on a degenerate or badly conditioned
  * problem, even from a fresh basis with the presolver: without a limit the
  * initial solve or a cold restart would hang the host. Ten times the warm
@@ -376,6 +384,7 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     control.msg_lev = GLP_MSG_OFF;
     control.tm_lim = WARM_TIME_LIMIT_MS;
     control.tol_dj = WARM_REDUCED_COST_TOLERANCE;
+    control.it_lim = warmIterationLimit(problem);
     SolutionRefinement refinement;
     startRefinement(problem, &refinement);
 
@@ -388,6 +397,7 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
             /* Warm solve; a failure pays for one cold restart. */
             if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem)) {
                 control.tm_lim = COLD_TIME_LIMIT_MS;
+                control.it_lim = INT_MAX;
                 if (verbose)
                     mexPrintf("Unable to use warm-start on modified problem (or timeout) %d. "
                               "Resolving it from scratch instead\n", j);
@@ -398,6 +408,7 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
                 }
                 control.presolve = GLP_OFF;
                 control.tm_lim = WARM_TIME_LIMIT_MS;
+                control.it_lim = warmIterationLimit(problem);
             }
             /* Refine the solution (null: GLPK's values stand) while column j
              * is still the objective. */

@@ -1,5 +1,6 @@
 #include "coordinator.h"
 
+#include "file_writer.h"
 #include "atomic_file.h"
 #include "checkpoint.h"
 #include "chunk_solver.h"
@@ -62,6 +63,7 @@ struct Run {
     std::vector<ModelOutput> outputs;
     std::vector<Slot> slots;
     LocalWorker local;
+    FileWriter writer;
     int written = 0, failed = 0, troubled = 0, already = 0;
     Clock::time_point started = Clock::now(), lastProgress = Clock::now();
 
@@ -106,30 +108,75 @@ void failModel(Run &run, int model, const std::string &message)
     ++run.failed;
 }
 
-// Puts a finished model's chunks together and writes its files.
+// Puts a finished model's chunks together and writes its files (on the
+// writer's thread: it touches nothing but the files).
+WriteOutcome writeModelFiles(const RunOptions &options, const ModelOutput &out, int model, int chunks)
+{
+    WriteOutcome outcome;
+    outcome.model = model;
+    try {
+        ModelResult result = assembleResult(loadChunks(options.outDir, out.name, chunks), options);
+        writeFileAtomically(out.table, resultTableText(result, options.format == "csv"), Flush::ToDisk);
+        if (options.writeMat)
+            writeResultMat(out.mat, result);
+        finishCheckpoint(options.outDir, out.name, out.key);
+        outcome.modelWritten = true;
+        outcome.reactions = (int)result.ids.size();
+        outcome.status = result.status;
+        outcome.statusMessage = result.message;
+        if (!result.failedReaction.empty())
+            outcome.statusMessage += " (the first reaction without a value: " + result.failedReaction + ")";
+    } catch (const std::exception &failure) {
+        outcome.failed = true;
+        outcome.message = options.modelFiles[model] + ": its results cannot be written: " + failure.what();
+    }
+    return outcome;
+}
+
 void writeModel(Run &run, int model)
 {
-    const ModelOutput &out = run.outputs[model];
-    const std::string &path = run.options.modelFiles[model];
-    try {
-        int chunks = (int)run.plan.models[model].state.size();
-        ModelResult result = assembleResult(loadChunks(run.options.outDir, out.name, chunks), run.options);
-        writeFileAtomically(out.table, resultTableText(result, run.options.format == "csv"), Flush::ToDisk);
-        if (run.options.writeMat)
-            writeResultMat(out.mat, result);
-        finishCheckpoint(run.options.outDir, out.name, out.key);
-        markModelFinished(run.plan, model);
+    const RunOptions &options = run.options;
+    ModelOutput out = run.outputs[model];
+    int chunks = (int)run.plan.models[model].state.size();
+    postWrite(run.writer, [&options, out, model, chunks] { return writeModelFiles(options, out, model, chunks); });
+}
+
+// A checkpoint write for a model, on the writer's thread.
+void writeCheckpoint(Run &run, int model, std::function<void()> write)
+{
+    std::string path = run.options.modelFiles[model];
+    postWrite(run.writer, [path, model, write] {
+        WriteOutcome outcome;
+        outcome.model = model;
+        try {
+            write();
+        } catch (const std::exception &failure) {
+            outcome.failed = true;
+            outcome.message = path + ": its checkpoint cannot be written: " + failure.what();
+        }
+        return outcome;
+    });
+}
+
+// What a write job reports back: a failure ends its model, a written model
+// is finished.
+void takeWriteOutcomes(Run &run)
+{
+    WriteOutcome outcome;
+    while (takeWriteOutcome(run.writer, outcome)) {
+        ModelPlan &model = run.plan.models[outcome.model];
+        if (outcome.failed && !model.failed && !model.finished)
+            failModel(run, outcome.model, outcome.message);
+        if (!outcome.modelWritten || model.failed)
+            continue;
+        markModelFinished(run.plan, outcome.model);
         ++run.written;
-        say(run, "wrote " + out.table + " (" + std::to_string(result.ids.size()) + " reactions, from " + path + ")");
-        if (result.status != 0) {
-            std::string which = result.failedReaction.empty()
-                                    ? ""
-                                    : " (the first reaction without a value: " + result.failedReaction + ")";
-            complain(path + ": " + result.message + which);
+        say(run, "wrote " + run.outputs[outcome.model].table + " (" + std::to_string(outcome.reactions) +
+                     " reactions, from " + run.options.modelFiles[outcome.model] + ")");
+        if (outcome.status != 0) {
+            complain(run.options.modelFiles[outcome.model] + ": " + outcome.statusMessage);
             ++run.troubled;
         }
-    } catch (const std::exception &failure) {
-        failModel(run, model, path + ": its results cannot be written: " + failure.what());
     }
 }
 
@@ -177,26 +224,25 @@ void takeResult(Run &run, Slot &slot, const ChunkResult &result)
     ModelPlan &model = run.plan.models[result.model];
     if (model.failed || model.finished)
         return;
+    std::string outDir = run.options.outDir, name = run.outputs[result.model].name;
     if (result.modelFailed) {
         failModel(run, result.model, result.message);
-        discardCheckpoint(run.options.outDir, run.outputs[result.model].name);
+        writeCheckpoint(run, result.model, [outDir, name] { discardCheckpoint(outDir, name); });
         return;
     }
-    const std::string &name = run.outputs[result.model].name;
     bool keep = result.chunk != PROBE && !result.cancelled && result.chunk >= 0 &&
                 result.chunk < (int)model.state.size() && model.state[result.chunk] != ChunkState::Done;
-    try {
-        if (keep)
-            saveChunk(run.options.outDir, name, result);
-        Recorded recorded = recordResult(run.plan, result);
-        if (recorded == Recorded::Planned)
-            savePlan(run.options.outDir, name, model.total, model.size);
-        if (recorded == Recorded::Completed)
-            writeModel(run, result.model);
-    } catch (const std::exception &failure) {
-        failModel(run, result.model, run.options.modelFiles[result.model] +
-                                         ": its checkpoint cannot be written: " + failure.what());
+    // The writer keeps the order: the plan before the chunks, the chunks
+    // before the model's table.
+    if (keep)
+        writeCheckpoint(run, result.model, [outDir, name, result] { saveChunk(outDir, name, result); });
+    Recorded recorded = recordResult(run.plan, result);
+    if (recorded == Recorded::Planned) {
+        int total = model.total, size = model.size;
+        writeCheckpoint(run, result.model, [outDir, name, total, size] { savePlan(outDir, name, total, size); });
     }
+    if (recorded == Recorded::Completed)
+        writeModel(run, result.model);
 }
 
 void giveWork(Run &run, Slot &slot)
@@ -222,6 +268,7 @@ void giveWork(Run &run, Slot &slot)
 bool collectResults(Run &run)
 {
     bool any = false;
+    takeWriteOutcomes(run);
     {
         std::unique_lock<std::mutex> hold(run.local.lock);
         if (run.local.haveResult) {
@@ -293,17 +340,16 @@ void showProgress(Run &run)
                       run.outputs[slot.work.model].name +
                       (slot.work.chunk == PROBE ? std::string(" (reading it)")
                                                 : " chunk " + std::to_string(slot.work.chunk));
-    long long done = 0, known = 0;
-    planProgress(run.plan, done, known);
     std::string why = signal == SIGTERM && run.slots.size() > 1
                           ? " (under mpirun this is how the job ends when a rank has died: "
                             "mpirun's message names it)"
                           : "";
     complain(std::string("stopped by ") + strsignal(signal) + why + " after " + elapsedText(run) + ".");
-    complain("lost in flight: " + (flight.empty() ? std::string("nothing") : flight) + ".");
-    complain("the checkpoint in " + run.options.outDir + "/.quarvel-fva is whole: " + std::to_string(done) +
-             " chunks and " + std::to_string(run.written + run.already) +
-             " model(s) finished; run the same command again to go on from there.");
+    complain("lost: the work in flight (" + (flight.empty() ? std::string("none") : flight) +
+             ") and any chunk not yet written.");
+    complain("the checkpoint in " + run.options.outDir + "/.quarvel-fva is whole, with " +
+             std::to_string(run.written + run.already) +
+             " model(s) written; run the same command again to go on from there.");
     std::_Exit(3);
 }
 
@@ -317,6 +363,8 @@ void stopWorkers(Run &run)
         run.local.wake.notify_one();
     }
     run.local.thread.join();
+    stopFileWriter(run.writer);
+    takeWriteOutcomes(run);
 }
 
 }  // namespace
@@ -330,6 +378,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
         run.slots[r].rank = r;
     run.slots[0].waiting = true;
     run.local.thread = std::thread(localWorkerLoop, std::cref(options), std::ref(run.local));
+    startFileWriter(run.writer);
     try {
         lockResultFolder(options.outDir);
         prepareModels(run);
@@ -339,7 +388,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
         return 1;
     }
 
-    while (!(planComplete(run.plan) && !anyBusy(run))) {
+    while (!(planComplete(run.plan) && !anyBusy(run) && writerIdle(run.writer))) {
         if (stopRequested().load())
             stopNow(run);
         bool arrived = collectResults(run);
