@@ -9,10 +9,14 @@
 namespace fvaengine {
 namespace {
 
-// Magnitudes GLPK can solve with; beyond them its scaling and ratio tests
-// overflow. Real models stay within 1e-8 to 1e6.
-const double kSmallestCoefficient = 1e-30;
-const double kLargestValue = 1e30;
+// Magnitudes both solvers can take. Beyond 1e30 GLPK's scaling and ratio
+// tests overflow; CLP asserts (and ends the process) on an objective
+// coefficient of 1e25 or more, and reads 1e20 and more as infinite. A
+// coefficient of 1e-30 beside ordinary ones breaks GLPK's presolver, which
+// then asserts: in a worker thread that ends the process. Real models
+// stay within 1e-8 to 1e6.
+const double kSmallestCoefficient = 1e-12;
+const double kLargestValue = 1e20;
 
 std::string format(const char *pattern, const char *name, long long index, double value)
 {
@@ -30,10 +34,10 @@ std::string checkValues(const std::vector<double> &v, const char *name, bool coe
         if (!std::isfinite(v[i]))
             return format("%s(%lld) is %g; it must be finite", name, (long long)i, v[i]);
         if (size > kLargestValue)
-            return format("%s(%lld) = %g is larger in magnitude than the solvers take (1e30)",
+            return format("%s(%lld) = %g is larger in magnitude than the solvers take (1e20)",
                           name, (long long)i, v[i]);
         if (coefficients && v[i] != 0 && size < kSmallestCoefficient)
-            return format("%s(%lld) = %g is smaller in magnitude than the solvers take (1e-30)",
+            return format("%s(%lld) = %g is smaller in magnitude than the solvers take (1e-12)",
                           name, (long long)i, v[i]);
     }
     return "";
@@ -54,7 +58,7 @@ std::string checkBounds(const LpModel &model)
             if (std::isfinite(bound) && std::fabs(bound) > kLargestValue) {
                 std::snprintf(text, sizeof text,
                               "column %d has a bound %g larger in magnitude than the solvers "
-                              "take (1e30)", j + 1, bound);
+                              "take (1e20)", j + 1, bound);
                 return text;
             }
         }

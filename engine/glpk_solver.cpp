@@ -11,6 +11,7 @@
 
 #include <glpk.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <csetjmp>
@@ -89,11 +90,57 @@ public:
 
 private:
     SolveStatus solveFromScratch(bool presolve);
+    SolveStatus checked(SolveStatus status) const;
+    bool solutionHolds() const;
     int warmIterationLimit() const;
 
     glp_prob *problem_;
     glp_smcp control_;
+    std::vector<double> rowScale_;   // largest |coefficient| of each row
 };
+
+// With coefficients near the limits the engine takes, GLPK's scaling can
+// end "optimal" with a flux a whole unit outside its bounds or a row far
+// from its right-hand side: such an answer is a failure, not a value.
+// The tolerances are far looser than GLPK's own (1e-7, relative), so that
+// only a broken answer fails: a row may miss by 1e-6 of the largest term
+// it can hold.
+bool GlpkSolver::solutionHolds() const
+{
+    int m = glp_get_num_rows(problem_), n = glp_get_num_cols(problem_);
+    double largestFlux = 1.0;
+    for (int j = 1; j <= n; ++j) {
+        double x = glp_get_col_prim(problem_, j);
+        double lo = glp_get_col_lb(problem_, j), up = glp_get_col_ub(problem_, j);
+        int type = glp_get_col_type(problem_, j);
+        bool hasLower = type == GLP_LO || type == GLP_DB || type == GLP_FX;
+        bool hasUpper = type == GLP_UP || type == GLP_DB || type == GLP_FX;
+        if (hasLower && x < lo - 1e-6 * std::max(1.0, std::fabs(lo)))
+            return false;
+        if (hasUpper && x > up + 1e-6 * std::max(1.0, std::fabs(up)))
+            return false;
+        largestFlux = std::max(largestFlux, std::fabs(x));
+    }
+    for (int i = 1; i <= m && i <= (int)rowScale_.size(); ++i) {
+        double activity = glp_get_row_prim(problem_, i);
+        double lo = glp_get_row_lb(problem_, i), up = glp_get_row_ub(problem_, i);
+        int type = glp_get_row_type(problem_, i);
+        bool hasLower = type == GLP_LO || type == GLP_DB || type == GLP_FX;
+        bool hasUpper = type == GLP_UP || type == GLP_DB || type == GLP_FX;
+        double room = 1e-6 * std::max({1.0, std::fabs(lo), std::fabs(up),
+                                       rowScale_[i - 1] * largestFlux});
+        if ((hasLower && activity < lo - room) || (hasUpper && activity > up + room))
+            return false;
+    }
+    return true;
+}
+
+SolveStatus GlpkSolver::checked(SolveStatus status) const
+{
+    if (status == SolveStatus::Optimal && !solutionHolds())
+        return SolveStatus::Failed;
+    return status;
+}
 
 std::string GlpkSolver::load(const LpModel &model)
 {
@@ -119,6 +166,9 @@ std::string GlpkSolver::load(const LpModel &model)
         }
     }
     glp_load_matrix(problem_, (int)count, rows.data(), cols.data(), values.data());
+    rowScale_.assign(model.rows, 0.0);
+    for (long long t = 0; t < count; ++t)
+        rowScale_[model.rowIndices[t]] = std::max(rowScale_[model.rowIndices[t]], std::fabs(model.values[t]));
     for (int i = 0; i < model.rows; ++i) {
         char sense = model.rowSenses[i];
         int type = sense == 'E' ? GLP_FX : sense == 'G' ? GLP_LO : GLP_UP;
@@ -150,7 +200,7 @@ SolveStatus GlpkSolver::solveFromScratch(bool presolve)
         returned = glp_simplex(problem_, &control_);
     }
     control_.presolve = GLP_OFF;
-    return statusOf(problem_, returned);
+    return checked(statusOf(problem_, returned));
 }
 
 SolveStatus GlpkSolver::solveCold()
@@ -163,7 +213,7 @@ SolveStatus GlpkSolver::solveWarm()
     control_.presolve = GLP_OFF;
     control_.tm_lim = kWarmTimeLimitMs;
     control_.it_lim = warmIterationLimit();
-    SolveStatus status = statusOf(problem_, glp_simplex(problem_, &control_));
+    SolveStatus status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
     control_.it_lim = INT_MAX;
     if (status == SolveStatus::Optimal || status == SolveStatus::Unbounded)
         return status;
@@ -189,6 +239,10 @@ int GlpkSolver::addRow(const std::vector<int> &columns, const std::vector<double
     }
     glp_set_mat_row(problem_, row, (int)columns.size(), numbers.data(), coefficients.data());
     glp_set_row_bnds(problem_, row, columnType(lower, upper), lower, upper);
+    double scale = 0.0;
+    for (double v : values)
+        scale = std::max(scale, std::fabs(v));
+    rowScale_.push_back(scale);
     return row - 1;
 }
 

@@ -102,6 +102,28 @@ Options readOptions(Bytes &in, int columns)
     return options;
 }
 
+// Coefficients and bounds of the sizes real models hold (1e-3 to 1e4). On
+// such a model a finished run's ranges must keep to the bounds within the
+// solvers' tolerance; beyond them (1e6 beside 1e-12, say) an LP solver's
+// tolerances scale with the model and a range may cross by more, so only
+// the shape and the status are checked there.
+bool wellScaled(const LpModel &model)
+{
+    auto ordinary = [](double v) {
+        double size = std::fabs(v);
+        return v == 0 || (size >= 1e-3 && size <= 1e4);
+    };
+    for (double v : model.values)
+        if (!ordinary(v)) return false;
+    for (double v : model.objective)
+        if (!ordinary(v)) return false;
+    for (size_t j = 0; j < model.lower.size(); ++j)
+        if (std::fabs(model.lower[j]) > 1e4 && std::isfinite(model.lower[j])) return false;
+    for (size_t j = 0; j < model.upper.size(); ++j)
+        if (std::fabs(model.upper[j]) > 1e4 && std::isfinite(model.upper[j])) return false;
+    return true;
+}
+
 void checkResult(const LpModel &model, const Options &options, const Result &r)
 {
     size_t k = options.reactions.size(), n = (size_t)model.columns;
@@ -116,7 +138,7 @@ void checkResult(const LpModel &model, const Options &options, const Result &r)
         fail("flux vector sizes", std::to_string(r.minimumFlux.size()));
     if (r.status == STATUS_REACTION_FAILED && (r.failures < 1 || r.failedReaction < 0))
         fail("a failure without its reaction", r.message);
-    if (r.status != STATUS_DONE)
+    if (r.status != STATUS_DONE || !wellScaled(model))
         return;
     for (size_t p = 0; p < k; ++p) {
         double lo = r.minimum[p], hi = r.maximum[p];
