@@ -1,4 +1,4 @@
-function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options) %#ok<INUSD,STOUT>
+function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %FVAENGINE  Flux variability analysis on every core of this machine.
 %
 %   r = FVAENGINE(c, S, b, csense, lb, ub, osense, reactions, options)

@@ -1,4 +1,4 @@
-function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options) %#ok<INUSD,STOUT>
+function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %FVALOOPLESS  Loopless flux variability analysis on every core.
 %
 %   r = FVALOOPLESS(c, S, b, csense, lb, ub, osense, reactions, options)

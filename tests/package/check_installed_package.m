@@ -2,12 +2,12 @@ function check_installed_package(modelFile)
 % CHECK_INSTALLED_PACKAGE  What a user sees after pkg load: the plug-ins
 % are MEX files with their help, fva runs the toy model on both plug-ins,
 % and a model file goes through fva into a table.
-  for name = {'bandmoor', 'bandwick', 'readsbml', 'fva', 'fvaplot', 'fvaread', 'fvawrite', 'fvashow'}
+  for name = {'bandmoor', 'bandwick', 'readsbml', 'fvaengine', 'fvaloopless', 'fva', 'fvaplot', 'fvaread', 'fvawrite', 'fvashow'}
     if isempty(strfind(help(name{1}), upper(name{1})))
       error('help %s does not show its help text', name{1});
     end
   end
-  for name = {'bandmoor', 'bandmoor32', 'bandwick', 'bandwick32', 'readsbml'}
+  for name = {'bandmoor', 'bandmoor32', 'bandwick', 'bandwick32', 'readsbml', 'fvaengine', 'fvaloopless'}
     if exist(name{1}) ~= 3
       error('%s is not a MEX file after pkg load (exist gives %d)', name{1}, exist(name{1}));
     end
@@ -19,6 +19,10 @@ function check_installed_package(modelFile)
       error('fva with %s from the package gave status %d, max %g for the objective %g', ...
             solver{1}, r.status.code, r.max(13), r.objective);
     end
+  end
+  loopless = fva(model, 'loopless', true);
+  if loopless.status.code ~= 0
+    error('loopless fva from the package gave status %d', loopless.status.code);
   end
   r = fva(modelFile);
   fvawrite(r, 'ranges.tsv');
