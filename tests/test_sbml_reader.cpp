@@ -34,7 +34,7 @@ TEST(SbmlReader, RefusesEachMalformedFileWithItsReason)
         {"damaged.xml.gz", "compressed data is damaged"},
         {"no_fbc.xml", "no flux-balance data"},
         {"empty_model.xml", "has no reactions"},
-        {"missing_species.xml", "names the species 'M_nowhere_c'"},
+        {"undefined_metabolite.xml", "names the species 'M_nowhere_c'"},
         {"missing_bound_parameter.xml", "names the parameter 'no_such_bound'"},
         {"fbc1_bound_missing_reaction.xml", "names the reaction 'R_EX_z'"},
         {"objective_missing_reaction.xml", "names the reaction 'R_gone'"},

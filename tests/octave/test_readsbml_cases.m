@@ -10,7 +10,7 @@ function test_readsbml_cases()
     'damaged.xml.gz',                    'compressed data is damaged'
     'no_fbc.xml',                        'no flux-balance data'
     'empty_model.xml',                   'has no reactions'
-    'missing_species.xml',               'names the species ''M_nowhere_c'', which the model does not define'
+    'undefined_metabolite.xml',               'names the species ''M_nowhere_c'', which the model does not define'
     'missing_bound_parameter.xml',       'names the parameter ''no_such_bound'', which the model does not define'
     'fbc1_bound_missing_reaction.xml',   'names the reaction ''R_EX_z'''
     'objective_missing_reaction.xml',    'names the reaction ''R_gone'''
