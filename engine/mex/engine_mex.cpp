@@ -17,19 +17,26 @@ using fvaengine::LpModel;
 using fvaengine::Options;
 using fvaengine::Result;
 
-namespace {
-
-const char *const kInputNames[ENGINE_INPUTS] = {"c", "S", "b", "csense", "lb", "ub",
-                                                "osense", "reactions", "options"};
-
-void refuse(const char *format, ...)
+void refuseMexCall(const char *identifier, const char *format, ...)
 {
     char message[300];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    mexErrMsgIdAndTxt("fvaengine:badInput", "fvaengine: %s", message);
+    mexErrMsgIdAndTxt(identifier, "%s", message);
+}
+
+namespace {
+
+const char *const kInputNames[ENGINE_INPUTS] = {"c", "S", "b", "csense", "lb", "ub",
+                                                "osense", "reactions", "options"};
+
+// Each refusal of the engine's own inputs.
+template <typename... Values>
+void refuse(const char *format, Values... values)
+{
+    refuseMexCall("fvaengine:badInput", format, values...);
 }
 
 double secondsNow()

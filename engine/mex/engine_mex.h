@@ -36,6 +36,10 @@ struct HostBridge {
     std::exception_ptr hostError;
 };
 
+// A refused call: a host error with the given identifier and the text
+// formatted as printf does (Octave puts the function's name before it).
+void refuseMexCall(const char *identifier, const char *format, ...);
+
 void checkEngineCall(int nlhs, int nrhs);
 fvaengine::LpModel readEngineModel(const mxArray *prhs[]);
 fvaengine::Options readEngineOptions(const mxArray *prhs[], int columns, HostBridge &bridge);

@@ -18,14 +18,10 @@
 
 namespace {
 
-void refuse(const char *format, ...)
+template <typename... Values>
+void refuse(const char *format, Values... values)
 {
-    char message[300];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(message, sizeof message, format, args);
-    va_end(args);
-    mexErrMsgIdAndTxt("fvaloopless:badInput", "%s", message);
+    refuseMexCall("fvaloopless:badInput", format, values...);
 }
 
 double readScalar(const mxArray *a, const std::string &name)
