@@ -16,6 +16,8 @@ BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-de
 BUILD_DEBS += coinor-libcbc-dev
 TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev \
             poppler-utils librsvg2-bin python3
+# The peers the benchmarks measure against side by side.
+BENCH_DEBS = $(TEST_DEBS) python3-cobra libsbml5-octave
 
 .PHONY: all build deps test-deps demo test unit-tests octave-tests sanitize thread-sanitize fuzz \
         fuzz-short soak soak-short bench package package-test matlab-check clean
@@ -64,6 +66,7 @@ soak-short: build
 	@tools/run-stage soak-short tests/soak/run short
 
 bench: build test-deps
+	@tools/need-packages $(BENCH_DEBS)
 	@QUICK=$(QUICK) tools/run-stage bench bench/run
 
 # The Octave package (pkg install build/quarvel-VERSION.tar.gz), and its
