@@ -124,6 +124,8 @@ void gatherResult(Result &result, SweepBoard &board, const Options &options)
     result.optimumFlux = board.optimumFlux;
     if (result.optimumFlux.empty())
         result.optimumFlux.assign(n, NAN);
+    result.optimumBasisRows = board.optimumBasis.rows;
+    result.optimumBasisColumns = board.optimumBasis.columns;
     if (k == d) {
         // No repeats: the columns are the list's own order.
         result.minimumFlux.assign(board.flux.begin(), board.flux.begin() + d * n);

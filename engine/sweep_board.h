@@ -51,6 +51,7 @@ struct SweepBoard {
     SolveStatus optimumStatus = SolveStatus::Failed;
     double optimum = 0, heldTarget = 0;
     std::vector<double> optimumFlux;
+    Basis optimumBasis;                 // before the held row was added
     Basis heldBasis;                    // after the held row was added
 
     // The first failed task (in task order), and how many failed.
