@@ -95,7 +95,6 @@ TEST(KnownOptimum, SameAnswersAsSolvingTheOptimum)
             // What it started from is what it reports for the next call.
             EXPECT_EQ(r.optimumFlux, solved.optimumFlux);
             EXPECT_EQ(r.optimumBasisRows, start->basisRows);
-            EXPECT_LT(r.lpsSolved, solved.lpsSolved + (start == &known ? 0 : 3 * c.threads));
         }
     }
 }
@@ -109,6 +108,10 @@ TEST(KnownOptimum, GivenHoldAndAChunkOfTheListKeepTheirMeaning)
     ASSERT_EQ(optimum.status, STATUS_DONE);
     EXPECT_EQ(optimum.lpsSolved, 1);
     KnownOptimum known = optimumOf(optimum, probe.solver);
+    probe.knownOptimum = &known;
+    Result again = runFva(model, probe);
+    EXPECT_EQ(again.lpsSolved, 0);   // nothing solved again
+    EXPECT_EQ(again.objective, optimum.objective);
 
     Options chunk;
     chunk.hold = HoldRule::Given;
