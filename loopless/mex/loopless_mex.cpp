@@ -178,7 +178,7 @@ loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Opt
         }
     }
     if (interrupted)
-        passInterruptOn();
+        passInterruptOn("fvaloopless");
     return result;
 }
 
