@@ -195,7 +195,7 @@ loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Opt
     if (bridge.hostError)
         std::rethrow_exception(bridge.hostError);
     if (bridge.interrupted)
-        passInterruptOn();
+        passInterruptOn("fvaloopless");
     return result;
 }
 
