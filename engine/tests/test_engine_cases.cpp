@@ -272,6 +272,7 @@ TEST(EngineInputs, RefusalsNameWhatIsWrong)
         {"b has 2 entries", [](LpModel &m, Options &) { m.rhs.pop_back(); }},
         {"csense(2) is 'X'", [](LpModel &m, Options &) { m.rowSenses[1] = 'X'; }},
         {"row index 7", [](LpModel &m, Options &) { m.rowIndices[0] = 7; }},
+        {"S's column 2 has row 1 more than once", [](LpModel &m, Options &) { m.rowIndices[2] = 0; }},
         {"column starts", [](LpModel &m, Options &) { m.columnStarts[2] = 0; }},
         {"S's value(1) is nan", [](LpModel &m, Options &) { m.values[0] = NAN; }},
         {"c(2) = 1e-40", [](LpModel &m, Options &) { m.objective[1] = 1e-40; }},
