@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace fvaengine {
 namespace {
@@ -100,6 +101,20 @@ std::string checkMatrix(const LpModel &model)
             std::snprintf(text, sizeof text, "S's entry %lld has row index %d of %d rows",
                           t + 1, row, model.rows);
             return text;
+        }
+    }
+    // GLPK ends the process on a repeated entry; a host's sparse matrix
+    // never has one, a caller's own arrays may.
+    std::vector<int> lastColumn(model.rows, -1);
+    for (int j = 0; j < model.columns; ++j) {
+        for (long long t = starts[j]; t < starts[j + 1]; ++t) {
+            int row = model.rowIndices[t];
+            if (lastColumn[row] == j) {
+                std::snprintf(text, sizeof text, "S's column %d has row %d more than once", j + 1,
+                              row + 1);
+                return text;
+            }
+            lastColumn[row] = j;
         }
     }
     return checkValues(model.values, "S's value", true);

@@ -82,6 +82,9 @@ struct Options {
     SolverKind solver = SolverKind::Glpk;
     bool fluxVectors = false;
     bool inspectSolutions = true;     // settle reactions at their bounds for free
+    // Solve one column of each linear pathway (columns tied by two-entry
+    // equality rows with b = 0) and scale its range to the others.
+    bool coupleColumns = true;
     int chunkSize = 0;                // reaction ends per hand-out; 0 picks one
     // Called on the calling thread about every progressSeconds while the
     // workers run, and once at the end; returning false cancels the call.
@@ -121,6 +124,9 @@ struct Result {
     std::vector<int> optimumBasisRows, optimumBasisColumns;
     long long lpsSolved = 0;          // the optimum's solve included, if solved
     long long endsSettled = 0;        // reaction ends settled without a solve
+    // Ends of listed columns taken from a coupled column's range; with the
+    // two above, 2 x the distinct listed columns + 1 once the run ends.
+    long long endsCoupled = 0;
     int threadsUsed = 0;
 };
 

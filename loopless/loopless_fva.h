@@ -30,6 +30,13 @@ using LpModel = fvaengine::LpModel;
 
 enum class MilpSolver { Cbc, Glpk };
 
+// Reaction ends of the listed reactions (2 per list position) settled so
+// far, of all; the run sets total first and counts done up to it, for a
+// caller on another thread to show.
+struct Progress {
+    std::atomic<long long> done{0}, total{0};
+};
+
 struct Options {
     double percent = 90;
     std::vector<int> reactions;     // 0-based columns; may repeat
@@ -56,6 +63,8 @@ struct Options {
     // Set from anywhere to stop: no new reaction end is started, and a
     // mixed-integer solve under way ends at its next node.
     const std::atomic<bool> *cancel = nullptr;
+    // Counted up as ends are settled (may be null).
+    Progress *progress = nullptr;
     // Called after each pass with a line of counts (command-line use).
     void (*report)(const char *line) = nullptr;
 };

@@ -189,7 +189,10 @@ void settleByMilp(const LooplessRun &run, SharedState &shared)
     CycleCheck check(run.capped, run.net);
     const std::vector<int> &open = shared.milpEnds;
     takeEnds(shared.nextEnd, (int)open.size(), run.options->cancel,
-             [&](int t) { solveMilpEnd(run, shared, every, orthant, check, open[t]); });
+             [&](int t) {
+                 solveMilpEnd(run, shared, every, orthant, check, open[t]);
+                 noteEndSettled(run, open[t]);
+             });
     shared.lps += orthant.lps() + check.lps();
 }
 

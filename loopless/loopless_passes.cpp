@@ -86,6 +86,12 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
 
 }  // namespace
 
+void noteEndSettled(const LooplessRun &run, int end)
+{
+    if (run.options->progress != nullptr)
+        run.options->progress->done += run.endListings[end];
+}
+
 void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
               const std::function<void(int)> &step)
 {
@@ -115,7 +121,11 @@ void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
         CycleCheck check(run.capped, run.net);
         int ends = (int)run.endColumns.size();
         takeEnds(shared.nextEnd, ends, run.options->cancel,
-                 [&](int end) { settleEnd(run, shared, *fva, orthant, check, end); });
+                 [&](int end) {
+                     settleEnd(run, shared, *fva, orthant, check, end);
+                     if (shared.state[end] != EndState::NeedsMilp)
+                         noteEndSettled(run, end);
+                 });
         shared.lps += orthant.lps() + check.lps();
     }
     fva.reset();

@@ -19,12 +19,16 @@ struct LooplessRun {
     double rowLower = 0, rowUpper = 0;   // the held objective row
     std::vector<int> endColumns;         // per end: its column
     std::vector<int> endDirections;      // per end: 1 max, -1 min
+    std::vector<int> endListings;        // per end: times its column is listed
     int threads = 1;
     bool objectiveInLoops = false;   // the objective runs through a loop reaction
 };
 
 // Settles the end at bound when a loop-free vector seen reaches it.
 bool settledByKnown(const LooplessRun &run, SharedState &shared, int end, double bound);
+
+// Counts the end as settled in the run's progress.
+void noteEndSettled(const LooplessRun &run, int end);
 
 // Hands out the ends 0 .. ends-1 from next, a few at a time, to step,
 // until they are all out or cancel is set.

@@ -36,6 +36,11 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %     reference    true solves every end by the full formulation, one
 %                  binary per internal reaction (slow; for checks)
 %     milpSeconds  time limit of one mixed-integer solve (default 600)
+%     progress     [] (default) or a handle called as
+%                  progress(done, total, seconds) on the calling thread
+%                  while the threads work (done: the reaction ends
+%                  found, halved; total: the listed reactions)
+%     progressEvery  seconds between progress calls (default 1)
 %
 %   An infinite bound is taken as ten times the largest finite bound (at
 %   least 10000) inside; a flux that reaches that value is returned as
