@@ -151,6 +151,8 @@ void gatherResult(Result &result, SweepBoard &board, const Options &options)
     result.optimumFlux = board.optimumFlux;
     if (result.optimumFlux.empty())
         result.optimumFlux.assign(n, NAN);
+    result.optimumBasisRows = board.optimumBasis.rows;
+    result.optimumBasisColumns = board.optimumBasis.columns;
     // The workers filled each list position's slots already.
     result.minimumFlux.assign(board.flux.begin(), board.flux.begin() + k * n);
     board.flux.erase(board.flux.begin(), board.flux.begin() + k * n);

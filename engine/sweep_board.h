@@ -70,6 +70,7 @@ struct SweepBoard {
     SolveStatus optimumStatus = SolveStatus::Failed;
     double optimum = 0, heldTarget = 0;
     std::vector<double> optimumFlux;
+    Basis optimumBasis;                 // before the held row was added
     Basis heldBasis;                    // after the held row was added
 
     // A worker that ended on an exception (out of memory, ...) says why.

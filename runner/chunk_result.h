@@ -16,10 +16,21 @@ namespace quarvel {
 // chunk of an Assignment that asks only for the model's reaction count
 const int PROBE = -1;
 
+// A model's optimum as the engine found it (value, flux vector, basis in
+// the codes of the run's solver), passed on so that each chunk's engine call
+// starts from it instead of solving it again.
+struct ModelOptimum {
+    bool known = false;
+    double objective = NAN;
+    std::vector<double> flux;
+    std::vector<int> basisRows, basisColumns;
+};
+
 struct Assignment {
     int model = -1;
     int chunk = PROBE;
     int size = 0;               // list positions per chunk of this model
+    ModelOptimum optimum;       // with a rank's first chunk of a model, once known
 };
 
 struct ChunkResult {
@@ -36,6 +47,7 @@ struct ChunkResult {
     std::string failedReaction; // id of the first reaction without a value, or ""
     std::vector<std::string> ids, names;
     std::vector<double> minimum, maximum;
+    ModelOptimum optimum;       // when this rank solved the model's optimum for it
 };
 
 // Chunks of a model that analyses total reactions (at least one, so that a

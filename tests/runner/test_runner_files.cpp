@@ -319,11 +319,49 @@ TEST(ChunkFiles, TravelBetweenRanksExactly)
         EXPECT_THROW(decodeResult(bytes.substr(0, cut)), std::runtime_error);
     EXPECT_THROW(decodeResult(bytes + "x"), std::runtime_error);
 
-    Assignment work{4, PROBE, 0};
+    Assignment work;
+    work.model = 4;
     Assignment back2 = decodeAssignment(encodeAssignment(work));
     EXPECT_EQ(back2.model, 4);
     EXPECT_EQ(back2.chunk, PROBE);
+    EXPECT_FALSE(back2.optimum.known);
     EXPECT_THROW(decodeAssignment(encodeAssignment(work) + "?"), std::runtime_error);
+}
+
+TEST(ChunkFiles, TheModelsOptimumTravelsWithAssignmentAndResult)
+{
+    ModelOptimum optimum;
+    optimum.known = true;
+    optimum.objective = 0.1 + 0.2;
+    optimum.flux = {1.5, -0.0, 1e-300, 7};
+    optimum.basisRows = {1, 3};
+    optimum.basisColumns = {2, 1, 5, 4};
+    auto expectSame = [&](const ModelOptimum &back) {
+        EXPECT_TRUE(back.known);
+        EXPECT_EQ(back.objective, optimum.objective);
+        EXPECT_EQ(back.flux, optimum.flux);
+        EXPECT_EQ(back.basisRows, optimum.basisRows);
+        EXPECT_EQ(back.basisColumns, optimum.basisColumns);
+    };
+    Assignment work;
+    work.model = 1;
+    work.chunk = 3;
+    work.size = 10;
+    work.optimum = optimum;
+    std::string bytes = encodeAssignment(work);
+    Assignment back = decodeAssignment(bytes);
+    EXPECT_EQ(back.chunk, 3);
+    expectSame(back.optimum);
+    for (size_t cut : {size_t(30), bytes.size() - 1})
+        EXPECT_THROW(decodeAssignment(bytes.substr(0, cut)), std::runtime_error) << "cut at " << cut;
+
+    ChunkResult result = sampleChunk();
+    result.optimum = optimum;
+    bytes = encodeResult(result);
+    ChunkResult backResult = decodeResult(bytes);
+    expectSameChunk(result, backResult);
+    expectSame(backResult.optimum);
+    EXPECT_THROW(decodeResult(bytes.substr(0, bytes.size() - 4)), std::runtime_error);
 }
 
 TEST(Checkpoint, ResumesUnderItsKeyAndStartsAfreshUnderAnother)
