@@ -2,7 +2,9 @@
 // or those --reactions lists, in that order) are cut into chunks of one size
 // per model, chosen once the model's reaction count is known and kept in
 // the checkpoint, so that chunk c of a model is the same list positions in
-// a resumed run whatever its number of ranks. The first piece of work on a
+// a resumed run whatever its number of ranks. The chunks follow the model's
+// work order, the list with each group of coupled reactions together (one
+// solve gives a whole group's ranges, but only within one chunk). The first piece of work on a
 // model is a probe: read it, and say how many reactions it analyses.
 #ifndef QUARVEL_CHUNK_RESULT_H
 #define QUARVEL_CHUNK_RESULT_H
@@ -47,6 +49,7 @@ struct ChunkResult {
     std::string failedReaction; // id of the first reaction without a value, or ""
     std::vector<std::string> ids, names;
     std::vector<double> minimum, maximum;
+    std::vector<int> positions; // list position of each row
     ModelOptimum optimum;       // when this rank solved the model's optimum for it
 };
 

@@ -1,5 +1,6 @@
 #include "chunk_solver.h"
 
+#include "coupled_columns.h"
 #include "model_files.h"
 
 #ifdef QUARVEL_WITH_LOOPLESS
@@ -31,6 +32,19 @@ fvaengine::LpModel engineModel(const MetabolicModel &model)
     lp.upper = model.ub;
     lp.objectiveSense = model.osense == 1 ? 1 : -1;
     return lp;
+}
+
+std::vector<int> workOrder(const fvaengine::LpModel &model, const std::vector<int> &columns)
+{
+    fvaengine::CoupledColumns coupled = fvaengine::findCoupledColumns(model);
+    std::unordered_map<int, int> groupPlace;   // representative -> first list position
+    std::vector<int> place(columns.size()), order(columns.size());
+    for (size_t p = 0; p < columns.size(); ++p) {
+        place[p] = groupPlace.emplace(coupled.representative[columns[p]], (int)p).first->second;
+        order[p] = (int)p;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return place[a] < place[b]; });
+    return order;
 }
 
 // The columns of the listed reaction ids, in the order given; every
@@ -84,6 +98,7 @@ static void loadModel(const RunOptions &options, int model, LoadedModel &loaded)
         loaded.data = readModelFile(path);
         loaded.lp = engineModel(loaded.data);
         loaded.columns = listedColumns(loaded.data, options.reactions);
+        loaded.order = workOrder(loaded.lp, loaded.columns);
     } catch (const std::exception &failure) {
         std::string text = failure.what();
         loaded.failure = text.compare(0, path.size(), path) == 0 ? text : path + ": " + text;
@@ -148,14 +163,15 @@ static fvaengine::Result engineAnswer(const RunOptions &options, const LoadedMod
 static void copyRows(const LoadedModel &loaded, int first, int count, ChunkResult &out)
 {
     const MetabolicModel &model = loaded.data;
-    for (int p = first; p < first + count; ++p) {
-        int j = loaded.columns[p];
+    for (int q = first; q < first + count; ++q) {
+        int p = loaded.order[q], j = loaded.columns[p];
         out.ids.push_back(model.rxns[j]);
         out.names.push_back(model.rxnNames.size() == model.n ? model.rxnNames[j] : "");
+        out.positions.push_back(p);
     }
 }
 
-// The ranges of list positions first .. first + count - 1, from the
+// The ranges of work-order places first .. first + count - 1, from the
 // model's optimum where it is known.
 static void analyseChunk(const RunOptions &options, const LoadedModel &loaded, int first, int count,
                          const std::atomic<bool> *cancel, ChunkResult &out)
@@ -163,7 +179,8 @@ static void analyseChunk(const RunOptions &options, const LoadedModel &loaded, i
     out.first = first;
     copyRows(loaded, first, count, out);
     fvaengine::Options engine = engineOptions(options, cancel);
-    engine.reactions.assign(loaded.columns.begin() + first, loaded.columns.begin() + first + count);
+    for (int q = first; q < first + count; ++q)
+        engine.reactions.push_back(loaded.columns[loaded.order[q]]);
     fvaengine::KnownOptimum known;
     if (loaded.optimum.known) {
         known.objective = loaded.optimum.objective;

@@ -21,6 +21,7 @@ struct LoadedModel {
     MetabolicModel data;
     fvaengine::LpModel lp;
     std::vector<int> columns;   // 0-based columns of the listed reactions
+    std::vector<int> order;     // list positions in the work order
     ModelOptimum optimum;       // given by rank 0 or solved here, once known
     bool optimumTried = false;  // solved here, found or not
 };
@@ -38,6 +39,10 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
 
 // The engine's form of a model.
 fvaengine::LpModel engineModel(const MetabolicModel &model);
+
+// The work order of the list positions of `columns`: list order, but each
+// group of coupled columns together, at its first member's place.
+std::vector<int> workOrder(const fvaengine::LpModel &model, const std::vector<int> &columns);
 
 }  // namespace quarvel
 

@@ -146,6 +146,7 @@ std::string encodeResult(const ChunkResult &r)
         putDouble(out, i < r.minimum.size() ? r.minimum[i] : NAN);
         putDouble(out, i < r.maximum.size() ? r.maximum[i] : NAN);
     }
+    putArray(out, r.positions);
     putOptimum(out, r.optimum);
     return out;
 }
@@ -172,6 +173,7 @@ ChunkResult decodeResult(const std::string &bytes)
         r.minimum.push_back(in.takeDouble());
         r.maximum.push_back(in.takeDouble());
     }
+    r.positions = in.takeArray<int>();
     r.optimum = takeOptimum(in);
     if (in.at != bytes.size())
         throw std::runtime_error("a result message from a worker has bytes past its end");

@@ -270,6 +270,7 @@ static ChunkResult sampleChunk()
     c.names = {"", "name with\ttab", "x"};
     c.minimum = {-INFINITY, 1.0 / 3.0, NAN};
     c.maximum = {INFINITY, 2e-310, -0.0};
+    c.positions = {5, 0, 3};
     return c;
 }
 
@@ -285,6 +286,7 @@ static void expectSameChunk(const ChunkResult &a, const ChunkResult &b)
     EXPECT_EQ(a.failedReaction, b.failedReaction);
     EXPECT_EQ(a.ids, b.ids);
     EXPECT_EQ(a.names, b.names);
+    EXPECT_EQ(a.positions, b.positions);
     ASSERT_EQ(a.minimum.size(), b.minimum.size());
     for (size_t i = 0; i < a.minimum.size(); ++i) {
         EXPECT_TRUE(a.minimum[i] == b.minimum[i] || (std::isnan(a.minimum[i]) && std::isnan(b.minimum[i])));
@@ -431,6 +433,8 @@ static ChunkResult rows(int chunk, int first, int total, std::vector<std::string
     c.names.assign(ids.size(), "");
     c.minimum.assign(ids.size(), -1);
     c.maximum.assign(ids.size(), 1);
+    for (size_t i = 0; i < ids.size(); ++i)
+        c.positions.push_back(first + (int)i);
     return c;
 }
 
@@ -455,6 +459,24 @@ TEST(ModelResult, JoinsChunksInOrderWithTheWorstStatus)
     EXPECT_TRUE(std::isnan(assembleResult({rows(0, 0, 1, {"a"}, 1)}, options).objective));
     EXPECT_THROW(assembleResult({rows(0, 0, 3, {"a", "b"})}, options), std::runtime_error);
     EXPECT_THROW(assembleResult({rows(1, 2, 3, {"c"}), rows(0, 0, 3, {"a", "b"})}, options), std::runtime_error);
+}
+
+TEST(ModelResult, PutsEachRowAtItsListPositionOnce)
+{
+    RunOptions options;
+    // Chunks in work order: positions 0 and 2 (a coupled pair), then 1.
+    ChunkResult first = rows(0, 0, 3, {"a", "c"}), second = rows(1, 2, 3, {"b"});
+    first.positions = {0, 2};
+    first.maximum = {1, 3};
+    second.positions = {1};
+    second.maximum = {2};
+    ModelResult r = assembleResult({first, second}, options);
+    EXPECT_EQ(r.ids, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(r.maximum, (std::vector<double>{1, 2, 3}));
+    for (int twice : {0, 2, 3, -1}) {
+        second.positions = {twice};
+        EXPECT_THROW(assembleResult({first, second}, options), std::runtime_error) << "position " << twice;
+    }
 }
 
 TEST(ResultTable, WritesIdsNamesAndExactNumbersAsFvawriteDoes)
