@@ -157,9 +157,11 @@ void readOption(const char *field, const mxArray *value, Options &options, HostB
         options.fluxVectors = readScalar(value, name.c_str()) != 0;
     } else if (std::strcmp(field, "inspect") == 0) {
         options.inspectSolutions = readScalar(value, name.c_str()) != 0;
+    } else if (std::strcmp(field, "couple") == 0) {
+        options.coupleColumns = readScalar(value, name.c_str()) != 0;
     } else if (!readProgressOption(field, value, bridge, "fvaengine:badInput")) {
         refuse("options has an unknown field '%s'; the fields are percent, target, threads, "
-               "solver, fluxVectors, progress, progressEvery, inspect and chunk.", field);
+               "solver, fluxVectors, progress, progressEvery, inspect, couple and chunk.", field);
     }
 }
 
@@ -314,8 +316,9 @@ mxArray *engineResultStruct(Result &result, const Options &options, int columns)
 {
     const char *fields[] = {"min", "max", "objective", "heldTarget", "status", "message",
                             "failedReaction", "failedAtMaximum", "failures", "lpsSolved",
-                            "endsSettled", "threads", "solver", "fba", "minFluxes", "maxFluxes"};
-    int count = options.fluxVectors ? 16 : 13;
+                            "endsSettled", "endsCoupled", "threads", "solver", "fba", "minFluxes",
+                            "maxFluxes"};
+    int count = options.fluxVectors ? 17 : 14;
     size_t k = options.reactions.size(), n = (size_t)columns;
     mxArray *r = mxCreateStructMatrix(1, 1, count, fields);
     mxSetField(r, 0, "min", column(result.minimum, k, 1));
@@ -329,6 +332,7 @@ mxArray *engineResultStruct(Result &result, const Options &options, int columns)
     mxSetField(r, 0, "failures", mxCreateDoubleScalar(result.failures));
     mxSetField(r, 0, "lpsSolved", mxCreateDoubleScalar((double)result.lpsSolved));
     mxSetField(r, 0, "endsSettled", mxCreateDoubleScalar((double)result.endsSettled));
+    mxSetField(r, 0, "endsCoupled", mxCreateDoubleScalar((double)result.endsCoupled));
     mxSetField(r, 0, "threads", mxCreateDoubleScalar(result.threadsUsed));
     mxSetField(r, 0, "solver", mxCreateString(options.solver == fvaengine::SolverKind::Clp ? "clp" : "glpk"));
     if (options.fluxVectors) {
