@@ -125,7 +125,8 @@ struct Result {
     long long lpsSolved = 0;          // the optimum's solve included, if solved
     long long endsSettled = 0;        // reaction ends settled without a solve
     // Ends of listed columns taken from a coupled column's range; with the
-    // two above, 2 x the distinct listed columns + 1 once the run ends.
+    // two above, 2 x the distinct listed columns once the run ends, + 1 for
+    // the optimum's solve.
     long long endsCoupled = 0;
     int threadsUsed = 0;
 };

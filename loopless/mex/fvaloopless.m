@@ -35,7 +35,10 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %                  carry flux through a cycle
 %     reference    true solves every end by the full formulation, one
 %                  binary per internal reaction (slow; for checks)
-%     milpSeconds  time limit of one mixed-integer solve (default 600)
+%     milpSeconds  time limit of one mixed-integer solve (default 600);
+%                  one that runs out is tried again with 4 times as
+%                  long, then on the other mixed-integer solver with as
+%                  long, before its end is given up (NaN)
 %     progress     [] (default) or a handle called as
 %                  progress(done, total, seconds) on the calling thread
 %                  while the threads work (done: the reaction ends
