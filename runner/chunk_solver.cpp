@@ -36,14 +36,34 @@ fvaengine::LpModel engineModel(const MetabolicModel &model)
 
 std::vector<int> workOrder(const fvaengine::LpModel &model, const std::vector<int> &columns)
 {
+    // The groups' members, in the order of each group's first listing.
     fvaengine::CoupledColumns coupled = fvaengine::findCoupledColumns(model);
-    std::unordered_map<int, int> groupPlace;   // representative -> first list position
-    std::vector<int> place(columns.size()), order(columns.size());
+    std::unordered_map<int, size_t> groupOf;   // representative -> group
+    std::vector<std::vector<int>> groups;
     for (size_t p = 0; p < columns.size(); ++p) {
-        place[p] = groupPlace.emplace(coupled.representative[columns[p]], (int)p).first->second;
-        order[p] = (int)p;
+        auto found = groupOf.emplace(coupled.representative[columns[p]], groups.size());
+        if (found.second)
+            groups.emplace_back();
+        groups[found.first->second].push_back((int)p);
     }
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return place[a] < place[b]; });
+    // Groups of one and larger groups merged so that every stretch of the
+    // order holds about the same share of groups (one solve per end each):
+    // chunks of equal length then hold about equal work.
+    std::vector<int> order;
+    size_t single = 0, larger = 0, placedGroups = 0;
+    auto nextOf = [&](size_t &at, bool wantSingle) {
+        while (at < groups.size() && (groups[at].size() == 1) != wantSingle)
+            ++at;
+        return at;
+    };
+    while (order.size() < columns.size()) {
+        size_t s = nextOf(single, true), l = nextOf(larger, false);
+        bool aheadOnGroups = placedGroups * columns.size() >= groups.size() * order.size();
+        size_t take = l < groups.size() && (aheadOnGroups || s == groups.size()) ? l : s;
+        order.insert(order.end(), groups[take].begin(), groups[take].end());
+        ++placedGroups;
+        (take == l ? larger : single)++;
+    }
     return order;
 }
 

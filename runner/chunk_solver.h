@@ -40,8 +40,9 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
 // The engine's form of a model.
 fvaengine::LpModel engineModel(const MetabolicModel &model);
 
-// The work order of the list positions of `columns`: list order, but each
-// group of coupled columns together, at its first member's place.
+// The work order of the list positions of `columns`: each group of coupled
+// columns together, and groups spread evenly over the order, each kind
+// (single columns, larger groups) in list order.
 std::vector<int> workOrder(const fvaengine::LpModel &model, const std::vector<int> &columns);
 
 }  // namespace quarvel

@@ -129,15 +129,17 @@ TEST(KnownOptimum, GivenHoldAndAChunkOfTheListKeepTheirMeaning)
     expectClose(cold.maximum, warm.maximum, "maximum");
 }
 
-TEST(WorkOrder, PutsCoupledColumnsTogetherAtTheFirstOnesPlace)
+TEST(WorkOrder, PutsCoupledColumnsTogetherAndSpreadsTheGroups)
 {
     // v0 = v3 and v2 = v4 / 2 (two-entry rows with b = 0); v1 and v5 alone
     // (their row has three entries).
     LpModel model = enginetest::modelFrom(3, 6, {1, 0, 1, 0, 0, 1, 0, 1, 0, -1, 0, 0, 0, -0.5, 0, 0, 0, -1},
                                           {0, 0, 0, 0, 0, 0}, {10, 10, 10, 10, 10, 10}, {0, 0, 0, 0, 0, 1});
     EXPECT_EQ(quarvel::workOrder(model, {0, 1, 2, 3, 4, 5}), (std::vector<int>{0, 3, 1, 2, 4, 5}));
-    // Positions of a list, repeats and all.
-    EXPECT_EQ(quarvel::workOrder(model, {4, 3, 1, 0, 2}), (std::vector<int>{0, 4, 1, 3, 2}));
+    // Positions of a list: after the first pair the single column, so that
+    // either half of the order holds about half the groups.
+    EXPECT_EQ(quarvel::workOrder(model, {4, 3, 1, 0, 2}), (std::vector<int>{0, 4, 2, 1, 3}));
+    EXPECT_EQ(quarvel::workOrder(model, {3, 0, 3}), (std::vector<int>{0, 1, 2}));
 }
 
 TEST(KnownOptimum, RefusalsNameWhatDoesNotFit)
