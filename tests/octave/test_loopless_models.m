@@ -69,8 +69,12 @@ function check_ijo1366_sample()
   model = load_model('iJO1366');
   ref = read_reference('iJO1366');
   [~, columns] = ismember(ref.rxns, model.rxns);
-  r = fva(model, 'loopless', true, 'percent', 90, 'reactions', columns, 'threads', 4);
+  r = fva(model, 'loopless', true, 'percent', 90, 'reactions', columns, 'threads', 4, 'fluxVectors', true);
   assert(r.status.code == 0, 'iJO1366: %s', r.status.message);
+  % Every end, also where the reference has none, is reached by a vector
+  % that is checked loop-free here; an end beyond it is ruled out by a
+  % mixed-integer relaxation solved to its optimum (fewer binaries).
+  check_vectors(model, r, 'iJO1366 sample');
   % NaN in the reference: that end's solve ran out of time there.
   low = ~isnan(ref.min);
   high = ~isnan(ref.max);
