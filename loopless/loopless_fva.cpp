@@ -333,6 +333,10 @@ Result runLooplessFva(const LpModel &model, const Options &options)
                            " loop reactions, " + std::to_string(open) + " ends left for the mixed-integer pass";
         options.report(line.c_str());
     }
+    if (open > 0) {
+        run.ranged = loopReactionsInRange(run, shared, endOfColumn, threadCount(options));
+        endLoopLpThread();
+    }
     if (open > 0)
         runOnThreads(std::min(threadCount(options), open), shared, settleByMilp, run);
     shared.lps += seedLps;

@@ -45,8 +45,10 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
     int j = run.endColumns[end], direction = run.endDirections[end];
     double bound = direction > 0 ? run.capped.upper[j] : run.capped.lower[j];
     bool shortcuts = !run.options->reference && !run.options->milpForEveryEnd;
-    if (shortcuts && settledByKnown(run, shared, end, bound))
+    if (shortcuts && settledByKnown(run, shared, end, bound)) {
+        shared.ordinaryBound[end] = bound;
         return;
+    }
     fva.setObjectiveCoefficient(j, 1);
     fva.setObjectiveSense(direction > 0 ? -1 : 1);
     SolveStatus status = fva.solveWarm();
@@ -104,18 +106,24 @@ void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
     }
 }
 
-void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
+std::unique_ptr<LoopLp> heldModelLp(const LooplessRun &run)
 {
-    std::unique_ptr<LoopLp> fva = createLoopLp(run.net.solver);
+    std::unique_ptr<LoopLp> lp = createLoopLp(run.net.solver);
     LpModel plain = run.capped;
     plain.objective.assign(plain.columns, 0.0);
-    std::string refusal = fva->load(plain);
+    std::string refusal = lp->load(plain);
     if (!refusal.empty())
         throw std::runtime_error(refusal);
     std::vector<double> values;
     std::vector<int> columns = objectiveColumns(run.capped, values);
-    fva->addRow(columns, values, run.rowLower, run.rowUpper);
-    fva->solveCold();
+    lp->addRow(columns, values, run.rowLower, run.rowUpper);
+    lp->solveCold();
+    return lp;
+}
+
+void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
+{
+    std::unique_ptr<LoopLp> fva = heldModelLp(run);
     {
         OrthantLp orthant(run.capped, run.net, run.rowLower, run.rowUpper);
         CycleCheck check(run.capped, run.net);

@@ -3,6 +3,7 @@
 #ifndef LOOPLESS_RUN_H
 #define LOOPLESS_RUN_H
 
+#include "loop_lp.h"
 #include "loopless_state.h"
 
 #include <atomic>
@@ -15,6 +16,7 @@ struct LooplessRun {
     const Options *options = nullptr;
     double cap = 0;
     LpModel capped;              // infinite bounds replaced by the cap
+    LpModel ranged;              // capped, each loop reaction in its ordinary range: the MILPs' model
     LoopNetwork net;
     double rowLower = 0, rowUpper = 0;   // the held objective row
     std::vector<int> endColumns;         // per end: its column
@@ -35,6 +37,10 @@ void noteEndSettled(const LooplessRun &run, int end);
 void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
               const std::function<void(int)> &step);
 
+// The capped model with no objective and the held row, solved once: the
+// programme of each ordinary bound.
+std::unique_ptr<LoopLp> heldModelLp(const LooplessRun &run);
+
 // Pass one, by linear programmes: the ordinary bound of each end, settled
 // when a loop-free vector is known to reach it or when the cycles of its
 // attaining vector can be removed keeping its flux.
@@ -43,6 +49,12 @@ void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared);
 // Pass two: the ends left, each by one mixed-integer solve that must beat
 // the best loop-free flux known, its answer made exact in its sign pattern.
 void settleByMilp(const LooplessRun &run, SharedState &shared);
+
+// The capped model with each loop reaction's bounds narrowed to its
+// ordinary range under the held row: those the first pass found for the
+// listed reactions, the rest solved here on threads threads.
+LpModel loopReactionsInRange(const LooplessRun &run, SharedState &shared, const std::vector<int> &endOfColumn,
+                             int threads);
 
 // Runs body(worker) on the run's threads, each thread ending its solver
 // environment; an exception in one is recorded as a failure.
