@@ -145,8 +145,8 @@ CoupledColumns findCoupledColumns(const LpModel &model)
     return coupled;
 }
 
-void groupEnds(const LpModel &model, const CoupledColumns &coupled, std::vector<GroupEnd> &lower,
-               std::vector<GroupEnd> &upper)
+void groupEnds(const LpModel &model, const CoupledColumns &coupled, const std::vector<char> &zero,
+               std::vector<GroupEnd> &lower, std::vector<GroupEnd> &upper)
 {
     int n = model.columns;
     lower.assign(n, GroupEnd{-INFINITY, -1, 0.0});
@@ -166,6 +166,11 @@ void groupEnds(const LpModel &model, const CoupledColumns &coupled, std::vector<
             if (std::isfinite(above) && above / k < upper[r].value)
                 upper[r] = GroupEnd{above / k, j, above};
         }
+    }
+    for (size_t j = 0; j < zero.size(); ++j) {
+        int r = coupled.representative[j];
+        if (zero[j])
+            lower[r] = upper[r] = GroupEnd{0.0, r, 0.0};
     }
 }
 

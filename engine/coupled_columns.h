@@ -36,9 +36,10 @@ struct GroupEnd {
 };
 
 // For each column that is a representative, its lower and upper group
-// ends (entries of other columns are left unset).
-void groupEnds(const LpModel &model, const CoupledColumns &coupled, std::vector<GroupEnd> &lower,
-               std::vector<GroupEnd> &upper);
+// ends (entries of other columns are left unset); both 0, watched at the
+// representative, for a group with a column in zero (which may be empty).
+void groupEnds(const LpModel &model, const CoupledColumns &coupled, const std::vector<char> &zero,
+               std::vector<GroupEnd> &lower, std::vector<GroupEnd> &upper);
 
 }  // namespace fvaengine
 

@@ -129,7 +129,7 @@ double endValue(const SweepBoard &board, int i, bool maximum)
     int j = board.listed[i];
     if (board.columns[board.listedTask[i]] == j || std::isnan(v))
         return v;
-    v *= board.listedRatio[i];
+    v = v * board.listedRatio[i] + 0.0;  // + 0.0: zero times a negative ratio is +0
     const LpModel &model = *board.model;
     return maximum ? std::fmin(v, model.upper[j]) : std::fmax(v, model.lower[j]);
 }

@@ -83,7 +83,8 @@ struct Options {
     bool fluxVectors = false;
     bool inspectSolutions = true;     // settle reactions at their bounds for free
     // Solve one column of each linear pathway (columns tied by two-entry
-    // equality rows with b = 0) and scale its range to the others.
+    // equality rows with b = 0) and scale its range to the others; settle
+    // columns that such rows hold at zero from the first solution.
     bool coupleColumns = true;
     int chunkSize = 0;                // reaction ends per hand-out; 0 picks one
     // Called on the calling thread about every progressSeconds while the

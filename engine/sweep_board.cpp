@@ -3,6 +3,7 @@
 #include "sweep_board.h"
 
 #include "coupled_columns.h"
+#include "zero_columns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,11 +68,12 @@ void listColumns(SweepBoard &board, const Options &options, const CoupledColumns
 }
 
 // What settles each task for free: the member whose own bound sets that
-// end of its group (the column itself when it is alone).
-void watchBounds(SweepBoard &board, const CoupledColumns &coupled)
+// end of its group (the column itself when it is alone), or the
+// representative at 0 for a group that S holds at zero.
+void watchBounds(SweepBoard &board, const CoupledColumns &coupled, const std::vector<char> &zero)
 {
     std::vector<GroupEnd> lower, upper;
-    groupEnds(*board.model, coupled, lower, upper);
+    groupEnds(*board.model, coupled, zero, lower, upper);
     size_t d = board.columns.size();
     board.watchColumn.resize(2 * d);
     board.watchBound.resize(2 * d);
@@ -107,8 +109,11 @@ void prepareBoard(SweepBoard &board, const LpModel &model, const Options &option
     board.model = &model;
     CoupledColumns coupled = options.coupleColumns ? findCoupledColumns(model)
                                                    : uncoupledColumns(model.columns);
+    std::vector<char> zero;
+    if (options.coupleColumns)
+        zero = findZeroColumns(model, coupled);
     listColumns(board, options, coupled);
-    watchBounds(board, coupled);
+    watchBounds(board, coupled, zero);
 
     size_t tasks = 2 * board.columns.size();
     board.solver = options.solver;

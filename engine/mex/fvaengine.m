@@ -10,7 +10,9 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %   of a linear pathway (tied by rows of S with two entries, 'E' and b = 0,
 %   so that v_a = k v_b on every feasible flux) are solved once per
 %   pathway: each range is k times the pathway's range, ends swapped for a
-%   negative k, its flux vectors the pathway's.
+%   negative k, its flux vectors the pathway's. A reaction that such rows
+%   hold at zero (the only maker or user of a metabolite, and on from
+%   there) is settled at [0, 0] by the first solution seen.
 %   fva(model) calls it; call it directly only for what fva does not offer.
 %
 %   c, lb, ub   n values each (lb, ub may be -Inf / Inf)
@@ -33,7 +35,8 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %     progressEvery  seconds between progress calls (default 1)
 %     inspect        false solves every reaction end (default true)
 %     couple         false solves each reaction of a linear pathway on its
-%                    own (default true: once per pathway)
+%                    own and reactions held at zero too (default true:
+%                    once per pathway, zero ones settled)
 %     chunk          reaction ends per hand-out (default 16)
 %
 %   r has the fields min, max (k x 1; -Inf / Inf unbounded, NaN not found),

@@ -5,6 +5,7 @@
 #include "fva_engine.h"
 #include "lp_solver.h"
 #include "toy_models.h"
+#include "zero_columns.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,25 @@ LpModel backwardCycleToy()
     model.lower[4] = -INFINITY;
     model.upper[4] = 0;
     return model;
+}
+
+// Dead ends: R1 (0..10) into A, R2: A -> B (0..10), R3 takes B out (the
+// objective), R4: B <-> C (-10..10), R5: C <-> D (-5..5) and R6: C -> E
+// (0..10), where D and E are made by R5 and R6 only. R5 and R6 are zero by
+// their rows, and then R4 by C's. At 90 %: R1, R2, R3 [9, 10], the others
+// [0, 0].
+LpModel deadEndToy()
+{
+    const double inf = INFINITY;
+    //                      A   B   C   D  E
+    std::vector<double> S = {1, 0, 0, 0, 0,     // R1
+                             -1, 1, 0, 0, 0,    // R2
+                             0, -1, 0, 0, 0,    // R3
+                             0, -1, 1, 0, 0,    // R4
+                             0, 0, -1, 1, 0,    // R5
+                             0, 0, -1, 0, 1};   // R6
+    return modelFrom(5, 6, S, {0, 0, 0, -10, -5, 0}, {10, 10, inf, 10, 5, 10},
+                     {0, 0, 1, 0, 0, 0});
 }
 
 void expectEnd(double got, double wanted, const std::string &what)
@@ -146,6 +166,34 @@ TEST(CoupledColumns, RangesEqualTheSweepOfEveryColumn)
             }
         }
     }
+}
+
+// Columns that S holds at zero settle both ends from the first solution.
+TEST(CoupledColumns, ColumnsHeldAtZeroBySSettleFromAnySolution)
+{
+    LpModel model = deadEndToy();
+    std::vector<char> zero = findZeroColumns(model, findCoupledColumns(model));
+    EXPECT_EQ(zero, (std::vector<char>{0, 0, 0, 1, 1, 1}));
+    std::vector<double> lo = {9, 9, 9, 0, 0, 0}, hi = {10, 10, 10, 0, 0, 0};
+    long long solved[2] = {0, 0};
+    for (bool couple : {true, false}) {
+        Options o;
+        o.reactions = allColumns(model);
+        o.threads = 1;
+        o.coupleColumns = couple;
+        Result r = runFva(model, o);
+        ASSERT_EQ(r.status, STATUS_DONE) << r.message;
+        for (int j = 0; j < model.columns; ++j) {
+            expectEnd(r.minimum[j], lo[j], "min " + std::to_string(j + 1));
+            expectEnd(r.maximum[j], hi[j], "max " + std::to_string(j + 1));
+            if (couple && zero[j])
+                EXPECT_TRUE(r.minimum[j] == 0 && r.maximum[j] == 0) << j + 1;
+        }
+        solved[couple] = r.lpsSolved;
+    }
+    // The optimum, R1's minimum, R3's minimum and maximum at most.
+    EXPECT_LE(solved[1], 4);
+    EXPECT_GE(solved[0], solved[1] + 4);
 }
 
 // A solution with R3 at its own bound settles the group's maximum: the

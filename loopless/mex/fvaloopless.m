@@ -35,6 +35,10 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %                  carry flux through a cycle
 %     reference    true solves every end by the full formulation, one
 %                  binary per internal reaction (slow; for checks)
+%     milpEveryEnd true solves every end by one mixed-integer solve with a
+%                  binary on every reaction that can be in a cycle, warm
+%                  from the loop-free vectors the linear programmes find
+%                  (the same answers as reference, much sooner; for checks)
 %     milpSeconds  time limit of one mixed-integer solve (default 600);
 %                  one that runs out is tried again with 4 times as
 %                  long, then on the other mixed-integer solver with as

@@ -94,6 +94,8 @@ void readOption(const char *field, const mxArray *value, loopless::Options &opti
         options.fluxVectors = readScalar(value, name) != 0;
     } else if (std::strcmp(field, "reference") == 0) {
         options.reference = readScalar(value, name) != 0;
+    } else if (std::strcmp(field, "milpEveryEnd") == 0) {
+        options.milpForEveryEnd = readScalar(value, name) != 0;
     } else if (std::strcmp(field, "internal") == 0) {
         options.internal = readInternal(value, columns);
     } else if (std::strcmp(field, "milpSeconds") == 0) {
@@ -102,7 +104,7 @@ void readOption(const char *field, const mxArray *value, loopless::Options &opti
             refuse("options.milpSeconds is %g; it must be positive.", options.milpSecondsPerReaction);
     } else if (!readProgressOption(field, value, bridge, "fvaloopless:badInput")) {
         refuse("options has an unknown field '%s'; the fields are percent, threads, solver, milp, "
-               "fluxVectors, reference, internal, milpSeconds, progress and progressEvery.", field);
+               "fluxVectors, reference, milpEveryEnd, internal, milpSeconds, progress and progressEvery.", field);
     }
 }
 
