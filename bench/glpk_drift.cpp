@@ -24,6 +24,9 @@
 
 namespace {
 
+// glp_exact's time for one LP, past which the reaction is left out.
+const int kExactTimeLimitMs = 300000;
+
 // bandmoor's warm reduced-cost tolerance.
 const double kWarmReducedCostTolerance = 1e-8;
 
@@ -50,9 +53,20 @@ int exactMain(const FloorModel &model, double percent, int first, int last)
         std::fprintf(stderr, "no exact optimum\n");
         return 1;
     }
+    // The optimum for the model's own data, as each value below.
+    SolutionRefinement optimum;
+    copyMatrixForRefinement(problem, &optimum);
     double z = glp_get_obj_val(problem);
+    if (basisValuesForOwnData(problem, &optimum) <= REFINEMENT_BOUND_SLACK) {
+        long double sum = 0;
+        for (int j = 1; j <= model.n; ++j) sum += (long double)model.c[j - 1] * optimum.x[optimum.rows + j];
+        z = (double)sum;
+    }
+    endRefinement(&optimum);
     std::printf("z %.17g\n", z);
     addObjectiveRow(problem, heldObjective(z, maximising, percent), maximising);
+    SolutionRefinement work;
+    copyMatrixForRefinement(problem, &work);
 
     // The simplex finds a basis near the optimum (limited: from an exact
     // basis it can stall), glp_exact finishes from there.
@@ -65,16 +79,32 @@ int exactMain(const FloorModel &model, double percent, int first, int last)
                 glp_adv_basis(problem, 0);
                 glp_simplex(problem, &control);
             }
-            control.tm_lim = INT_MAX;
+            // A few LPs take glp_exact half an hour (one maximum of
+            // Human-GEM at 100 %); past the limit a reaction is left out.
+            control.tm_lim = kExactTimeLimitMs;
             int status = glp_exact(problem, &control) == 0 ? glp_get_status(problem) : GLP_UNDEF;
             glp_set_obj_coef(problem, j, 0.0);
             double value = status == GLP_OPT     ? glp_get_obj_val(problem)
                            : status == GLP_UNBND ? (pass == 0 ? -INFINITY : INFINITY)
                                                  : NAN;
-            std::printf("%s %d %.17g\n", pass == 0 ? "min" : "max", j, value);
+            if (status == GLP_OPT) {
+                // The basis's value for the model's own data; a basis that
+                // data leaves infeasible is reported, and its value kept.
+                double violation = basisValuesForOwnData(problem, &work);
+                if (violation > REFINEMENT_BOUND_SLACK)
+                    std::fprintf(stderr, "%s %d: glp_exact's basis leaves a bound by %.3g for the "
+                                 "model's data\n", pass == 0 ? "min" : "max", j, violation);
+                else
+                    value = work.x[work.rows + j];
+            }
+            if (std::isnan(value))
+                std::fprintf(stderr, "%s %d: no exact value, left out\n", pass == 0 ? "min" : "max", j);
+            else
+                std::printf("%s %d %.17g\n", pass == 0 ? "min" : "max", j, value);
             std::fflush(stdout);
         }
     }
+    endRefinement(&work);
     glp_delete_prob(problem);
     return 0;
 }

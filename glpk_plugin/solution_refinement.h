@@ -65,10 +65,9 @@ static double largestBound(int type, double lower, double upper)
     return largest;
 }
 
-/* Decide whether the model calls for refinement; if it does, take a copy of
- * the problem's matrix (as it stands: rows added later are not seen) and
- * the work arrays. */
-static void startRefinement(glp_prob *problem, SolutionRefinement *work)
+/* Take a copy of the problem's matrix (as it stands: rows added later are
+ * not seen) and the work arrays. */
+static void copyMatrixForRefinement(glp_prob *problem, SolutionRefinement *work)
 {
     int rows = glp_get_num_rows(problem), cols = glp_get_num_cols(problem);
     work->rows = rows;
@@ -92,6 +91,14 @@ static void startRefinement(glp_prob *problem, SolutionRefinement *work)
         end += glp_get_mat_col(problem, c, work->rowNumbers + end, work->values + end);
         work->columnStarts[c] = end;
     }
+}
+
+/* Decide whether the model calls for refinement; if it does, keep the copy
+ * of the matrix and the work arrays. */
+static void startRefinement(glp_prob *problem, SolutionRefinement *work)
+{
+    copyMatrixForRefinement(problem, work);
+    int rows = work->rows, cols = work->cols, entries = work->columnStarts[cols];
 
     /* The magnitudes of the model's terms. */
     double coefficient = 0, bound = 0;
@@ -140,23 +147,84 @@ static double computeResiduals(SolutionRefinement *work, Real *residuals)
     return largest;
 }
 
-/* Whether variable k of GLPK's numbering (rows 1..m, then the columns)
- * lies outside a bound by more than the slack. */
-static bool outsideBounds(glp_prob *problem, int rows, int k, double value)
+/* The bounds of variable k of GLPK's numbering (rows 1..m, then the
+ * columns), infinite where it has none. */
+static void boundsOf(glp_prob *problem, int rows, int k, double *lower, double *upper)
 {
     int type = k <= rows ? glp_get_row_type(problem, k) : glp_get_col_type(problem, k - rows);
-    double lower = k <= rows ? glp_get_row_lb(problem, k) : glp_get_col_lb(problem, k - rows);
-    double upper = k <= rows ? glp_get_row_ub(problem, k) : glp_get_col_ub(problem, k - rows);
-    bool hasLower = type == GLP_LO || type == GLP_DB || type == GLP_FX;
-    bool hasUpper = type == GLP_UP || type == GLP_DB || type == GLP_FX;
-    return (hasLower && value < lower - REFINEMENT_BOUND_SLACK) ||
-           (hasUpper && value > upper + REFINEMENT_BOUND_SLACK);
+    *lower = k <= rows ? glp_get_row_lb(problem, k) : glp_get_col_lb(problem, k - rows);
+    *upper = k <= rows ? glp_get_row_ub(problem, k) : glp_get_col_ub(problem, k - rows);
+    if (!(type == GLP_LO || type == GLP_DB || type == GLP_FX))
+        *lower = -INFINITY;
+    if (!(type == GLP_UP || type == GLP_DB || type == GLP_FX))
+        *upper = INFINITY;
+}
+
+/* How far a value lies outside variable k's bounds (0 within them). */
+static double boundViolation(glp_prob *problem, int rows, int k, double value)
+{
+    double lower, upper;
+    boundsOf(problem, rows, k, &lower, &upper);
+    return std::fmax(0.0, std::fmax(lower - value, value - upper));
 }
 
 static void readSolution(glp_prob *problem, SolutionRefinement *work)
 {
     for (int i = 1; i <= work->rows; ++i) work->x[i] = glp_get_row_prim(problem, i);
     for (int c = 1; c <= work->cols; ++c) work->x[work->rows + c] = glp_get_col_prim(problem, c);
+}
+
+/* Solve B d = -r for the residuals r in extended precision and move the
+ * basic variables by d; the basis must be factorised. */
+static void refineBasicValues(glp_prob *problem, SolutionRefinement *work)
+{
+    int rows = work->rows;
+    computeResiduals(work, work->residuals);
+    for (int i = 1; i <= rows; ++i) work->correction[i] = -(double)work->residuals[i];
+    glp_ftran(problem, work->correction);
+    for (int b = 1; b <= rows; ++b) work->x[glp_get_bhead(problem, b)] += work->correction[b];
+}
+
+/* The largest amount by which a basic value leaves its bounds. */
+static double largestBasicViolation(glp_prob *problem, SolutionRefinement *work)
+{
+    double largest = 0;
+    for (int b = 1; b <= work->rows; ++b) {
+        int k = glp_get_bhead(problem, b);
+        largest = std::fmax(largest, boundViolation(problem, work->rows, k, work->x[k]));
+    }
+    return largest;
+}
+
+/* The values of the problem's current basis for the problem's own data:
+ * nonbasic variables at their bounds, the basic ones refined in three
+ * steps. glp_exact reads each bound and coefficient as a nearby simple
+ * fraction (within a relative 1e-9 of the double), so its own values
+ * belong to a slightly different LP; at 100 %, where the held row leaves
+ * an optimal face a few 1e-7 thick, they stray by up to 1e-5, while the
+ * basis it finds is right. Returns the largest amount by which a basic
+ * value then leaves a bound (infinite when the basis cannot be
+ * factorised). */
+static double basisValuesForOwnData(glp_prob *problem, SolutionRefinement *work)
+{
+    int rows = work->rows;
+    for (int k = 1; k <= rows + work->cols; ++k) {
+        int status = k <= rows ? glp_get_row_stat(problem, k) : glp_get_col_stat(problem, k - rows);
+        double lower, upper;
+        boundsOf(problem, rows, k, &lower, &upper);
+        if (status == GLP_NL || status == GLP_NS)
+            work->x[k] = lower;
+        else if (status == GLP_NU)
+            work->x[k] = upper;
+        else if (status == GLP_NF)
+            work->x[k] = 0;
+        else
+            work->x[k] = k <= rows ? glp_get_row_prim(problem, k) : glp_get_col_prim(problem, k - rows);
+    }
+    if (!glp_bf_exists(problem) && glp_factorize(problem) != 0)
+        return INFINITY;
+    for (int step = 0; step < 3; ++step) refineBasicValues(problem, work);
+    return largestBasicViolation(problem, work);
 }
 
 /* The optimal basic solution that the last solve left, refined where its
@@ -177,23 +245,16 @@ static const double *refinedSolution(glp_prob *problem, SolutionRefinement *work
         return work->x + rows;
     if (!glp_bf_exists(problem) && glp_factorize(problem) != 0)
         return work->x + rows;
-    computeResiduals(work, work->residuals);
     work->refined++;
+    refineBasicValues(problem, work);
 
-    /* Solve B d = -r and move the basic variables by d. */
-    for (int i = 1; i <= rows; ++i) work->correction[i] = -(double)work->residuals[i];
-    glp_ftran(problem, work->correction);
-    bool infeasible = false;
-    for (int b = 1; b <= rows; ++b) {
-        int k = glp_get_bhead(problem, b);
-        work->x[k] += work->correction[b];
-        infeasible = infeasible || outsideBounds(problem, rows, k, work->x[k]);
-    }
-
-    /* A basis infeasible in exact arithmetic: finish the solve exactly. */
-    if (infeasible && glp_exact(problem, control) == 0 &&
-        glp_get_status(problem) == GLP_OPT) {
-        readSolution(problem, work);
+    /* A basis infeasible in exact arithmetic: finish the solve exactly,
+     * and take the values of glp_exact's basis for the model's data (or
+     * glp_exact's own, should that basis not hold for them). */
+    if (largestBasicViolation(problem, work) > REFINEMENT_BOUND_SLACK &&
+        glp_exact(problem, control) == 0 && glp_get_status(problem) == GLP_OPT) {
+        if (basisValuesForOwnData(problem, work) > REFINEMENT_BOUND_SLACK)
+            readSolution(problem, work);
         work->finishedExactly++;
     }
     return work->x + rows;
