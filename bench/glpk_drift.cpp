@@ -150,6 +150,7 @@ double relativeError(double got, double want)
 struct SweepResult {
     double seconds = 0, refiningSeconds = 0, worst = 0;
     int worstReaction = 0, missed = 0, iterations = 0, refined = 0, finishedExactly = 0;
+    int secondLooks = 0;
     double largestResidual = 0;
 };
 
@@ -174,6 +175,7 @@ SweepResult timedSweep(const FloorModel &model, double percent, const Reference 
     control.presolve = GLP_OFF;
     control.tm_lim = 60000;
     SolutionRefinement refinement;
+    int basisIteration = -1;
     if (mended) {
         control.tol_dj = kWarmReducedCostTolerance;
         startRefinement(problem, &refinement);
@@ -185,8 +187,13 @@ SweepResult timedSweep(const FloorModel &model, double percent, const Reference 
         for (const auto &entry : pass == 0 ? reference.minima : reference.maxima) {
             int j = entry.first;
             glp_set_obj_coef(problem, j, 1.0);
-            bool solved = (glp_simplex(problem, &control) == 0 && solvedForReaction(problem)) ||
-                          coldRestart(problem, control);
+            bool solved = glp_simplex(problem, &control) == 0 && solvedForReaction(problem);
+            if (solved && mended) {
+                double lookStart = processorSeconds();
+                solved = secondLookAtBarelyFeasibleBasis(problem, &refinement, &control, &basisIteration);
+                result.refiningSeconds += processorSeconds() - lookStart;
+            }
+            solved = solved || coldRestart(problem, control);
             double value = NAN;
             if (solved && glp_get_status(problem) == GLP_UNBND)
                 value = pass == 0 ? -INFINITY : INFINITY;
@@ -205,6 +212,7 @@ SweepResult timedSweep(const FloorModel &model, double percent, const Reference 
     if (mended) {
         result.refined = refinement.refined;
         result.finishedExactly = refinement.finishedExactly;
+        result.secondLooks = refinement.secondLooks;
         result.largestResidual = refinement.largestResidual;
         endRefinement(&refinement);
     }
@@ -255,12 +263,12 @@ int compareMain(const FloorModel &model, double percent, const Reference &refere
     // new sweep's time spent in refinedSolution.
     std::printf("percent=%g lps=%zu old_worst=%.3g old_at=%d old_missed=%d new_worst=%.3g "
                 "new_at=%d new_missed=%d old_iterations=%d new_iterations=%d old_s=%.3f "
-                "new_s=%.3f ratio=%.4f refining=%.4f residual=%.3g refined=%d exact=%d rounds=%d\n",
+                "new_s=%.3f ratio=%.4f refining=%.4f residual=%.3g refined=%d exact=%d second_looks=%d rounds=%d\n",
                 percent, reference.minima.size() + reference.maxima.size(), before.worst,
                 before.worstReaction, before.missed, after.worst, after.worstReaction,
                 after.missed, before.iterations, after.iterations, median(oldSeconds),
                 median(newSeconds), median(ratios), median(refiningShares), after.largestResidual,
-                after.refined, after.finishedExactly, rounds);
+                after.refined, after.finishedExactly, after.secondLooks, rounds);
     return 0;
 }
 

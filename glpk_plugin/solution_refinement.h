@@ -10,9 +10,12 @@
  * brings them within 1e-9. It runs only on models whose terms a_ij x_j can
  * reach REFINEMENT_MAGNITUDE, and there only when a row's residual exceeds
  * REFINEMENT_RESIDUAL_LIMIT; on other models GLPK's values stand, and the
- * sweep pays one pass over the matrix. When the refined values leave a bound, the basis is
- * not feasible in exact arithmetic, and glp_exact finishes the solve from
- * it (rarely: a handful of the solves of one model here).
+ * sweep pays one pass over the matrix. When the refined values leave a
+ * bound, the basis is not feasible in exact arithmetic: the solve goes on
+ * from it at a tighter bound tolerance, and where that does not mend it,
+ * glp_exact finishes the solve (rarely: a handful of the solves of one
+ * model here). On every model, a basis that GLPK's bound tolerance only
+ * barely lets pass has the same second look at the tighter tolerance.
  *
  * Work memory comes from GLPK (glp_alloc): when it runs out GLPK's fatal
  * error path ends the call, and glp_free_env releases it there. */
@@ -33,6 +36,11 @@
 /* A refined basic value further than this outside its bound shows a basis
  * that exact arithmetic finds infeasible. */
 #define REFINEMENT_BOUND_SLACK 1e-9
+/* GLPK takes a basic value up to tol_bnd (1 + |bound|) past its bound as
+ * feasible. One that uses more than this share of that allowance calls for
+ * a second solve at the tighter bound tolerance below. */
+#define BARELY_FEASIBLE_SHARE 0.5
+#define SECOND_LOOK_BOUND_TOLERANCE 1e-10
 
 struct SolutionRefinement {
     /* Whether the model's magnitudes call for refinement at all. */
@@ -52,6 +60,8 @@ struct SolutionRefinement {
      * seen, the solutions refined, and those glp_exact finished. */
     double largestResidual;
     int refined, finishedExactly;
+    /* The solves that had a second look at a barely feasible basis. */
+    int secondLooks;
 };
 
 static void endRefinement(SolutionRefinement *work);
@@ -75,6 +85,7 @@ static void copyMatrixForRefinement(glp_prob *problem, SolutionRefinement *work)
     work->largestResidual = 0;
     work->refined = 0;
     work->finishedExactly = 0;
+    work->secondLooks = 0;
     int entries = glp_get_num_nz(problem);
     work->columnStarts = (int *)glp_alloc(cols + 1, sizeof(int));
     work->rowNumbers = (int *)glp_alloc(entries + 1, sizeof(int));
@@ -227,6 +238,46 @@ static double basisValuesForOwnData(glp_prob *problem, SolutionRefinement *work)
     return largestBasicViolation(problem, work);
 }
 
+/* Go on from the current basis at SECOND_LOOK_BOUND_TOLERANCE; should the
+ * solve fail there, the usual tolerance gives back an optimal basis.
+ * Returns whether the problem ends optimal. */
+static bool solveAtTightBoundTolerance(glp_prob *problem, const glp_smcp *control)
+{
+    glp_smcp tight = *control;
+    tight.tol_bnd = SECOND_LOOK_BOUND_TOLERANCE;
+    if (glp_simplex(problem, &tight) == 0 && glp_get_status(problem) == GLP_OPT)
+        return true;
+    return glp_simplex(problem, control) == 0 && glp_get_status(problem) == GLP_OPT;
+}
+
+/* A second look at the optimal basis that the last solve left, when a basic
+ * value lies past its bound by more than BARELY_FEASIBLE_SHARE of GLPK's
+ * allowance: on yeast-GEM at 100 % one reaction sits 8.6e-8 below its lower
+ * bound of 0 through most of the sweep, and the optima of that basis miss
+ * exact arithmetic's by up to 1.5e-6. The solve goes on from that basis at
+ * SECOND_LOOK_BOUND_TOLERANCE; should it fail there, the usual tolerance
+ * gives back an optimal basis. GLPK's own check of the bounds is one pass
+ * over the rows and columns, far cheaper than a solve; it runs only when
+ * the solve moved the basis (the primal values do not depend on the
+ * objective). Returns false when the solve at the usual tolerance fails. */
+static bool secondLookAtBarelyFeasibleBasis(glp_prob *problem, SolutionRefinement *work,
+                                            const glp_smcp *control, int *basisIteration)
+{
+    int iteration = glp_get_it_cnt(problem);
+    if (iteration == *basisIteration || glp_get_status(problem) != GLP_OPT)
+        return true;
+    *basisIteration = iteration;
+    double absolute, relative;
+    int absoluteAt, relativeAt;
+    glp_check_kkt(problem, GLP_SOL, GLP_KKT_PB, &absolute, &absoluteAt, &relative, &relativeAt);
+    if (relative <= BARELY_FEASIBLE_SHARE * control->tol_bnd)
+        return true;
+    work->secondLooks++;
+    bool solved = solveAtTightBoundTolerance(problem, control);
+    *basisIteration = glp_get_it_cnt(problem);
+    return solved;
+}
+
 /* The optimal basic solution that the last solve left, refined where its
  * residuals call for it: element c of the result is column c's value
  * (1-based). Null when the model does not call for refinement: GLPK's own
@@ -241,18 +292,31 @@ static const double *refinedSolution(glp_prob *problem, SolutionRefinement *work
     readSolution(problem, work);
     double largest = computeResiduals(work, work->correction);
     work->largestResidual = std::fmax(work->largestResidual, largest);
-    if (largest <= REFINEMENT_RESIDUAL_LIMIT)
-        return work->x + rows;
     if (!glp_bf_exists(problem) && glp_factorize(problem) != 0)
         return work->x + rows;
-    work->refined++;
-    refineBasicValues(problem, work);
+    if (largest > REFINEMENT_RESIDUAL_LIMIT) {
+        work->refined++;
+        refineBasicValues(problem, work);
+    }
 
-    /* A basis infeasible in exact arithmetic: finish the solve exactly,
+    /* A basis infeasible in exact arithmetic (Human-GEM at 100 %: 1.7e-8
+     * past a bound, optima off by 4.4e-5): a second look at the tight bound
+     * tolerance, which takes milliseconds, and its values refined. */
+    if (largestBasicViolation(problem, work) <= REFINEMENT_BOUND_SLACK)
+        return work->x + rows;
+    work->secondLooks++;
+    if (solveAtTightBoundTolerance(problem, control) &&
+        (glp_bf_exists(problem) || glp_factorize(problem) == 0)) {
+        readSolution(problem, work);
+        refineBasicValues(problem, work);
+        if (largestBasicViolation(problem, work) <= REFINEMENT_BOUND_SLACK)
+            return work->x + rows;
+    }
+
+    /* Still infeasible: finish the solve exactly (seconds on Human-GEM),
      * and take the values of glp_exact's basis for the model's data (or
      * glp_exact's own, should that basis not hold for them). */
-    if (largestBasicViolation(problem, work) > REFINEMENT_BOUND_SLACK &&
-        glp_exact(problem, control) == 0 && glp_get_status(problem) == GLP_OPT) {
+    if (glp_exact(problem, control) == 0 && glp_get_status(problem) == GLP_OPT) {
         if (basisValuesForOwnData(problem, work) > REFINEMENT_BOUND_SLACK)
             readSolution(problem, work);
         work->finishedExactly++;
