@@ -1,12 +1,20 @@
-function engine_measure(name, threads, solver, out)
+function engine_measure(name, threads, solver, out, label)
 % ENGINE_MEASURE  One timed fvaengine run on every reaction of a model at
-% 90 %, in a fresh Octave; appends a line to out: model, solver, threads,
-% seconds, LPs solved, 2n, peak memory over the loaded model (kB), status,
-% CPU seconds of all its threads, and the ranges into out.<model>.<solver>.<threads>.mat for comparison.
+% 90 %, in a fresh Octave; appends a line to out: model, label-solver,
+% threads, seconds, LPs solved, 2n, peak memory over the loaded model (kB),
+% status, CPU seconds of all its threads, reaction ends taken from coupled
+% columns, and the ranges into out.<model>.<tag>.<threads>.mat for
+% comparison (tag: the solver for label 'engine', else label-solver).
+% label 'engine' (default) or 'coupled' runs the engine as fva does;
+% 'alone' solves each reaction of a linear pathway on its own.
+  if nargin < 5
+    label = 'engine';
+  end
   s = load(fullfile('..', 'models', [name '.mat']));
   m = s.model;
   n = size(m.S, 2);
-  options = struct('threads', threads, 'solver', solver, 'percent', 90);
+  options = struct('threads', threads, 'solver', solver, 'percent', 90, ...
+                   'couple', ~strcmp(label, 'alone'));
   reset_peak_memory();
   before = process_kb('VmRSS');
   cpu = cputime();
@@ -15,11 +23,16 @@ function engine_measure(name, threads, solver, out)
   seconds = toc(t);
   cpu = cputime() - cpu;
   peak = process_kb('VmHWM') - before;
+  way = [label '-' solver];
   fid = fopen(out, 'a');
-  fprintf(fid, '%s engine-%s %d %.3f %d %d %d %d %.3f\n', name, solver, r.threads, seconds, ...
-          r.lpsSolved, 2 * n, peak, r.status, cpu);
+  fprintf(fid, '%s %s %d %.3f %d %d %d %d %.3f %d\n', name, way, r.threads, seconds, ...
+          r.lpsSolved, 2 * n, peak, r.status, cpu, r.endsCoupled);
   fclose(fid);
   lo = r.min;
   hi = r.max;
-  save('-binary', sprintf('%s.%s.%s.%d.mat', out, name, solver, threads), 'lo', 'hi');
+  tag = way;
+  if strcmp(label, 'engine')
+    tag = solver;
+  end
+  save('-binary', sprintf('%s.%s.%s.%d.mat', out, name, tag, threads), 'lo', 'hi');
 end

@@ -3,15 +3,16 @@ function engine_report(raw, loadFile, report, speedupFile, cores)
 % engine against cobrapy (ratios of times, largest difference of the
 % ranges), speed-up over threads, LPs solved out of 2n, GLPK against CLP,
 % peak memory against one plug-in call.
-  [names, ways, threads, secs, lps, twice, peak, cpu] = read_lines(raw);
+  [names, ways, threads, secs, lps, twice, peak, cpu, coupled] = read_lines(raw);
   fid = fopen(report, 'w');
   fprintf(fid, '# Threaded engine benchmark\n\n');
-  fprintf(fid, ['Machine: %d cores for this process; the machine is shared with other ' ...
-                'work while it runs (%s). Times are wall-clock seconds of one run each, ' ...
-                'every reaction at 90 %% (front-door hold, unrounded); ratios matter more ' ...
-                'than the seconds. The load is other work on the machine; above the core ' ...
-                'count it leaves the engine fewer free cores than threads, and the ' ...
-                'speed-up over threads flattens there.\n\n'], cores, strjoin(strsplit(strtrim(fileread(loadFile)), "\n"), ', '));
+  fprintf(fid, ['Machine: %d cores for this process (%s). Times are wall-clock seconds ' ...
+                'of one run each, every reaction at 90 %% (front-door hold, unrounded); ' ...
+                'ratios matter more than the seconds. The one-core runs of the engine and ' ...
+                'of cobrapy run at the same time, each on its own core; every other run ' ...
+                'runs alone. Load from other work on the machine leaves the engine fewer ' ...
+                'free cores than threads, and the speed-up over threads flattens there.\n\n'], ...
+          cores, strjoin(strsplit(strtrim(fileread(loadFile)), "\n"), ', '));
 
   % Engine against cobrapy on the same solver and cores.
   fprintf(fid, '## Against cobrapy 0.26 (GLPK, processes = cores)\n\n');
@@ -68,11 +69,16 @@ function engine_report(raw, loadFile, report, speedupFile, cores)
   fclose(sf);
 
   % LPs, solvers and memory.
-  fprintf(fid, '\n## Every engine run\n\n| model | solver | threads | s | LPs solved | of 2n | share | peak MB over model |\n|---|---|---|---|---|---|---|---|\n');
+  fprintf(fid, ['\n## Every engine run\n\nEnds coupled: reaction ends taken from another ' ...
+                'reaction of their linear pathway, without a task of their own.\n\n' ...
+                '| model | solver | threads | s | LPs solved | of 2n | share | ends coupled | ' ...
+                'peak MB over model |\n|---|---|---|---|---|---|---|---|---|\n']);
   for r = find(strncmp(ways, 'engine', 6))'
-    fprintf(fid, '| %s | %s | %d | %.1f | %d | %d | %.2f | %.0f |\n', names{r}, ways{r}(8:end), ...
-            threads(r), secs(r), lps(r), twice(r), lps(r) / twice(r), peak(r) / 1024);
+    fprintf(fid, '| %s | %s | %d | %.1f | %d | %d | %.2f | %d | %.0f |\n', names{r}, ...
+            ways{r}(8:end), threads(r), secs(r), lps(r), twice(r), lps(r) / twice(r), ...
+            coupled(r), peak(r) / 1024);
   end
+  pathways_table(fid, raw, names, ways, threads, secs, lps);
   fprintf(fid, '\n## Peak memory of one plug-in call (200 reactions)\n\n| model | plug-in | peak MB over model |\n|---|---|---|\n');
   for r = find(strcmp(ways, 'bandmoor') | strcmp(ways, 'bandwick'))'
     fprintf(fid, '| %s | %s | %.0f |\n', names{r}, ways{r}, peak(r) / 1024);
@@ -80,15 +86,39 @@ function engine_report(raw, loadFile, report, speedupFile, cores)
   fclose(fid);
 end
 
-function [names, ways, threads, secs, lps, twice, peak, cpu] = read_lines(raw)
+function pathways_table(fid, raw, names, ways, threads, secs, lps)
+  % Each pair of runs, linear pathways solved once against alone.
+  fprintf(fid, ['\n## Linear pathways solved once against each reaction alone\n\n' ...
+                'Largest difference: max |once - alone| / max(1, |alone|) over every ' ...
+                'minimum and maximum.\n\n| model | solver | threads | once s | alone s | ' ...
+                'alone / once | LPs once | LPs alone | largest difference |\n' ...
+                '|---|---|---|---|---|---|---|---|---|\n']);
+  for a = find(strncmp(ways, 'alone-', 6))'
+    solver = ways{a}(7:end);
+    c = find(strcmp(names, names{a}) & strcmp(ways, ['coupled-' solver]) & ...
+             threads == threads(a), 1);
+    if isempty(c)
+      continue
+    end
+    once = load(sprintf('%s.%s.coupled-%s.%d.mat', raw, names{a}, solver, threads(a)));
+    alone = load(sprintf('%s.%s.alone-%s.%d.mat', raw, names{a}, solver, threads(a)));
+    theirs = [alone.lo; alone.hi];
+    d = max(abs([once.lo; once.hi] - theirs) ./ max(1, abs(theirs)));
+    fprintf(fid, '| %s | %s | %d | %.1f | %.1f | %.2f x | %d | %d | %.2g |\n', names{a}, ...
+            solver, threads(a), secs(c), secs(a), secs(a) / secs(c), lps(c), lps(a), d);
+  end
+end
+
+function [names, ways, threads, secs, lps, twice, peak, cpu, coupled] = read_lines(raw)
   % Lines without the CPU seconds (plug-ins, cobrapy) read NaN there.
   text = strsplit(strtrim(fileread(raw)), "\n");
   fields = cellfun(@(line) strsplit(strtrim(line), ' '), text, 'UniformOutput', false);
   column = @(i) cellfun(@(f) str2double_or_nan(f, i), fields(:));
   names = cellfun(@(f) f{1}, fields(:), 'UniformOutput', false);
   ways = cellfun(@(f) f{2}, fields(:), 'UniformOutput', false);
-  [threads, secs, lps, twice, peak, cpu] = deal(column(3), column(4), column(5), column(6), ...
-                                                column(7), column(9));
+  [threads, secs, lps, twice, peak, cpu, coupled] = deal(column(3), column(4), column(5), ...
+                                                         column(6), column(7), column(9), ...
+                                                         column(10));
 end
 
 function v = str2double_or_nan(f, i)

@@ -1,7 +1,9 @@
 // What a chunk costs quarvel-fva beyond its solves, per chunk of ROWS
 // reactions (default 1000): its result as a message from a worker rank to
 // rank 0 and the next assignment back (both polled as the runner polls), the
-// message's packing, and rank 0's checkpoint write (write, rename). Run under mpirun with two ranks:
+// message's packing, and rank 0's checkpoint write (write, rename); and the
+// trip of a rank's first assignment of a model, which carries the model's
+// optimum (here of Recon3D's size). Run under mpirun with two ranks:
 //     mpirun -np 2 build/runner_chunk_costs [ROWS] [FOLDER]
 #include "checkpoint.h"
 #include "mpi_link.h"
@@ -37,8 +39,33 @@ static ChunkResult typicalChunk(int rows)
         r.names.push_back("a reaction name of some forty characters");
         r.minimum.push_back(-1000.0 / (i + 3));
         r.maximum.push_back(std::sqrt(i + 0.5));
+        r.positions.push_back(rows + i);
     }
     return r;
+}
+
+// An optimum of Recon3D's size: 10,600 fluxes, 5,835 row and 10,600 column
+// statuses.
+static ModelOptimum typicalOptimum()
+{
+    ModelOptimum optimum;
+    optimum.known = true;
+    optimum.objective = 755.003215;
+    for (int j = 0; j < 10600; ++j) {
+        optimum.flux.push_back(std::sin(j));
+        optimum.basisColumns.push_back(1 + j % 3);
+    }
+    optimum.basisRows.assign(5835, 1);
+    return optimum;
+}
+
+static Assignment assignmentOf(int chunk, int size)
+{
+    Assignment work;
+    work.model = 0;
+    work.chunk = chunk;
+    work.size = size;
+    return work;
 }
 
 static std::string awaitMessage(int from)
@@ -64,20 +91,30 @@ int main(int argc, char **argv)
     }
     if (processRank() == 1) {
         std::string result = encodeResult(chunk);
-        for (int i = 0; i < trips; ++i) {
-            awaitMessage(0);
+        for (int i = 0; i < 2 * trips; ++i) {
+            decodeAssignment(awaitMessage(0));
             sendMessage(0, TAG_RESULT, result);
         }
         stopMessaging();
         return 0;
     }
-    std::string assignment = encodeAssignment(Assignment{0, 1, rows});
+    std::string assignment = encodeAssignment(assignmentOf(1, rows));
     Clock::time_point start = Clock::now();
     for (int i = 0; i < trips; ++i) {
         sendMessage(1, TAG_ASSIGN, assignment);
         decodeResult(awaitMessage(1));
     }
     double perTrip = secondsSince(start) / trips;
+
+    Assignment first = assignmentOf(1, rows);
+    first.optimum = typicalOptimum();
+    std::string withOptimum = encodeAssignment(first);
+    start = Clock::now();
+    for (int i = 0; i < trips; ++i) {
+        sendMessage(1, TAG_ASSIGN, withOptimum);
+        decodeResult(awaitMessage(1));
+    }
+    double perFirstTrip = secondsSince(start) / trips;
 
     start = Clock::now();
     for (int i = 0; i < trips; ++i)
@@ -100,6 +137,8 @@ int main(int argc, char **argv)
     std::printf("| result to rank 0 and the next assignment back, polled as the runner polls | %.3f |\n", perTrip * 1e3);
     std::printf("| packing and unpacking the result | %.3f |\n", perPacking * 1e3);
     std::printf("| checkpoint write on rank 0 (write, rename) | %.3f |\n", perWrite * 1e3);
+    std::printf("| once per rank and model: the same trip with the model's optimum in the assignment "
+                "(%zu bytes; Recon3D's size) | %.3f |\n", withOptimum.size(), perFirstTrip * 1e3);
     stopMessaging();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "cplex.h"
 #include "fva_contract.h"
 #include "fva_inputs.h"
+#include "host_interrupt.h"
 
 #include <climits>
 #include <cmath>
@@ -563,7 +564,8 @@ static bool addObjectiveRow(CPXENVptr env, CPXLPptr lp, mwSize n, double targetO
 
 /* Optimise, hold the objective at percent of its optimum with one added
  * row, then minimise and maximise every listed reaction, writing straight
- * into the outputs. Returns the RES code. */
+ * into the outputs. Returns the RES code, or SWEEP_INTERRUPTED when the
+ * user pressed Ctrl-C. */
 static int runVariabilitySweep(CPXENVptr env, CPXLPptr lp, double *fluxMin, double *fluxMax,
                                double *objValue,
 #if FVA_FLUX_VECTOR_MODE
@@ -633,6 +635,9 @@ static int runVariabilitySweep(CPXENVptr env, CPXLPptr lp, double *fluxMin, doub
             return RES_REACTION_FAILED;
         }
         for (int p = 0; p < k; ++p) {
+            /* Ctrl-C ends the sweep between two solves. */
+            if (hostInterruptPending())
+                return SWEEP_INTERRUPTED;
             int j = (int)reactionIdx[p];
 
             /* Column j alone is the objective. */
@@ -727,7 +732,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     mexAtExit(cleanupOnUnload);
     mxArray *results[NUM_FLUX_VECTOR_OUTPUTS] = {NULL};
     CPXLPptr lp = NULL;
-    bool failed = true;
+    bool failed = true, interrupted = false;
     if (openEnvironment() != NULL && loadProblem(&model, &lp)) {
         /* Outputs sized by the problem, zero-filled. */
         int ncols = CPXgetnumcols(cplexEnv, lp);
@@ -746,12 +751,14 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
                 data[slot] = mxGetPr(results[slot]);
 
         /* The analysis; its failures show in RES only. */
-        *data[OUT_RES] = (double)runVariabilitySweep(
+        int code = runVariabilitySweep(
             cplexEnv, lp, data[OUT_FLUX_MIN], data[OUT_FLUX_MAX], data[OUT_OBJ_VALUE],
 #if FVA_FLUX_VECTOR_MODE
             data[OUT_FBA_SOL], data[OUT_FVA_SOL_MIN], data[OUT_FVA_SOL_MAX],
 #endif
             (mwSize)ncols, model.percent, model.objSense, model.reactionIdx, (int)model.k);
+        *data[OUT_RES] = (double)code;
+        interrupted = code == SWEEP_INTERRUPTED;
         failed = false;
     }
 
@@ -762,7 +769,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     for (int slot = 0; slot < NUM_FLUX_VECTOR_OUTPUTS; ++slot) {
         if (results[slot] == NULL)
             continue;
-        if (failed)
+        if (failed || interrupted)
             mxDestroyArray(results[slot]);
         else
             plhs[slot] = results[slot];
@@ -772,4 +779,6 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
         mexPrintf("There were errors.");
         mexPrintf("\n");
     }
+    if (interrupted)
+        passInterruptOn("bandwick");
 }

@@ -56,6 +56,8 @@ function varargout = bandwick(varargin)
 %                                   model.lb, model.ub, 90, -1, (1:n)');
 %     if RES ~= 0, error('FVA failed with RES %d', RES); end
 %
+%   Ctrl-C stops the call between two solves, with nothing assigned.
+%
 %   See also BANDMOOR.
 
   % This file carries the help; the plug-in itself is the MEX file bandwick.mex,

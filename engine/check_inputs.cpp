@@ -1,10 +1,12 @@
 // checkInputs: every refusal names the input and the bad value, before
 // any solver sees the model (GLPK ends the process on a fatal error).
 #include "fva_engine.h"
+#include "lp_solver.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace fvaengine {
 namespace {
@@ -101,6 +103,20 @@ std::string checkMatrix(const LpModel &model)
             return text;
         }
     }
+    // GLPK ends the process on a repeated entry; a host's sparse matrix
+    // never has one, a caller's own arrays may.
+    std::vector<int> lastColumn(model.rows, -1);
+    for (int j = 0; j < model.columns; ++j) {
+        for (long long t = starts[j]; t < starts[j + 1]; ++t) {
+            int row = model.rowIndices[t];
+            if (lastColumn[row] == j) {
+                std::snprintf(text, sizeof text, "S's column %d has row %d more than once", j + 1,
+                              row + 1);
+                return text;
+            }
+            lastColumn[row] = j;
+        }
+    }
     return checkValues(model.values, "S's value", true);
 }
 
@@ -180,6 +196,45 @@ std::string checkOptions(const LpModel &model, const Options &options)
     return "";
 }
 
+// A known optimum fits the model and the solver.
+std::string checkKnownOptimum(const LpModel &model, const Options &options)
+{
+    const KnownOptimum *known = options.knownOptimum;
+    char text[200];
+    if (!known)
+        return "";
+    if (!std::isfinite(known->objective)) {
+        std::snprintf(text, sizeof text, "the known optimum is %g; it must be finite", known->objective);
+        return text;
+    }
+    if (known->flux.size() != (size_t)model.columns) {
+        std::snprintf(text, sizeof text, "the known optimum's flux vector has %zu entries; the model needs %d",
+                      known->flux.size(), model.columns);
+        return text;
+    }
+    for (size_t j = 0; j < known->flux.size(); ++j) {
+        if (!std::isfinite(known->flux[j])) {
+            std::snprintf(text, sizeof text, "the known optimum's flux %zu is %g; it must be finite", j + 1,
+                          known->flux[j]);
+            return text;
+        }
+    }
+    bool noBasis = known->basisRows.empty() && known->basisColumns.empty();
+    if (!noBasis && (known->basisRows.size() != (size_t)model.rows ||
+                     known->basisColumns.size() != (size_t)model.columns)) {
+        std::snprintf(text, sizeof text,
+                      "the known optimum's basis has %zu row and %zu column statuses; the model has %d and %d",
+                      known->basisRows.size(), known->basisColumns.size(), model.rows, model.columns);
+        return text;
+    }
+    if (!noBasis && known->solver != options.solver) {
+        std::snprintf(text, sizeof text, "the known optimum's basis is %s's; this call solves with %s",
+                      solverName(known->solver), solverName(options.solver));
+        return text;
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string checkInputs(const LpModel &model, const Options &options)
@@ -197,6 +252,8 @@ std::string checkInputs(const LpModel &model, const Options &options)
         problem = checkSenses(model);
     if (problem.empty())
         problem = checkOptions(model, options);
+    if (problem.empty())
+        problem = checkKnownOptimum(model, options);
     return problem;
 }
 

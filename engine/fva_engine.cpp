@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
-#include <unordered_map>
 
 namespace fvaengine {
 namespace {
@@ -42,7 +41,7 @@ bool watchWorkers(SweepBoard &board, const Options &options)
         lock.unlock();
         Progress now;
         now.done = board.done.load();
-        now.total = (long long)board.value.size();
+        now.total = board.endsTotal;
         now.lpsSolved = board.solved.load();
         bool goOn = !options.progress || options.progress(now);
         if (options.cancel && options.cancel->load())
@@ -58,13 +57,11 @@ bool watchWorkers(SweepBoard &board, const Options &options)
     return cancelled;
 }
 
-std::string endText(const SweepBoard &board, int task)
+std::string endText(const Result &result)
 {
-    size_t d = board.columns.size();
-    bool minimum = (size_t)task < d;
     char text[200];
-    std::snprintf(text, sizeof text, "the %s flux of column %d", minimum ? "smallest" : "largest",
-                  board.columns[minimum ? task : task - d] + 1);
+    std::snprintf(text, sizeof text, "the %s flux of column %d",
+                  result.failedAtMaximum ? "largest" : "smallest", result.failedReaction + 1);
     return text;
 }
 
@@ -87,59 +84,79 @@ void describeStatus(Result &result, const SweepBoard &board, bool cancelled)
         std::snprintf(text, sizeof text,
                       "The analysis was cancelled; %lld result(s) have no value (NaN).", missing);
         result.message = text;
-    } else if (board.failures > 0) {
+    } else if (result.failures > 0) {
         result.status = STATUS_REACTION_FAILED;
         std::snprintf(text, sizeof text,
                       "The solver could not find %s; %d reaction end(s) have no value (NaN), "
                       "every other was found.",
-                      endText(board, board.firstFailure).c_str(), board.failures);
+                      endText(result).c_str(), result.failures);
         result.message = text;
     } else {
         result.message = "The analysis ran to its end.";
     }
-    if (board.failures > 0) {
-        size_t d = board.columns.size();
-        result.failedAtMaximum = (size_t)board.firstFailure >= d;
-        result.failedReaction = board.columns[board.firstFailure % d];
+}
+
+// The task that answers one end of listed column i: a negative ratio
+// turns its representative's maximum into its minimum.
+size_t taskFor(const SweepBoard &board, int i, bool maximum)
+{
+    size_t t = (size_t)board.listedTask[i];
+    bool flipped = board.listedRatio[i] < 0;
+    return maximum != flipped ? board.columns.size() + t : t;
+}
+
+// Failed ends counted per listed column; the first named in task order
+// (every minimum, then every maximum, in the order of first listing).
+void countFailures(Result &result, const SweepBoard &board)
+{
+    for (int end = 0; end < 2; ++end) {
+        for (size_t i = 0; i < board.listed.size(); ++i) {
+            if (!board.failed[taskFor(board, (int)i, end == 1)])
+                continue;
+            if (result.failures++ == 0) {
+                result.failedReaction = board.listed[i];
+                result.failedAtMaximum = end == 1;
+            }
+        }
     }
 }
 
-// Values and flux vectors per list position from those per distinct column.
+// One end of listed column i: its representative's scaled by the ratio,
+// kept within the column's own bounds (a product may round past them).
+double endValue(const SweepBoard &board, int i, bool maximum)
+{
+    double v = board.value[taskFor(board, i, maximum)];
+    int j = board.listed[i];
+    if (board.columns[board.listedTask[i]] == j || std::isnan(v))
+        return v;
+    v = v * board.listedRatio[i] + 0.0;  // + 0.0: zero times a negative ratio is +0
+    const LpModel &model = *board.model;
+    return maximum ? std::fmin(v, model.upper[j]) : std::fmax(v, model.lower[j]);
+}
+
+// Values and flux vectors per list position from those per listed column.
 void gatherResult(Result &result, SweepBoard &board, const Options &options)
 {
-    size_t k = options.reactions.size(), d = board.columns.size();
-    size_t n = (size_t)board.model->columns;
-    std::unordered_map<int, size_t> where;
-    for (size_t t = 0; t < d; ++t)
-        where[board.columns[t]] = t;
+    size_t k = options.reactions.size(), n = (size_t)board.model->columns;
     result.minimum.resize(k);
     result.maximum.resize(k);
     for (size_t p = 0; p < k; ++p) {
-        size_t t = where[options.reactions[p]];
-        result.minimum[p] = board.value[t];
-        result.maximum[p] = board.value[d + t];
+        result.minimum[p] = endValue(board, board.listedAt[p], false);
+        result.maximum[p] = endValue(board, board.listedAt[p], true);
     }
+    result.endsCoupled = board.endsTotal - 2 * (long long)board.columns.size();
+    countFailures(result, board);
     if (!options.fluxVectors)
         return;
     result.optimumFlux = board.optimumFlux;
     if (result.optimumFlux.empty())
         result.optimumFlux.assign(n, NAN);
-    if (k == d) {
-        // No repeats: the columns are the list's own order.
-        result.minimumFlux.assign(board.flux.begin(), board.flux.begin() + d * n);
-        board.flux.erase(board.flux.begin(), board.flux.begin() + d * n);
-        result.maximumFlux.swap(board.flux);
-        return;
-    }
-    result.minimumFlux.resize(k * n);
-    result.maximumFlux.resize(k * n);
-    for (size_t p = 0; p < k; ++p) {
-        size_t t = where[options.reactions[p]];
-        std::copy(board.flux.begin() + t * n, board.flux.begin() + (t + 1) * n,
-                  result.minimumFlux.begin() + p * n);
-        std::copy(board.flux.begin() + (d + t) * n, board.flux.begin() + (d + t + 1) * n,
-                  result.maximumFlux.begin() + p * n);
-    }
+    result.optimumBasisRows = board.optimumBasis.rows;
+    result.optimumBasisColumns = board.optimumBasis.columns;
+    // The workers filled each list position's slots already.
+    result.minimumFlux.assign(board.flux.begin(), board.flux.begin() + k * n);
+    board.flux.erase(board.flux.begin(), board.flux.begin() + k * n);
+    result.maximumFlux.swap(board.flux);
 }
 
 }  // namespace
@@ -205,7 +222,7 @@ Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFac
     for (std::thread &worker : workers)
         worker.join();
     // A cancel that the workers saw before the calling thread did.
-    if (options.cancel && options.cancel->load() && board.done < (long long)board.value.size())
+    if (options.cancel && options.cancel->load() && board.done < board.endsTotal)
         cancelled = true;
     if (!board.workerError.empty())
         throw std::runtime_error(board.workerError);
@@ -217,7 +234,6 @@ Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFac
     result.lpsSolved = board.solved.load();
     result.endsSettled = board.settled.load();
     gatherResult(result, board, options);
-    result.failures = board.failures;
     describeStatus(result, board, cancelled);
     return result;
 }

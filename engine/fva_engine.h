@@ -61,6 +61,18 @@ struct Progress {
     long long lpsSolved = 0;
 };
 
+// The optimum of the model from an earlier call with the same model and
+// solver (that Result's objective, optimumFlux and optimumBasis*): a call
+// given it solves no optimum, holds the objective from this z by the same
+// rule, settles from this flux vector, and starts its threads from this
+// basis (a cold first solve on each thread when the basis is empty).
+struct KnownOptimum {
+    double objective = 0;
+    std::vector<double> flux;                 // columns entries
+    SolverKind solver = SolverKind::Glpk;     // whose status codes the basis holds
+    std::vector<int> basisRows, basisColumns; // rows and columns entries, or both empty
+};
+
 struct Options {
     double percent = 90;
     HoldRule hold = HoldRule::FrontDoor;
@@ -70,6 +82,10 @@ struct Options {
     SolverKind solver = SolverKind::Glpk;
     bool fluxVectors = false;
     bool inspectSolutions = true;     // settle reactions at their bounds for free
+    // Solve one column of each linear pathway (columns tied by two-entry
+    // equality rows with b = 0) and scale its range to the others; settle
+    // columns that such rows hold at zero from the first solution.
+    bool coupleColumns = true;
     int chunkSize = 0;                // reaction ends per hand-out; 0 picks one
     // Called on the calling thread about every progressSeconds while the
     // workers run, and once at the end; returning false cancels the call.
@@ -77,6 +93,8 @@ struct Options {
     double progressSeconds = 0.1;
     // Set from anywhere (a signal handler, another thread) to cancel.
     const std::atomic<bool> *cancel = nullptr;
+    // Start from this optimum instead of solving it (the caller keeps it).
+    const KnownOptimum *knownOptimum = nullptr;
 };
 
 enum {
@@ -102,8 +120,15 @@ struct Result {
     // attained (or settled) the minimum / maximum of list position p, NaN
     // where the flux is unbounded or not found.
     std::vector<double> optimumFlux, minimumFlux, maximumFlux;
-    long long lpsSolved = 0;          // the optimum's solve included
+    // With options.fluxVectors: the optimum's basis statuses in the solver's
+    // own codes (rows and columns entries), for a later call's KnownOptimum.
+    std::vector<int> optimumBasisRows, optimumBasisColumns;
+    long long lpsSolved = 0;          // the optimum's solve included, if solved
     long long endsSettled = 0;        // reaction ends settled without a solve
+    // Ends of listed columns taken from a coupled column's range; with the
+    // two above, 2 x the distinct listed columns once the run ends, + 1 for
+    // the optimum's solve.
+    long long endsCoupled = 0;
     int threadsUsed = 0;
 };
 

@@ -2,6 +2,9 @@
 // solves which, and what settles for free.
 #include "sweep_board.h"
 
+#include "coupled_columns.h"
+#include "zero_columns.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -31,25 +34,88 @@ void storeFlux(SweepBoard &board, int task, const double *x)
     if (!board.fluxVectors)
         return;
     size_t n = (size_t)board.model->columns;
-    double *column = board.flux.data() + (size_t)task * n;
-    if (x)
-        std::copy(x, x + n, column);
-    else
-        std::fill(column, column + n, NAN);
+    for (size_t slot : board.fluxSlots[task]) {
+        double *column = board.flux.data() + slot * n;
+        if (x)
+            std::copy(x, x + n, column);
+        else
+            std::fill(column, column + n, NAN);
+    }
+}
+
+// The listed columns once each, and the columns solved for: their
+// representatives, once each, in the order of first listing.
+void listColumns(SweepBoard &board, const Options &options, const CoupledColumns &coupled)
+{
+    std::unordered_map<int, int> listedIndex, taskIndex;
+    for (int j : options.reactions) {
+        auto added = listedIndex.emplace(j, (int)board.listed.size());
+        board.listedAt.push_back(added.first->second);
+        if (!added.second)
+            continue;
+        int r = coupled.representative[j];
+        auto task = taskIndex.emplace(r, (int)board.columns.size());
+        if (task.second) {
+            board.columns.push_back(r);
+            board.weight.push_back(0);
+        }
+        board.listed.push_back(j);
+        board.listedTask.push_back(task.first->second);
+        board.listedRatio.push_back(coupled.ratio[j]);
+        board.weight[task.first->second]++;
+    }
+    board.endsTotal = 2 * (long long)board.listed.size();
+}
+
+// What settles each task for free: the member whose own bound sets that
+// end of its group (the column itself when it is alone), or the
+// representative at 0 for a group that S holds at zero.
+void watchBounds(SweepBoard &board, const CoupledColumns &coupled, const std::vector<char> &zero)
+{
+    std::vector<GroupEnd> lower, upper;
+    groupEnds(*board.model, coupled, zero, lower, upper);
+    size_t d = board.columns.size();
+    board.watchColumn.resize(2 * d);
+    board.watchBound.resize(2 * d);
+    board.settledValue.resize(2 * d);
+    for (size_t t = 0; t < 2 * d; ++t) {
+        const GroupEnd &end = (t < d ? lower : upper)[board.columns[t % d]];
+        board.watchColumn[t] = end.member;
+        board.watchBound[t] = end.bound;
+        board.settledValue[t] = end.value;
+    }
+}
+
+// Per task, the flux-vector slots of the list positions it answers: a
+// negative ratio turns the representative's maximum into the member's
+// minimum.
+void assignFluxSlots(SweepBoard &board)
+{
+    size_t d = board.columns.size(), k = board.listedAt.size();
+    board.fluxSlots.assign(2 * d, {});
+    for (size_t p = 0; p < k; ++p) {
+        int i = board.listedAt[p];
+        size_t t = (size_t)board.listedTask[i];
+        bool flipped = board.listedRatio[i] < 0;
+        board.fluxSlots[flipped ? d + t : t].push_back(p);
+        board.fluxSlots[flipped ? t : d + t].push_back(k + p);
+    }
 }
 
 }  // namespace
 
 void prepareBoard(SweepBoard &board, const LpModel &model, const Options &options)
 {
-    // Each column once, in the order of its first listing.
-    std::unordered_map<int, int> seen;
-    for (int j : options.reactions)
-        if (seen.emplace(j, (int)board.columns.size()).second)
-            board.columns.push_back(j);
+    board.model = &model;
+    CoupledColumns coupled = options.coupleColumns ? findCoupledColumns(model)
+                                                   : uncoupledColumns(model.columns);
+    std::vector<char> zero;
+    if (options.coupleColumns)
+        zero = findZeroColumns(model, coupled);
+    listColumns(board, options, coupled);
+    watchBounds(board, coupled, zero);
 
     size_t tasks = 2 * board.columns.size();
-    board.model = &model;
     board.solver = options.solver;
     board.fluxVectors = options.fluxVectors;
     board.inspect = options.inspectSolutions;
@@ -58,8 +124,11 @@ void prepareBoard(SweepBoard &board, const LpModel &model, const Options &option
     for (size_t t = 0; t < tasks; ++t)
         board.state[t] = TASK_OPEN;
     board.value.assign(tasks, NAN);
-    if (options.fluxVectors)
-        board.flux.assign(tasks * (size_t)model.columns, NAN);
+    board.failed.assign(tasks, 0);
+    if (options.fluxVectors) {
+        assignFluxSlots(board);
+        board.flux.assign(2 * options.reactions.size() * (size_t)model.columns, NAN);
+    }
     if (options.chunkSize > 0)
         board.chunk = (size_t)options.chunkSize;
 }
@@ -72,9 +141,9 @@ void orderTasks(SweepBoard &board)
     const std::vector<double> &x = board.optimumFlux;
     std::vector<double> distance(2 * d);
     for (size_t t = 0; t < d; ++t) {
-        int j = board.columns[t];
-        distance[t] = x[j] - board.model->lower[j];
-        distance[d + t] = board.model->upper[j] - x[j];
+        double at = x[board.columns[t]];
+        distance[t] = at - board.settledValue[t];
+        distance[d + t] = board.settledValue[d + t] - at;
     }
     board.order.resize(2 * d);
     for (size_t t = 0; t < 2 * d; ++t)
@@ -89,20 +158,15 @@ void settleFromSolution(SweepBoard &board, const double *x)
     if (!board.inspect)
         return;
     size_t d = board.columns.size();
-    const LpModel &model = *board.model;
-    for (size_t t = 0; t < d; ++t) {
-        int j = board.columns[t];
-        for (int end = 0; end < 2; ++end) {
-            int task = (int)(end * d + t);
-            double bound = end == 0 ? model.lower[j] : model.upper[j];
-            if (board.state[task].load(std::memory_order_relaxed) != TASK_OPEN ||
-                !atBound(x[j], bound) || !takeOpenTask(board, task))
-                continue;
-            board.value[task] = bound;
-            storeFlux(board, task, x);
-            board.settled++;
-            board.done++;
-        }
+    for (size_t task = 0; task < 2 * d; ++task) {
+        int j = board.watchColumn[task];
+        if (j < 0 || board.state[task].load(std::memory_order_relaxed) != TASK_OPEN ||
+            !atBound(x[j], board.watchBound[task]) || !takeOpenTask(board, (int)task))
+            continue;
+        board.value[task] = board.settledValue[task];
+        storeFlux(board, (int)task, x);
+        board.settled++;
+        board.done += board.weight[task % d];
     }
 }
 
@@ -124,7 +188,8 @@ int claimTask(SweepBoard &board, size_t &cursor, size_t &end)
 
 void finishTask(SweepBoard &board, int task, SolveStatus status, double value, const double *x)
 {
-    bool minimum = (size_t)task < board.columns.size();
+    size_t d = board.columns.size();
+    bool minimum = (size_t)task < d;
     if (status == SolveStatus::Optimal) {
         board.value[task] = value;
         storeFlux(board, task, x);
@@ -132,13 +197,10 @@ void finishTask(SweepBoard &board, int task, SolveStatus status, double value, c
         board.value[task] = minimum ? -INFINITY : INFINITY;
         storeFlux(board, task, nullptr);
     } else {
-        std::lock_guard<std::mutex> lock(board.mutex);
-        board.failures++;
-        if (board.firstFailure < 0 || task < board.firstFailure)
-            board.firstFailure = task;
+        board.failed[task] = 1;
     }
     board.state[task] = TASK_DONE;
-    board.done++;
+    board.done += board.weight[task % d];
 }
 
 }  // namespace fvaengine

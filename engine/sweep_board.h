@@ -1,7 +1,8 @@
 // The board that the sweep's threads share: one task per reaction end (the
-// minimum or the maximum of one distinct column), handed out in chunks from
-// one queue, and settled either by a solve or, for free, by any solution in
-// which the column sits at that bound.
+// minimum or the maximum of one column, which may stand for a group of
+// coupled columns), handed out in chunks from one queue, and settled
+// either by a solve or, for free, by any solution in which a column sits
+// at the bound that sets that end.
 #ifndef FVA_SWEEP_BOARD_H
 #define FVA_SWEEP_BOARD_H
 
@@ -30,18 +31,36 @@ struct SweepBoard {
     bool fluxVectors = false;
     bool inspect = true;
 
-    // Distinct columns; task t < d is the minimum of columns[t], task d + t
-    // its maximum.
+    // The columns solved for, each once: a column alone, or the
+    // representative of a group of coupled columns (which the list may not
+    // name itself). Task t < d is the minimum of columns[t], task d + t its
+    // maximum.
     std::vector<int> columns;
     std::unique_ptr<std::atomic<int>[]> state;
     std::vector<double> value;          // 2d values
-    std::vector<double> flux;           // 2d x n, column t the attaining solution
+    // Per task: the column whose own bound settles it when a solution has
+    // it there (-1: none), that bound, and the task's value then.
+    std::vector<int> watchColumn;
+    std::vector<double> watchBound, settledValue;
+    std::vector<int> weight;            // per column t: the listed columns it stands for
+    std::vector<char> failed;           // per task; written by the task's solver only
+
+    // The listed columns, each once in the order of first listing: the
+    // column t of its representative and the ratio of its flux to that one.
+    std::vector<int> listed, listedTask;
+    std::vector<double> listedRatio;
+    std::vector<int> listedAt;          // per list position: its index in listed
+    long long endsTotal = 0;            // 2 x listed columns
+    // With flux vectors: 2k x n, slot p the minimum's solution of list
+    // position p, slot k + p the maximum's; per task the slots it fills.
+    std::vector<double> flux;
+    std::vector<std::vector<size_t>> fluxSlots;
     // Tasks in the order they are handed out, and the next one to hand out.
     std::vector<int> order;
     std::atomic<size_t> next{0};
     size_t chunk = 16;
 
-    // Counters for progress and figures.
+    // Counters for progress (ends of listed columns) and figures (tasks).
     std::atomic<long long> done{0}, solved{0}, settled{0};
 
     // The optimum, solved by the first worker; the others wait for it.
@@ -51,11 +70,9 @@ struct SweepBoard {
     SolveStatus optimumStatus = SolveStatus::Failed;
     double optimum = 0, heldTarget = 0;
     std::vector<double> optimumFlux;
+    Basis optimumBasis;                 // before the held row was added
     Basis heldBasis;                    // after the held row was added
 
-    // The first failed task (in task order), and how many failed.
-    int firstFailure = -1;
-    int failures = 0;
     // A worker that ended on an exception (out of memory, ...) says why.
     std::string workerError;
 
@@ -67,14 +84,15 @@ struct SweepBoard {
     std::condition_variable finished;
 };
 
-// Columns, states and values for this list; NaN everywhere.
+// Columns, states and values for this list; NaN everywhere. Coupled
+// columns (options.coupleColumns) share their representative's tasks.
 void prepareBoard(SweepBoard &board, const LpModel &model, const Options &options);
 
 // Hand-out order once the optimum is known: minima, then maxima, each the
 // farthest from its bound in the optimum first.
 void orderTasks(SweepBoard &board);
 
-// Settle every open task whose column sits at that bound in x.
+// Settle every open task whose watched column sits at its bound in x.
 void settleFromSolution(SweepBoard &board, const double *x);
 
 // The next open task to solve, claimed, or -1 when the queue is empty.

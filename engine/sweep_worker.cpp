@@ -54,17 +54,37 @@ void holdObjective(LpSolver &solver, const LpModel &model, double target)
         solver.setObjectiveCoefficient(j, 0.0);
 }
 
-// Worker 0: the optimum, the held row, the hand-out order; then wake the
-// others, whether the optimum was found or not.
+// The caller's known optimum in place of a solve: its basis in the
+// solver, its value and flux vector on the board.
+void takeKnownOptimum(SweepBoard &board, LpSolver &solver, const KnownOptimum &known)
+{
+    board.optimumBasis.rows = known.basisRows;
+    board.optimumBasis.columns = known.basisColumns;
+    if (!known.basisRows.empty())
+        solver.writeBasis(board.optimumBasis);
+    board.optimum = known.objective;
+    board.optimumFlux = known.flux;
+}
+
+// Worker 0: the optimum (solved, or the caller's), the held row, the
+// hand-out order; then wake the others, whether the optimum was found or not.
 void solveOptimum(SweepBoard &board, LpSolver &solver, const Options &options)
 {
     const LpModel &model = *board.model;
-    SolveStatus status = solver.solveCold();
-    board.solved++;
+    SolveStatus status = SolveStatus::Optimal;
+    if (options.knownOptimum) {
+        takeKnownOptimum(board, solver, *options.knownOptimum);
+    } else {
+        status = solver.solveCold();
+        board.solved++;
+        if (status == SolveStatus::Optimal) {
+            board.optimum = solver.objectiveValue();
+            board.optimumFlux.resize(model.columns);
+            solver.readPrimal(board.optimumFlux.data());
+            board.optimumBasis = solver.readBasis();
+        }
+    }
     if (status == SolveStatus::Optimal) {
-        board.optimum = solver.objectiveValue();
-        board.optimumFlux.resize(model.columns);
-        solver.readPrimal(board.optimumFlux.data());
         board.heldTarget = targetFor(options, board.optimum, model.objectiveSense);
         holdObjective(solver, model, board.heldTarget);
         board.heldBasis = solver.readBasis();

@@ -52,7 +52,8 @@ function varargout = fva(model, varargin)
 %                    internal when its column has both a substrate and a
 %                    product. Flux vectors, when asked, are loop-free.
 %                    Runs with 'threads' and 'solver' 'glpk' or 'clp',
-%                    without progress; Ctrl-C ends it.
+%                    with the progress line of the threads; Ctrl-C ends
+%                    it.
 %     'progress'     true or false; by default on when the analysis is
 %                    expected to take more than a few seconds. Shows how
 %                    many reactions are done and the time left, on one

@@ -39,7 +39,7 @@ function model = fvaread(file, varargin)
 %
 %   See also READSBML, FVA, FVAWRITE, FVASHOW.
 
-  if nargin < 1 || ~ischar(file) || isempty(file) || rows(file) ~= 1
+  if nargin < 1 || ~ischar(file) || isempty(file) || size(file, 1) ~= 1
     error('fvaread:badCall', 'fvaread needs a file name: model = fvaread(file).');
   end
   if ~isfile(file)                      % not searched for on the load path

@@ -59,7 +59,7 @@ function text = fvashow(r, count, model)
   if nargout > 0
     text = table;
   else
-    printf('%s', table);
+    fprintf('%s', table);
   end
 end
 

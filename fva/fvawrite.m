@@ -32,7 +32,7 @@ function fvawrite(r, file, model)
     model = [];
   end
   [ids, lo, hi] = check_result(r, 'fvawrite');
-  if ~ischar(file) || isempty(file) || rows(file) ~= 1
+  if ~ischar(file) || isempty(file) || size(file, 1) ~= 1
     error('fvawrite:badCall', 'The file name must be a non-empty character row.');
   end
   separator = table_separator(file);
@@ -48,7 +48,7 @@ function fvawrite(r, file, model)
     columns{k} = quoted_where_needed(columns{k}, separator);
   end
   cells = [header; [columns{:}]]';
-  format = [strjoin(repmat({'%s'}, 1, numel(header)), separator) "\n"];
+  format = [strjoin(repmat({'%s'}, 1, numel(header)), separator) '\n'];
   lines = sprintf(format, cells{:});
 
   [fid, why] = fopen(file, 'w');
@@ -66,7 +66,7 @@ function separator = table_separator(file)
   [~, ~, extension] = fileparts(lower(file));
   switch extension
     case {'.tsv', '.tab', '.txt'}
-      separator = "\t";
+      separator = sprintf('\t');
     case '.csv'
       separator = ',';
     otherwise
@@ -84,7 +84,7 @@ function texts = number_texts(values)
     if ~any(todo)
       break;
     end
-    tried = textscan(sprintf(sprintf('%%.%dg\n', digits), values(todo)), '%s', 'Delimiter', "\n");
+    tried = textscan(sprintf(sprintf('%%.%dg\n', digits), values(todo)), '%s', 'Delimiter', sprintf('\n'));
     tried = tried{1};
     exact = str2double(tried) == values(todo);
     if digits == 17

@@ -15,6 +15,7 @@
 #include "mex.h"
 #include "fva_contract.h"
 #include "fva_inputs.h"
+#include "host_interrupt.h"
 #include "solution_refinement.h"
 
 #include <glpk.h>
@@ -299,7 +300,8 @@ static bool coldRestart(glp_prob *problem, glp_smcp *control)
 }
 
 /* Solve the model, hold its objective at percent of the optimum, then
- * minimise and maximise every listed reaction. Returns the RES code. */
+ * minimise and maximise every listed reaction. Returns the RES code, or
+ * SWEEP_INTERRUPTED when the user pressed Ctrl-C. */
 static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax, double *objValue,
 #if FVA_FLUX_VECTOR_MODE
                              double *FBAsol, double *FVAsolMin, double *FVAsolMax,
@@ -392,6 +394,11 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     for (int pass = 0; pass <= 1; ++pass) {
         glp_set_obj_dir(problem, pass == 0 ? GLP_MIN : GLP_MAX);
         for (int p = 0; p < k; ++p) {
+            /* Ctrl-C ends the sweep between two solves. */
+            if (hostInterruptPending()) {
+                endRefinement(&refinement);
+                return SWEEP_INTERRUPTED;
+            }
             int j = (int)reactionIdx[p];
             glp_set_obj_coef(problem, j, 1.0);
 
@@ -581,4 +588,6 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
     mxFree(ubCopy);
     mxFree(idxCopy);
     mxFree(sense);
+    if (code == SWEEP_INTERRUPTED)
+        passInterruptOn("bandmoor");
 }

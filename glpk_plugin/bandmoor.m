@@ -36,7 +36,8 @@ function varargout = bandmoor(varargin)
 %                        where that flux is unbounded)
 %
 %   Exactly four or seven outputs are accepted. A malformed call is an
-%   error that names the faulty input.
+%   error that names the faulty input. Ctrl-C stops the call between two
+%   solves, with nothing assigned.
 %
 %   Example (the toy network of the demo):
 %     model = toy_model();

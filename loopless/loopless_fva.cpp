@@ -257,6 +257,8 @@ Result runLooplessFva(const LpModel &model, const Options &options)
 {
     checkModel(model);
     checkOptions(options, model);
+    if (options.progress != nullptr)
+        options.progress->total = 2 * (long long)options.reactions.size();
     Result result;
     LooplessRun run;
     run.options = &options;
@@ -291,12 +293,16 @@ Result runLooplessFva(const LpModel &model, const Options &options)
 
     // Each distinct listed column has two ends: its minimum, then its maximum.
     std::vector<int> endOfColumn(model.columns, -1);
-    for (int j : options.reactions)
+    for (int j : options.reactions) {
         if (endOfColumn[j] < 0) {
             endOfColumn[j] = (int)run.endColumns.size();
             run.endColumns.insert(run.endColumns.end(), {j, j});
             run.endDirections.insert(run.endDirections.end(), {-1, 1});
+            run.endListings.insert(run.endListings.end(), {0, 0});
         }
+        run.endListings[endOfColumn[j]]++;
+        run.endListings[endOfColumn[j] + 1]++;
+    }
     int ends = (int)run.endColumns.size();
     SharedState shared(model.columns, ends, options.fluxVectors);
     long long seedLps = 0;
@@ -326,6 +332,10 @@ Result runLooplessFva(const LpModel &model, const Options &options)
         std::string line = "linear pass done: " + std::to_string(run.net.loopReactions.size()) +
                            " loop reactions, " + std::to_string(open) + " ends left for the mixed-integer pass";
         options.report(line.c_str());
+    }
+    if (open > 0) {
+        run.ranged = loopReactionsInRange(run, shared, endOfColumn, threadCount(options));
+        endLoopLpThread();
     }
     if (open > 0)
         runOnThreads(std::min(threadCount(options), open), shared, settleByMilp, run);

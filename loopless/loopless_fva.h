@@ -13,7 +13,9 @@
 // flux vector at the ordinary bound whose cycles can be removed without
 // moving the reaction's own flux proves that the ordinary bound is also
 // the loopless one. Only the rest go to a mixed-integer solve, with binary
-// variables on the reactions that can take part in a cycle at all.
+// variables on the reactions that can take part in a cycle at all, each
+// bounded by its ordinary range under the held objective (which tightens
+// its big-M rows and fixes the side of one that runs one way only).
 #ifndef LOOPLESS_FVA_H
 #define LOOPLESS_FVA_H
 
@@ -29,6 +31,13 @@ namespace loopless {
 using LpModel = fvaengine::LpModel;
 
 enum class MilpSolver { Cbc, Glpk };
+
+// Reaction ends of the listed reactions (2 per list position) settled so
+// far, of all; the run sets total first and counts done up to it, for a
+// caller on another thread to show.
+struct Progress {
+    std::atomic<long long> done{0}, total{0};
+};
 
 struct Options {
     double percent = 90;
@@ -52,10 +61,14 @@ struct Options {
     std::vector<char> internal;
     // Bound of the potentials in the big-M formulation.
     double potentialBound = 1000;
+    // Time limit of one mixed-integer solve; one that runs out is tried
+    // again with 4 x as long, then on the other solver with as long.
     double milpSecondsPerReaction = 600;
     // Set from anywhere to stop: no new reaction end is started, and a
     // mixed-integer solve under way ends at its next node.
     const std::atomic<bool> *cancel = nullptr;
+    // Counted up as ends are settled (may be null).
+    Progress *progress = nullptr;
     // Called after each pass with a line of counts (command-line use).
     void (*report)(const char *line) = nullptr;
 };

@@ -41,14 +41,10 @@ LawPart buildPart(const LooplessRun &run, const std::vector<char> &marked)
             reactions.push_back(run.net.loopReactions[t]);
         }
     part.model = std::make_unique<MilpModel>(
-        buildLoopLawMilp(run.capped, reactions, run.rowLower, run.rowUpper, run.options->potentialBound));
+        buildLoopLawMilp(run.ranged, reactions, run.rowLower, run.rowUpper, run.options->potentialBound));
     part.solver = createLoopLawMilp(run.options->milp, *part.model, run.options->cancel);
     return part;
 }
-
-// Runs the solve and says how it went, for the command line.
-MilpAnswer solveReported(const LooplessRun &run, LawPart &part, int end, double known, double atLeast,
-                         double atMost);
 
 void finishEnd(const LooplessRun &run, SharedState &shared, int end, double value, const std::vector<double> &flux)
 {
@@ -60,20 +56,20 @@ void finishEnd(const LooplessRun &run, SharedState &shared, int end, double valu
         shared.vectors[end] = flux;
 }
 
-MilpAnswer solveReported(const LooplessRun &run, LawPart &part, int end, double known, double atLeast,
-                         double atMost)
+// One attempt: the solve, and a line saying how it went for the command line.
+MilpAnswer solveOnce(const LooplessRun &run, LoopLawMilp &solver, const LawPart &part, int end, double known,
+                     double atLeast, double atMost, double seconds, const char *attempt)
 {
     int j = run.endColumns[end], direction = run.endDirections[end];
     std::vector<double> objective(run.capped.columns, 0.0);
     objective[j] = 1;
     auto start = std::chrono::steady_clock::now();
-    MilpAnswer answer = part.solver->solve(objective, direction > 0 ? -1 : 1, j, atLeast, atMost,
-                                           run.options->milpSecondsPerReaction);
+    MilpAnswer answer = solver.solve(objective, direction > 0 ? -1 : 1, j, atLeast, atMost, seconds);
     if (run.options->report != nullptr) {
-        char line[240];
+        char line[300];
         std::snprintf(line, sizeof line,
-                      "mixed-integer solve of reaction %d (%s), %zu binaries: %.2f s, known %.9g, answer %.9g (%s)",
-                      j + 1, direction > 0 ? "max" : "min", part.positions.size(),
+                      "mixed-integer solve of reaction %d (%s), %zu binaries%s: %.2f s, known %.9g, answer %.9g (%s)",
+                      j + 1, direction > 0 ? "max" : "min", part.positions.size(), attempt,
                       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), known,
                       answer.value,
                       answer.status == SolveStatus::Optimal      ? "optimal"
@@ -82,6 +78,33 @@ MilpAnswer solveReported(const LooplessRun &run, LawPart &part, int end, double 
         run.options->report(line);
     }
     return answer;
+}
+
+bool cancelled(const LooplessRun &run)
+{
+    return run.options->cancel != nullptr && *run.options->cancel;
+}
+
+// A solve that runs out of time is not given up: it is tried again with
+// RETRY_TIME_FACTOR times the time, then on the other mixed-integer solver
+// (its own search and cuts) with as much.
+const double RETRY_TIME_FACTOR = 4;
+
+MilpAnswer solveReported(const LooplessRun &run, LawPart &part, int end, double known, double atLeast,
+                         double atMost)
+{
+    double seconds = run.options->milpSecondsPerReaction;
+    MilpAnswer answer = solveOnce(run, *part.solver, part, end, known, atLeast, atMost, seconds, "");
+    if (answer.status != SolveStatus::Failed || cancelled(run))
+        return answer;
+    answer = solveOnce(run, *part.solver, part, end, known, atLeast, atMost, RETRY_TIME_FACTOR * seconds,
+                       ", again with more time");
+    if (answer.status != SolveStatus::Failed || cancelled(run))
+        return answer;
+    MilpSolver other = run.options->milp == MilpSolver::Glpk ? MilpSolver::Cbc : MilpSolver::Glpk;
+    std::unique_ptr<LoopLawMilp> second = createLoopLawMilp(other, *part.model, run.options->cancel);
+    return solveOnce(run, *second, part, end, known, atLeast, atMost, RETRY_TIME_FACTOR * seconds,
+                     other == MilpSolver::Cbc ? ", again on CBC" : ", again on GLPK");
 }
 
 // The loop law on the loop positions marked, grown by the cycles left.
@@ -189,7 +212,10 @@ void settleByMilp(const LooplessRun &run, SharedState &shared)
     CycleCheck check(run.capped, run.net);
     const std::vector<int> &open = shared.milpEnds;
     takeEnds(shared.nextEnd, (int)open.size(), run.options->cancel,
-             [&](int t) { solveMilpEnd(run, shared, every, orthant, check, open[t]); });
+             [&](int t) {
+                 solveMilpEnd(run, shared, every, orthant, check, open[t]);
+                 noteEndSettled(run, open[t]);
+             });
     shared.lps += orthant.lps() + check.lps();
 }
 

@@ -45,8 +45,10 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
     int j = run.endColumns[end], direction = run.endDirections[end];
     double bound = direction > 0 ? run.capped.upper[j] : run.capped.lower[j];
     bool shortcuts = !run.options->reference && !run.options->milpForEveryEnd;
-    if (shortcuts && settledByKnown(run, shared, end, bound))
+    if (shortcuts && settledByKnown(run, shared, end, bound)) {
+        shared.ordinaryBound[end] = bound;
         return;
+    }
     fva.setObjectiveCoefficient(j, 1);
     fva.setObjectiveSense(direction > 0 ? -1 : 1);
     SolveStatus status = fva.solveWarm();
@@ -86,6 +88,12 @@ void settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
 
 }  // namespace
 
+void noteEndSettled(const LooplessRun &run, int end)
+{
+    if (run.options->progress != nullptr)
+        run.options->progress->done += run.endListings[end];
+}
+
 void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
               const std::function<void(int)> &step)
 {
@@ -98,24 +106,34 @@ void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
     }
 }
 
-void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
+std::unique_ptr<LoopLp> heldModelLp(const LooplessRun &run)
 {
-    std::unique_ptr<LoopLp> fva = createLoopLp(run.net.solver);
+    std::unique_ptr<LoopLp> lp = createLoopLp(run.net.solver);
     LpModel plain = run.capped;
     plain.objective.assign(plain.columns, 0.0);
-    std::string refusal = fva->load(plain);
+    std::string refusal = lp->load(plain);
     if (!refusal.empty())
         throw std::runtime_error(refusal);
     std::vector<double> values;
     std::vector<int> columns = objectiveColumns(run.capped, values);
-    fva->addRow(columns, values, run.rowLower, run.rowUpper);
-    fva->solveCold();
+    lp->addRow(columns, values, run.rowLower, run.rowUpper);
+    lp->solveCold();
+    return lp;
+}
+
+void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
+{
+    std::unique_ptr<LoopLp> fva = heldModelLp(run);
     {
         OrthantLp orthant(run.capped, run.net, run.rowLower, run.rowUpper);
         CycleCheck check(run.capped, run.net);
         int ends = (int)run.endColumns.size();
         takeEnds(shared.nextEnd, ends, run.options->cancel,
-                 [&](int end) { settleEnd(run, shared, *fva, orthant, check, end); });
+                 [&](int end) {
+                     settleEnd(run, shared, *fva, orthant, check, end);
+                     if (shared.state[end] != EndState::NeedsMilp)
+                         noteEndSettled(run, end);
+                 });
         shared.lps += orthant.lps() + check.lps();
     }
     fva.reset();

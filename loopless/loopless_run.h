@@ -3,6 +3,7 @@
 #ifndef LOOPLESS_RUN_H
 #define LOOPLESS_RUN_H
 
+#include "loop_lp.h"
 #include "loopless_state.h"
 
 #include <atomic>
@@ -15,10 +16,12 @@ struct LooplessRun {
     const Options *options = nullptr;
     double cap = 0;
     LpModel capped;              // infinite bounds replaced by the cap
+    LpModel ranged;              // capped, each loop reaction in its ordinary range: the MILPs' model
     LoopNetwork net;
     double rowLower = 0, rowUpper = 0;   // the held objective row
     std::vector<int> endColumns;         // per end: its column
     std::vector<int> endDirections;      // per end: 1 max, -1 min
+    std::vector<int> endListings;        // per end: times its column is listed
     int threads = 1;
     bool objectiveInLoops = false;   // the objective runs through a loop reaction
 };
@@ -26,10 +29,17 @@ struct LooplessRun {
 // Settles the end at bound when a loop-free vector seen reaches it.
 bool settledByKnown(const LooplessRun &run, SharedState &shared, int end, double bound);
 
+// Counts the end as settled in the run's progress.
+void noteEndSettled(const LooplessRun &run, int end);
+
 // Hands out the ends 0 .. ends-1 from next, a few at a time, to step,
 // until they are all out or cancel is set.
 void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
               const std::function<void(int)> &step);
+
+// The capped model with no objective and the held row, solved once: the
+// programme of each ordinary bound.
+std::unique_ptr<LoopLp> heldModelLp(const LooplessRun &run);
 
 // Pass one, by linear programmes: the ordinary bound of each end, settled
 // when a loop-free vector is known to reach it or when the cycles of its
@@ -39,6 +49,12 @@ void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared);
 // Pass two: the ends left, each by one mixed-integer solve that must beat
 // the best loop-free flux known, its answer made exact in its sign pattern.
 void settleByMilp(const LooplessRun &run, SharedState &shared);
+
+// The capped model with each loop reaction's bounds narrowed to its
+// ordinary range under the held row: those the first pass found for the
+// listed reactions, the rest solved here on threads threads.
+LpModel loopReactionsInRange(const LooplessRun &run, SharedState &shared, const std::vector<int> &endOfColumn,
+                             int threads);
 
 // Runs body(worker) on the run's threads, each thread ending its solver
 // environment; an exception in one is recorded as a failure.

@@ -29,7 +29,7 @@ struct SharedState {
     bool keepVectors;
     std::vector<EndState> state;       // per end
     std::vector<double> value;         // per end
-    std::vector<double> ordinaryBound; // per end
+    std::vector<double> ordinaryBound; // per end, NaN until solved
     std::vector<std::vector<double>> vectors;   // per end, with keepVectors
     std::vector<int> milpEnds;         // the ends of the second pass, fixed before it
     std::atomic<long long> lps{0};

@@ -2,7 +2,7 @@
 pkg_check_modules(CBC REQUIRED cbc)
 add_octave_mex(fvaloopless
   SOURCES ${CMAKE_SOURCE_DIR}/loopless/mex/fvaloopless.cpp ${CMAKE_SOURCE_DIR}/loopless/mex/loopless_mex.cpp
-          ${CMAKE_SOURCE_DIR}/engine/mex/engine_mex.cpp ${CMAKE_SOURCE_DIR}/engine/mex/host_interrupt.cpp
+          ${CMAKE_SOURCE_DIR}/engine/mex/engine_mex.cpp ${CMAKE_SOURCE_DIR}/contract/host_interrupt.cpp
   FLAGS -I${CMAKE_SOURCE_DIR}/loopless -I${CMAKE_SOURCE_DIR}/engine -I${CMAKE_SOURCE_DIR}/engine/mex
         $<TARGET_FILE:loopless> $<TARGET_FILE:fvaengine> -lglpk ${CBC_LDFLAGS} ${CLP_LDFLAGS} -lpthread
   DEPENDS loopless fvaengine ${CMAKE_SOURCE_DIR}/loopless/mex/loopless_mex.h

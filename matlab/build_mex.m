@@ -28,7 +28,9 @@ function build_mex(varargin)
   opts = read_options(varargin);
   here = fileparts(mfilename('fullpath'));
   root = fileparts(here);
-  common = {'-R2017b', ['-I' fullfile(root, 'contract')], '-outdir', here};
+  % Every plug-in asks MATLAB (libut) whether the user pressed Ctrl-C.
+  common = {'-R2017b', ['-I' fullfile(root, 'contract')], '-outdir', here, ...
+            fullfile(root, 'contract', 'host_interrupt.cpp'), '-lut'};
 
   plugins = {
     'bandmoor',   false, glpk_args(root, opts)

@@ -54,6 +54,7 @@ std::unordered_set<mxArray *> callArrays;
 std::unordered_set<const mxArray *> callInputs;
 int arrayCreationsToFailure = 0;
 int allocationsToFailure = 0;
+int pollsToInterrupt = 0;
 
 void endCall(const std::string &message)
 {
@@ -226,6 +227,7 @@ CallOutcome call(Plugin *plugin, int nlhs, const std::vector<const mxArray *> &i
     currentPlugin = nullptr;
     arrayCreationsToFailure = 0;
     allocationsToFailure = 0;
+    pollsToInterrupt = 0;
 
     // Hand the assigned outputs over; a call that ended hands nothing over.
     outcome.outputs.resize(slots.size());
@@ -261,6 +263,7 @@ double CallOutcome::out(size_t slot, size_t element) const
 
 void endCallAtArrayCreation(int n) { arrayCreationsToFailure = n; }
 void endCallAtAllocation(int n) { allocationsToFailure = n; }
+void interruptAtPoll(int n) { pollsToInterrupt = n; }
 
 Array column(const std::vector<double> &values)
 {
@@ -345,6 +348,19 @@ int mexPrintf(const char *format, ...)
     }
     va_end(args);
     return len;
+}
+
+// MATLAB's interrupt query, as a plug-in asks it between solves: the
+// n-th question of a call finds Ctrl-C pressed, and so does every later one.
+bool utIsInterruptPending(void)
+{
+    if (!inCall || pollsToInterrupt == 0)
+        return false;
+    if (pollsToInterrupt > 1) {
+        --pollsToInterrupt;
+        return false;
+    }
+    return true;
 }
 
 void mexErrMsgTxt(const char *message) { endCall(message ? message : ""); }

@@ -45,6 +45,9 @@ CallOutcome call(Plugin *plugin, int nlhs, const std::vector<const mxArray *> &i
 // of the next call end that call as if memory ran out. 0 turns it off.
 void endCallAtArrayCreation(int n);
 void endCallAtAllocation(int n);
+// Make the n-th (1-based) interrupt query of the next call, and every one
+// after it, find Ctrl-C pressed. 0 turns it off.
+void interruptAtPoll(int n);
 
 // Builders. Arrays built outside a call belong to the test.
 Array column(const std::vector<double> &values);

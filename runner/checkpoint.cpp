@@ -15,7 +15,7 @@ namespace quarvel {
 
 namespace {
 
-const char CHUNK_HEADER[] = "quarvel-fva chunk 1";
+const char CHUNK_HEADER[] = "quarvel-fva chunk 2";
 
 std::string checkpointRoot(const std::string &outDir)
 {
@@ -186,7 +186,8 @@ std::string chunkText(const ChunkResult &chunk)
         << "rows\t" << chunk.ids.size() << "\n";
     for (size_t i = 0; i < chunk.ids.size(); ++i)
         out << escaped(chunk.ids[i]) << "\t" << escaped(chunk.names[i]) << "\t"
-            << number(chunk.minimum[i]) << "\t" << number(chunk.maximum[i]) << "\n";
+            << number(chunk.minimum[i]) << "\t" << number(chunk.maximum[i]) << "\t"
+            << (i < chunk.positions.size() ? chunk.positions[i] : -1) << "\n";
     out << "end\n";
     return out.str();
 }
@@ -211,12 +212,13 @@ ChunkResult parseChunkText(const std::string &text)
         if (!std::getline(in, line))
             throw badChunk("it ends after " + std::to_string(i) + " of its " + std::to_string(rows) + " rows");
         std::vector<std::string> row = fields(line);
-        if (row.size() != 4)
-            throw badChunk("row " + std::to_string(i + 1) + " does not have four fields");
+        if (row.size() != 5)
+            throw badChunk("row " + std::to_string(i + 1) + " does not have five fields");
         chunk.ids.push_back(unescaped(row[0]));
         chunk.names.push_back(unescaped(row[1]));
         chunk.minimum.push_back(numberField(row[2]));
         chunk.maximum.push_back(numberField(row[3]));
+        chunk.positions.push_back(countField(row[4]));
     }
     if (!std::getline(in, line) || line != "end")
         throw badChunk("it has no end line");

@@ -2,7 +2,9 @@
 // or those --reactions lists, in that order) are cut into chunks of one size
 // per model, chosen once the model's reaction count is known and kept in
 // the checkpoint, so that chunk c of a model is the same list positions in
-// a resumed run whatever its number of ranks. The first piece of work on a
+// a resumed run whatever its number of ranks. The chunks follow the model's
+// work order, the list with each group of coupled reactions together (one
+// solve gives a whole group's ranges, but only within one chunk). The first piece of work on a
 // model is a probe: read it, and say how many reactions it analyses.
 #ifndef QUARVEL_CHUNK_RESULT_H
 #define QUARVEL_CHUNK_RESULT_H
@@ -16,10 +18,21 @@ namespace quarvel {
 // chunk of an Assignment that asks only for the model's reaction count
 const int PROBE = -1;
 
+// A model's optimum as the engine found it (value, flux vector, basis in
+// the codes of the run's solver), passed on so that each chunk's engine call
+// starts from it instead of solving it again.
+struct ModelOptimum {
+    bool known = false;
+    double objective = NAN;
+    std::vector<double> flux;
+    std::vector<int> basisRows, basisColumns;
+};
+
 struct Assignment {
     int model = -1;
     int chunk = PROBE;
     int size = 0;               // list positions per chunk of this model
+    ModelOptimum optimum;       // with a rank's first chunk of a model, once known
 };
 
 struct ChunkResult {
@@ -36,6 +49,8 @@ struct ChunkResult {
     std::string failedReaction; // id of the first reaction without a value, or ""
     std::vector<std::string> ids, names;
     std::vector<double> minimum, maximum;
+    std::vector<int> positions; // list position of each row
+    ModelOptimum optimum;       // when this rank solved the model's optimum for it
 };
 
 // Chunks of a model that analyses total reactions (at least one, so that a

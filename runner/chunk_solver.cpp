@@ -1,5 +1,6 @@
 #include "chunk_solver.h"
 
+#include "coupled_columns.h"
 #include "model_files.h"
 
 #ifdef QUARVEL_WITH_LOOPLESS
@@ -31,6 +32,39 @@ fvaengine::LpModel engineModel(const MetabolicModel &model)
     lp.upper = model.ub;
     lp.objectiveSense = model.osense == 1 ? 1 : -1;
     return lp;
+}
+
+std::vector<int> workOrder(const fvaengine::LpModel &model, const std::vector<int> &columns)
+{
+    // The groups' members, in the order of each group's first listing.
+    fvaengine::CoupledColumns coupled = fvaengine::findCoupledColumns(model);
+    std::unordered_map<int, size_t> groupOf;   // representative -> group
+    std::vector<std::vector<int>> groups;
+    for (size_t p = 0; p < columns.size(); ++p) {
+        auto found = groupOf.emplace(coupled.representative[columns[p]], groups.size());
+        if (found.second)
+            groups.emplace_back();
+        groups[found.first->second].push_back((int)p);
+    }
+    // Groups of one and larger groups merged so that every stretch of the
+    // order holds about the same share of groups (one solve per end each):
+    // chunks of equal length then hold about equal work.
+    std::vector<int> order;
+    size_t single = 0, larger = 0, placedGroups = 0;
+    auto nextOf = [&](size_t &at, bool wantSingle) {
+        while (at < groups.size() && (groups[at].size() == 1) != wantSingle)
+            ++at;
+        return at;
+    };
+    while (order.size() < columns.size()) {
+        size_t s = nextOf(single, true), l = nextOf(larger, false);
+        bool aheadOnGroups = placedGroups * columns.size() >= groups.size() * order.size();
+        size_t take = l < groups.size() && (aheadOnGroups || s == groups.size()) ? l : s;
+        order.insert(order.end(), groups[take].begin(), groups[take].end());
+        ++placedGroups;
+        (take == l ? larger : single)++;
+    }
+    return order;
 }
 
 // The columns of the listed reaction ids, in the order given; every
@@ -75,8 +109,7 @@ static double roundedTarget(double optimum, double percent, int objectiveSense)
     return r * granularity * percent / 100;
 }
 
-static void loadModel(const RunOptions &options, int model, LoadedModel &loaded,
-                      const std::atomic<bool> *cancel)
+static void loadModel(const RunOptions &options, int model, LoadedModel &loaded)
 {
     loaded = LoadedModel();
     loaded.model = model;
@@ -85,24 +118,44 @@ static void loadModel(const RunOptions &options, int model, LoadedModel &loaded,
         loaded.data = readModelFile(path);
         loaded.lp = engineModel(loaded.data);
         loaded.columns = listedColumns(loaded.data, options.reactions);
-        if (options.roundedTarget) {
-            fvaengine::Options probe = engineOptions(options, cancel);
-            fvaengine::Result optimum = fvaengine::runFva(loaded.lp, probe);
-            loaded.objective = optimum.objective;
-            if (optimum.status == fvaengine::STATUS_DONE) {
-                loaded.heldTarget = roundedTarget(optimum.objective, options.percent,
-                                                  loaded.lp.objectiveSense);
-                loaded.haveTarget = true;
-            }
-        }
+        loaded.order = workOrder(loaded.lp, loaded.columns);
     } catch (const std::exception &failure) {
         std::string text = failure.what();
         loaded.failure = text.compare(0, path.size(), path) == 0 ? text : path + ": " + text;
     }
 }
 
+// The optimum the assignment brings, or the one already here, or else one
+// solved now (an engine call with no reactions) and also put in `out` to go
+// back to rank 0. A model without an optimum is left to the chunk's own
+// call, which reports it; so is a loopless run, which solves its own.
+static void takeOrSolveOptimum(const RunOptions &options, Assignment &work, LoadedModel &loaded,
+                               ChunkResult &out, const std::atomic<bool> *cancel)
+{
+    if (work.optimum.known) {
+        loaded.optimum = std::move(work.optimum);
+        return;
+    }
+    if (loaded.optimum.known || loaded.optimumTried || options.loopless)
+        return;
+    fvaengine::Options probe = engineOptions(options, cancel);
+    probe.threads = 1;
+    probe.fluxVectors = true;
+    fvaengine::Result solved = fvaengine::runFva(loaded.lp, probe);
+    loaded.optimumTried = solved.status != fvaengine::STATUS_CANCELLED;
+    if (solved.status != fvaengine::STATUS_DONE)
+        return;
+    ModelOptimum &optimum = loaded.optimum;
+    optimum.known = true;
+    optimum.objective = solved.objective;
+    optimum.flux = std::move(solved.optimumFlux);
+    optimum.basisRows = std::move(solved.optimumBasisRows);
+    optimum.basisColumns = std::move(solved.optimumBasisColumns);
+    out.optimum = optimum;
+}
+
 // The engine's answer for the chunk's columns, or the loopless one.
-static fvaengine::Result analyseChunk(const RunOptions &options, const LoadedModel &loaded,
+static fvaengine::Result engineAnswer(const RunOptions &options, const LoadedModel &loaded,
                                       const fvaengine::Options &engine)
 {
 #ifdef QUARVEL_WITH_LOOPLESS
@@ -130,19 +183,56 @@ static fvaengine::Result analyseChunk(const RunOptions &options, const LoadedMod
 static void copyRows(const LoadedModel &loaded, int first, int count, ChunkResult &out)
 {
     const MetabolicModel &model = loaded.data;
-    for (int p = first; p < first + count; ++p) {
-        int j = loaded.columns[p];
+    for (int q = first; q < first + count; ++q) {
+        int p = loaded.order[q], j = loaded.columns[p];
         out.ids.push_back(model.rxns[j]);
         out.names.push_back(model.rxnNames.size() == model.n ? model.rxnNames[j] : "");
+        out.positions.push_back(p);
     }
 }
 
-ChunkResult solveChunk(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
+// The ranges of work-order places first .. first + count - 1, from the
+// model's optimum where it is known.
+static void analyseChunk(const RunOptions &options, const LoadedModel &loaded, int first, int count,
+                         const std::atomic<bool> *cancel, ChunkResult &out)
+{
+    out.first = first;
+    copyRows(loaded, first, count, out);
+    fvaengine::Options engine = engineOptions(options, cancel);
+    for (int q = first; q < first + count; ++q)
+        engine.reactions.push_back(loaded.columns[loaded.order[q]]);
+    fvaengine::KnownOptimum known;
+    if (loaded.optimum.known) {
+        known.objective = loaded.optimum.objective;
+        known.flux = loaded.optimum.flux;
+        known.solver = engine.solver;
+        known.basisRows = loaded.optimum.basisRows;
+        known.basisColumns = loaded.optimum.basisColumns;
+        engine.knownOptimum = &known;
+        if (options.roundedTarget) {
+            engine.hold = fvaengine::HoldRule::Given;
+            engine.heldTarget = roundedTarget(known.objective, options.percent, loaded.lp.objectiveSense);
+        }
+    }
+    fvaengine::Result result = engineAnswer(options, loaded, engine);
+    out.status = result.status;
+    out.objective = result.objective;
+    out.held = result.heldTarget;
+    out.minimum = result.minimum;
+    out.maximum = result.maximum;
+    out.cancelled = result.status == fvaengine::STATUS_CANCELLED;
+    if (result.status != fvaengine::STATUS_DONE)
+        out.message = result.message;
+    if (result.failedReaction >= 0 && (size_t)result.failedReaction < loaded.data.n)
+        out.failedReaction = loaded.data.rxns[result.failedReaction];
+}
+
+ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &loaded,
                        const std::atomic<bool> *cancel)
 {
     int model = work.model, chunk = work.chunk;
     if (loaded.model != model)
-        loadModel(options, model, loaded, cancel);
+        loadModel(options, model, loaded);
     ChunkResult out;
     out.model = model;
     out.chunk = chunk;
@@ -158,30 +248,11 @@ ChunkResult solveChunk(const RunOptions &options, const Assignment &work, Loaded
         out.message = failure;
         return out;
     }
-    if (chunk == PROBE)
-        return out;
-    out.first = chunk * work.size;
-    int count = std::min(work.size, out.total - out.first);
-    copyRows(loaded, out.first, count, out);
-
-    fvaengine::Options engine = engineOptions(options, cancel);
-    engine.reactions.assign(loaded.columns.begin() + out.first, loaded.columns.begin() + out.first + count);
-    if (options.roundedTarget && loaded.haveTarget) {
-        engine.hold = fvaengine::HoldRule::Given;
-        engine.heldTarget = loaded.heldTarget;
-    }
     try {
-        fvaengine::Result result = analyseChunk(options, loaded, engine);
-        out.status = result.status;
-        out.objective = result.objective;
-        out.held = result.heldTarget;
-        out.minimum = result.minimum;
-        out.maximum = result.maximum;
-        out.cancelled = result.status == fvaengine::STATUS_CANCELLED;
-        if (result.status != fvaengine::STATUS_DONE)
-            out.message = result.message;
-        if (result.failedReaction >= 0 && (size_t)result.failedReaction < loaded.data.n)
-            out.failedReaction = loaded.data.rxns[result.failedReaction];
+        takeOrSolveOptimum(options, work, loaded, out, cancel);
+        if (chunk != PROBE)
+            analyseChunk(options, loaded, chunk * work.size, std::min(work.size, out.total - chunk * work.size),
+                         cancel, out);
     } catch (const std::exception &failure) {
         out = ChunkResult();
         out.model = model;

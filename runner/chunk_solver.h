@@ -21,21 +21,29 @@ struct LoadedModel {
     MetabolicModel data;
     fvaengine::LpModel lp;
     std::vector<int> columns;   // 0-based columns of the listed reactions
-    bool haveTarget = false;    // heldTarget is set (--rounded-target)
-    double heldTarget = 0;
-    double objective = NAN;
+    std::vector<int> order;     // list positions in the work order
+    ModelOptimum optimum;       // given by rank 0 or solved here, once known
+    bool optimumTried = false;  // solved here, found or not
 };
 
 // Does one assignment on model file work.model (its index in
 // options.modelFiles), reading the model into `loaded` first when it holds
 // another one: a probe reports the reaction count, a chunk its ranges.
+// Every chunk starts from the model's optimum: the one the assignment
+// carries, or the one kept from an earlier chunk, or else one solved here
+// and sent back in the result (as a probe does) for rank 0 to pass on.
 // Never throws: a model that cannot be read comes back with modelFailed set
 // and the reason in message.
-ChunkResult solveChunk(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
+ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &loaded,
                        const std::atomic<bool> *cancel);
 
 // The engine's form of a model.
 fvaengine::LpModel engineModel(const MetabolicModel &model);
+
+// The work order of the list positions of `columns`: each group of coupled
+// columns together, and groups spread evenly over the order, each kind
+// (single columns, larger groups) in list order.
+std::vector<int> workOrder(const fvaengine::LpModel &model, const std::vector<int> &columns);
 
 }  // namespace quarvel
 

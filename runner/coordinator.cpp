@@ -49,6 +49,7 @@ struct Slot {
     bool waiting = false;  // has asked for work and got none yet
     Assignment work;
     int lastModel = -1;    // the model it has read
+    int optimumOf = -1;    // the model whose optimum it holds
 };
 
 struct ModelOutput {
@@ -61,6 +62,7 @@ struct Run {
     const RunOptions &options;
     WorkPlan plan;
     std::vector<ModelOutput> outputs;
+    std::vector<ModelOptimum> optima;   // per model in progress, once a rank solved it
     std::vector<Slot> slots;
     LocalWorker local;
     FileWriter writer;
@@ -105,6 +107,7 @@ void failModel(Run &run, int model, const std::string &message)
 {
     complain(message);
     markModelFailed(run.plan, model);
+    run.optima[model] = ModelOptimum();
     ++run.failed;
 }
 
@@ -170,6 +173,7 @@ void takeWriteOutcomes(Run &run)
         if (!outcome.modelWritten || model.failed)
             continue;
         markModelFinished(run.plan, outcome.model);
+        run.optima[outcome.model] = ModelOptimum();
         ++run.written;
         say(run, "wrote " + run.outputs[outcome.model].table + " (" + std::to_string(outcome.reactions) +
                      " reactions, from " + run.options.modelFiles[outcome.model] + ")");
@@ -215,7 +219,7 @@ void prepareModels(Run &run)
     }
 }
 
-void takeResult(Run &run, Slot &slot, const ChunkResult &result)
+void takeResult(Run &run, Slot &slot, ChunkResult result)
 {
     slot.busy = false;
     slot.waiting = true;
@@ -224,6 +228,13 @@ void takeResult(Run &run, Slot &slot, const ChunkResult &result)
     ModelPlan &model = run.plan.models[result.model];
     if (model.failed || model.finished)
         return;
+    // An optimum the rank solved: kept to pass on with the model's chunks.
+    if (result.optimum.known) {
+        slot.optimumOf = result.model;
+        if (!run.optima[result.model].known)
+            run.optima[result.model] = std::move(result.optimum);
+        result.optimum = ModelOptimum();
+    }
     std::string outDir = run.options.outDir, name = run.outputs[result.model].name;
     if (result.modelFailed) {
         failModel(run, result.model, result.message);
@@ -250,9 +261,17 @@ void giveWork(Run &run, Slot &slot)
     Assignment next;
     if (!nextAssignment(run.plan, slot.lastModel, next))
         return;
+    // The model's optimum goes to a rank that does not hold it yet.
+    if (slot.optimumOf != next.model) {
+        const ModelOptimum &optimum = run.optima[next.model];
+        slot.optimumOf = optimum.known ? next.model : -1;
+        if (optimum.known)
+            next.optimum = optimum;
+    }
     slot.busy = true;
     slot.waiting = false;
     slot.work = next;
+    slot.work.optimum = ModelOptimum();
     slot.lastModel = next.model;
     if (slot.rank == 0) {
         std::lock_guard<std::mutex> hold(run.local.lock);
@@ -374,6 +393,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     Run run(options);
     run.plan = makeWorkPlan((int)options.modelFiles.size(), workerRanks + 1, options.chunkReactions);
     run.slots.resize(workerRanks + 1);
+    run.optima.resize(options.modelFiles.size());
     for (int r = 0; r <= workerRanks; ++r)
         run.slots[r].rank = r;
     run.slots[0].waiting = true;

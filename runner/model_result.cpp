@@ -1,5 +1,7 @@
 #include "model_result.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace quarvel {
@@ -13,18 +15,33 @@ ModelResult assembleResult(const std::vector<ChunkResult> &chunks, const RunOpti
     r.solver = options.solver;
     bool anyName = false;
     int expectedFirst = 0;
+    int total = chunks.empty() ? 0 : std::max(0, chunks.front().total);
+    r.ids.resize(total);
+    r.names.resize(total);
+    r.minimum.assign(total, NAN);
+    r.maximum.assign(total, NAN);
+    std::vector<bool> filled(total, false);
+    // Each row to its list position, each position once.
     for (const ChunkResult &chunk : chunks) {
-        if (chunk.first != expectedFirst || chunk.minimum.size() != chunk.ids.size() ||
-            chunk.maximum.size() != chunk.ids.size() || chunk.names.size() != chunk.ids.size())
+        size_t rows = chunk.ids.size();
+        bool fits = chunk.first == expectedFirst && chunk.total == total && chunk.minimum.size() == rows &&
+                    chunk.maximum.size() == rows && chunk.names.size() == rows && chunk.positions.size() == rows;
+        for (size_t i = 0; fits && i < rows; ++i) {
+            int p = chunk.positions[i];
+            fits = p >= 0 && p < total && !filled[p];
+            if (!fits)
+                break;
+            filled[p] = true;
+            r.ids[p] = chunk.ids[i];
+            r.names[p] = chunk.names[i];
+            r.minimum[p] = chunk.minimum[i];
+            r.maximum[p] = chunk.maximum[i];
+            anyName = anyName || !chunk.names[i].empty();
+        }
+        if (!fits)
             throw std::runtime_error("the checkpoint's chunks do not fit together (chunk " +
                                      std::to_string(chunk.chunk) + ")");
-        expectedFirst += (int)chunk.ids.size();
-        r.ids.insert(r.ids.end(), chunk.ids.begin(), chunk.ids.end());
-        r.names.insert(r.names.end(), chunk.names.begin(), chunk.names.end());
-        r.minimum.insert(r.minimum.end(), chunk.minimum.begin(), chunk.minimum.end());
-        r.maximum.insert(r.maximum.end(), chunk.maximum.begin(), chunk.maximum.end());
-        for (const std::string &name : chunk.names)
-            anyName = anyName || !name.empty();
+        expectedFirst += (int)rows;
         if (chunk.status > r.status) {
             r.status = chunk.status;
             r.message = chunk.message;

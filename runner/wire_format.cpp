@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace quarvel {
 
@@ -23,6 +24,13 @@ void putText(std::string &out, const std::string &text)
 {
     putInt(out, (int64_t)text.size());
     out += text;
+}
+
+// A count, then the values as they lie in memory.
+template <typename Number> void putArray(std::string &out, const std::vector<Number> &values)
+{
+    putInt(out, (int64_t)values.size());
+    out.append(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(Number));
 }
 
 struct Cursor {
@@ -61,7 +69,40 @@ struct Cursor {
             throw std::runtime_error("a message between ranks is malformed");
         return (size_t)count;
     }
+    template <typename Number> std::vector<Number> takeArray()
+    {
+        size_t count = takeCount();
+        need(count * sizeof(Number));
+        std::vector<Number> values(count);
+        std::memcpy(values.data(), bytes.data() + at, count * sizeof(Number));
+        at += count * sizeof(Number);
+        return values;
+    }
 };
+
+void putOptimum(std::string &out, const ModelOptimum &optimum)
+{
+    putInt(out, optimum.known);
+    if (!optimum.known)
+        return;
+    putDouble(out, optimum.objective);
+    putArray(out, optimum.flux);
+    putArray(out, optimum.basisRows);
+    putArray(out, optimum.basisColumns);
+}
+
+ModelOptimum takeOptimum(Cursor &in)
+{
+    ModelOptimum optimum;
+    optimum.known = in.takeInt() != 0;
+    if (!optimum.known)
+        return optimum;
+    optimum.objective = in.takeDouble();
+    optimum.flux = in.takeArray<double>();
+    optimum.basisRows = in.takeArray<int>();
+    optimum.basisColumns = in.takeArray<int>();
+    return optimum;
+}
 
 }  // namespace
 
@@ -70,6 +111,7 @@ std::string encodeAssignment(const Assignment &work)
     std::string out;
     for (int64_t value : {(int64_t)work.model, (int64_t)work.chunk, (int64_t)work.size})
         putInt(out, value);
+    putOptimum(out, work.optimum);
     return out;
 }
 
@@ -80,6 +122,7 @@ Assignment decodeAssignment(const std::string &bytes)
     work.model = (int)in.takeInt();
     work.chunk = (int)in.takeInt();
     work.size = (int)in.takeInt();
+    work.optimum = takeOptimum(in);
     if (in.at != bytes.size())
         throw std::runtime_error("an assignment from rank 0 has bytes past its end");
     return work;
@@ -103,6 +146,8 @@ std::string encodeResult(const ChunkResult &r)
         putDouble(out, i < r.minimum.size() ? r.minimum[i] : NAN);
         putDouble(out, i < r.maximum.size() ? r.maximum[i] : NAN);
     }
+    putArray(out, r.positions);
+    putOptimum(out, r.optimum);
     return out;
 }
 
@@ -128,6 +173,8 @@ ChunkResult decodeResult(const std::string &bytes)
         r.minimum.push_back(in.takeDouble());
         r.maximum.push_back(in.takeDouble());
     }
+    r.positions = in.takeArray<int>();
+    r.optimum = takeOptimum(in);
     if (in.at != bytes.size())
         throw std::runtime_error("a result message from a worker has bytes past its end");
     return r;

@@ -19,7 +19,7 @@ int chooseChunkSize(int total, int models, int workers, int fixedSize)
         return fixedSize;
     if (total <= 0)
         return 1;
-    long long wanted = (2LL * workers + models - 1) / std::max(1, models);
+    long long wanted = models == 1 ? workers : (2LL * workers + models - 1) / std::max(1, models);
     long long chunks = std::max<long long>(wanted, (total + LARGEST_CHUNK - 1) / LARGEST_CHUNK);
     chunks = std::min<long long>(chunks, (total + SMALLEST_CHUNK - 1) / SMALLEST_CHUNK);
     chunks = std::max<long long>(chunks, 1);
@@ -30,7 +30,7 @@ static void learnPlan(ModelPlan &model, int total, int size)
 {
     model.total = total;
     model.size = size;
-    model.probing = false;
+    model.probes = 0;
     model.state.assign(chunkCount(total, size), ChunkState::ToDo);
 }
 
@@ -79,14 +79,17 @@ bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next)
     for (int i = 0; i < count; ++i)
         if (handOutChunk(plan, i, next))
             return true;
-    for (int i = 0; i < count; ++i) {
-        ModelPlan &m = plan.models[i];
-        if (active(m) && m.total < 0 && !m.probing) {
-            m.probing = true;
-            next.model = i;
-            next.chunk = PROBE;
-            next.size = 0;
-            return true;
+    // A model not yet probed; else one probed by another rank.
+    for (int again = 0; again < 2; ++again) {
+        for (int i = 0; i < count; ++i) {
+            ModelPlan &m = plan.models[i];
+            if (active(m) && m.total < 0 && (again ? i != preferred : m.probes == 0)) {
+                m.probes++;
+                next.model = i;
+                next.chunk = PROBE;
+                next.size = 0;
+                return true;
+            }
         }
     }
     return false;
@@ -128,7 +131,7 @@ void returnAssignment(WorkPlan &plan, const Assignment &lost)
         return;
     ModelPlan &m = plan.models[lost.model];
     if (lost.chunk == PROBE)
-        m.probing = false;
+        m.probes = std::max(0, m.probes - 1);
     else if (lost.chunk < (int)m.state.size() && m.state[lost.chunk] == ChunkState::HandedOut)
         m.state[lost.chunk] = ChunkState::ToDo;
 }

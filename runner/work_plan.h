@@ -16,7 +16,7 @@ enum class ChunkState { ToDo, HandedOut, Done };
 struct ModelPlan {
     bool failed = false;
     bool finished = false;            // its result files are written
-    bool probing = false;             // a probe of it is out
+    int probes = 0;                   // probes of it out
     int total = -1;                   // reactions analysed; -1 until known
     int size = 0;                     // list positions per chunk, once known
     std::vector<ChunkState> state;    // per chunk, once known
@@ -30,17 +30,19 @@ struct WorkPlan {
 
 enum class Recorded { Nothing, Planned, Completed };
 
-// Chunks stay within these sizes when the size is chosen per model. Every
-// chunk costs a solve of the model's optimum, and its solutions settle only
-// its own reactions for free, so a list of models goes model by model where
-// it can; the largest size bounds what an interrupted run loses.
+// Chunks stay within these sizes when the size is chosen per model. A
+// chunk's solutions settle only its own reactions for free, so the fewer
+// the chunks the fewer LPs in all: a list of models goes model by model
+// where it can; the largest size bounds what an interrupted run loses.
 const int SMALLEST_CHUNK = 50;
 const int LARGEST_CHUNK = 20000;
 
 WorkPlan makeWorkPlan(int models, int workers, int fixedSize);
 
 // The chunk size of a model of total reactions: about two chunks per worker
-// over the whole list, so that the last chunks leave few workers idle.
+// over a list, so that the last chunks leave few workers idle, and one per
+// worker for a model alone (its chunks take about the same time, and two
+// per worker solved 10 % more LPs on Recon3D than one).
 int chooseChunkSize(int total, int models, int workers, int fixedSize);
 
 // Records what a checkpoint already holds for a model.
@@ -48,7 +50,10 @@ void planFromCheckpoint(WorkPlan &plan, int model, int total, int size, const st
 
 // The next piece of work, a chunk of model `preferred` where it has one to
 // do (the rank has that model read already); false when there is none for
-// now (more may come as results arrive).
+// now (more may come as results arrive). With nothing else to do, a rank
+// probes a model that another rank is probing: it reads the model and
+// solves its optimum meanwhile, and starts on its chunks as soon as they
+// are planned.
 bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next);
 
 // Takes a result in: Planned when a probe fixed its model's chunks,

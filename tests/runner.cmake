@@ -9,6 +9,13 @@ if(TARGET quarvel-fva)
   target_compile_definitions(test_runner PRIVATE MODELS_DIR="${CMAKE_SOURCE_DIR}/models")
   gtest_discover_tests(test_runner TEST_PREFIX "runner.")
 
+  # The engine started from a known optimum, as the runner's chunks start.
+  add_executable(test_known_optimum ${CMAKE_CURRENT_SOURCE_DIR}/runner/test_known_optimum.cpp)
+  target_include_directories(test_known_optimum PRIVATE ${CMAKE_SOURCE_DIR}/engine/tests)
+  target_link_libraries(test_known_optimum PRIVATE quarvelrunner GTest::gtest_main)
+  target_compile_definitions(test_known_optimum PRIVATE MODELS_DIR="${CMAKE_SOURCE_DIR}/models")
+  gtest_discover_tests(test_known_optimum TEST_PREFIX "runner.")
+
   if(QUARVEL_MPI_BUILT)
     # The front-door comparison runs fva in Octave, which cannot load the
     # sanitized MEX files of a sanitizer build; the other runs go there too.

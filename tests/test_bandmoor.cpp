@@ -637,6 +637,34 @@ TEST_F(Bandmoor, CallsEndedByTheHostLeaveGlpkAsTheyFoundIt)
     expectClean(run(Model()));
 }
 
+// Ctrl-C before any of the sweep's solves (the toy's 4 minima and 4 maxima):
+// the call ends with the interrupt after as many solves as were asked for,
+// GLPK as the call found it, and the next call runs whole.
+TEST_F(Bandmoor, CtrlCEndsTheSweepBetweenSolves)
+{
+    for (int poll : {1, 2, 5, 8}) {
+        SCOPED_TRACE(testing::Message() << "Ctrl-C at question " << poll);
+        probeReset();
+        int blocksBefore = 0;
+        glp_mem_usage(&blocksBefore, NULL, NULL, NULL);
+        interruptAtPoll(poll);
+        CallOutcome out = run(Model(), FVA_FLUX_VECTOR_MODE ? 7 : 4);
+        EXPECT_TRUE(out.ended);
+        EXPECT_EQ(out.error, "bandmoor: interrupted by the user (Ctrl-C).");
+        EXPECT_EQ(probeSolveCount(), poll);  // the optimum and poll - 1 reactions
+        int blocksAfter = 0;
+        glp_mem_usage(&blocksAfter, NULL, NULL, NULL);
+        EXPECT_EQ(blocksAfter, blocksBefore) << "GLPK memory left behind";
+        EXPECT_EQ(glp_term_out(GLP_ON), GLP_ON) << "terminal output left off";
+        EXPECT_EQ(out.blocksLeft, 0u);
+    }
+    // Pressed after the last solve's question: the call never sees it.
+    interruptAtPoll(9);
+    CallOutcome whole = run(Model());
+    expectClean(whole);
+    EXPECT_EQ(whole.out(OUT_RES), RES_DONE);
+}
+
 // ---------------------------------------------------------------------------
 // Inputs the fuzzer found: each once made GLPK stop with a fatal error.
 

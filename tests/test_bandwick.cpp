@@ -693,6 +693,30 @@ TEST_F(BandwickLeftBehind, CallEndedByTheHostLeavesItsEnvironmentForTheNext)
     EXPECT_EQ(standinCallCount(STANDIN_OPEN), 2);
 }
 
+// Ctrl-C before any of the sweep's solves (the toy's 4 minima and 4 maxima):
+// the call ends with the interrupt, assigns nothing, frees its problem and
+// closes its environment; the next call runs whole.
+TEST_F(Bandwick, CtrlCEndsTheSweepBetweenSolves)
+{
+    for (int poll : {1, 2, 5, 8}) {
+        SCOPED_TRACE(testing::Message() << "Ctrl-C at question " << poll);
+        standinResetFaults();
+        interruptAtPoll(poll);
+        CallOutcome out = run(Inputs());
+        EXPECT_TRUE(out.ended);
+        EXPECT_EQ(out.error, "bandwick: interrupted by the user (Ctrl-C).");
+        EXPECT_EQ(standinCallCount(STANDIN_LPOPT), poll);  // the optimum and poll - 1 reactions
+        EXPECT_EQ(assignedOutputs(out), 0u);
+        EXPECT_EQ(out.arraysLeft, 0u);
+        EXPECT_EQ(out.blocksLeft, 0u);
+        EXPECT_EQ(standinOpenProblems(), 0);
+        EXPECT_EQ(environmentsLeft(), 0);
+    }
+    CallOutcome whole = run(Inputs());
+    expectTidy(whole);
+    EXPECT_EQ(whole.out(OUT_RES), RES_DONE);
+}
+
 TEST_F(BandwickLeftBehind, UnloadClosesAnEnvironmentLeftOpen)
 {
     endCallAtArrayCreation(kMaxOutputs);

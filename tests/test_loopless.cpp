@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -190,6 +192,42 @@ TEST(Loopless, InfiniteBounds)
     EXPECT_EQ(INF, r.maximum[0]);
     EXPECT_EQ(INF, r.maximum[1]);
     EXPECT_NEAR(0, r.maximum[2], 1e-9);
+}
+
+std::vector<std::string> reportedLines;
+
+void keepLine(const char *line)
+{
+    reportedLines.push_back(line);
+}
+
+// A mixed-integer solve that runs out of time is tried again with more
+// time, then on the other solver; an end none of them settles is not
+// found (NaN), and the run says which reaction.
+TEST(Loopless, SolveOutOfTimeIsTriedAgain)
+{
+    for (const Case &c : {cases()[0], cases()[4]}) {
+        loopless::LpModel model = toModel(c.net);
+        loopless::Options options;
+        options.percent = c.percent;
+        options.milpForEveryEnd = true;   // every end to the mixed-integer pass
+        options.milpSecondsPerReaction = 1e-9;
+        options.report = keepLine;
+        options.threads = 1;
+        options.reactions = {1};
+        reportedLines.clear();
+        loopless::Result r = loopless::runLooplessFva(model, options);
+        std::vector<std::string> attempts;
+        for (const std::string &line : reportedLines)
+            if (line.find("reaction 2 (max)") != std::string::npos)
+                attempts.push_back(line);
+        ASSERT_EQ(3u, attempts.size()) << c.name << ": " << (attempts.empty() ? "" : attempts[0]);
+        EXPECT_NE(std::string::npos, attempts[1].find("again with more time")) << attempts[1];
+        EXPECT_NE(std::string::npos, attempts[2].find("again on CBC")) << attempts[2];
+        EXPECT_EQ(loopless::STATUS_REACTION_FAILED, r.status) << c.name;
+        EXPECT_TRUE(std::isnan(r.maximum[0])) << c.name;
+        EXPECT_NE(std::string::npos, r.message.find("reaction 2")) << r.message;
+    }
 }
 
 TEST(Loopless, RefusesBadInput)

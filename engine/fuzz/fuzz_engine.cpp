@@ -8,7 +8,11 @@
 // row a sense byte and a right-hand side token, per column objective,
 // lower and upper tokens, then objective sense, percent token, hold byte
 // (and target token), threads, solver, flux vectors, inspection, chunk,
-// list length and one column byte per entry. Missing bytes read as 0.
+// list length and one column byte per entry, then a byte that may turn
+// the coupled columns off. Missing bytes read as 0.
+//
+// A finished run on a well-scaled model is run again with the coupled
+// columns the other way: the ranges must agree.
 #include "fva_engine.h"
 
 #include <cmath>
@@ -99,6 +103,7 @@ Options readOptions(Bytes &in, int columns)
     unsigned k = nextByte(in) % 12;
     for (unsigned p = 0; p < k; ++p)
         options.reactions.push_back((int)(nextByte(in) % (unsigned)(columns + 2)) - 1);
+    options.coupleColumns = nextByte(in) % 4 != 3;
     return options;
 }
 
@@ -151,6 +156,30 @@ void checkResult(const LpModel &model, const Options &options, const Result &r)
     }
 }
 
+// Linear pathways solved once per pathway or each column alone: the same
+// ranges, within the solvers' tolerance.
+void checkCoupledAgainstAlone(const LpModel &model, const Options &options, const Result &r)
+{
+    if (r.status != STATUS_DONE || !wellScaled(model))
+        return;
+    Options other = options;
+    other.coupleColumns = !options.coupleColumns;
+    Result s = runFva(model, other);
+    if (s.status != STATUS_DONE)
+        return;
+    for (size_t p = 0; p < options.reactions.size(); ++p) {
+        for (int end = 0; end < 2; ++end) {
+            double a = end ? r.maximum[p] : r.minimum[p], b = end ? s.maximum[p] : s.minimum[p];
+            bool same = a == b || std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+            if (!same)
+                fail("coupled columns changed a range", std::to_string(options.reactions[p]) +
+                                                            (end ? " max " : " min ") +
+                                                            std::to_string(a) + " against " +
+                                                            std::to_string(b));
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -164,6 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!refused.empty())
             fail("ran a model that checkInputs refuses", refused);
         checkResult(model, options, r);
+        checkCoupledAgainstAlone(model, options, r);
     } catch (const std::invalid_argument &e) {
         if (refused.empty() || refused != e.what())
             fail("refused without checkInputs' text", e.what());

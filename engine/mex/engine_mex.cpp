@@ -39,11 +39,15 @@ void refuse(const char *format, Values... values)
     refuseMexCall("fvaengine:badInput", format, values...);
 }
 
-double secondsNow()
+}  // namespace
+
+double hostSecondsNow()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
+
+namespace {
 
 // A real, dense double vector of count elements, copied.
 std::vector<double> readVector(const mxArray *a, int slot, size_t count)
@@ -153,19 +157,20 @@ void readOption(const char *field, const mxArray *value, Options &options, HostB
         options.fluxVectors = readScalar(value, name.c_str()) != 0;
     } else if (std::strcmp(field, "inspect") == 0) {
         options.inspectSolutions = readScalar(value, name.c_str()) != 0;
-    } else if (std::strcmp(field, "progress") == 0) {
-        if (!mxIsEmpty(value) && mxGetClassID(value) != mxFUNCTION_CLASS)
-            refuse("options.progress must be a function handle or [].");
-        bridge.progressHandle = mxIsEmpty(value) ? nullptr : value;
-    } else if (std::strcmp(field, "progressEvery") == 0) {
-        bridge.progressEvery = readScalar(value, name.c_str());
-        if (!(bridge.progressEvery >= 0))
-            refuse("options.progressEvery is %g; it must be seconds, 0 or more.",
-                   bridge.progressEvery);
-    } else {
+    } else if (std::strcmp(field, "couple") == 0) {
+        options.coupleColumns = readScalar(value, name.c_str()) != 0;
+    } else if (!readProgressOption(field, value, bridge, "fvaengine:badInput")) {
         refuse("options has an unknown field '%s'; the fields are percent, target, threads, "
-               "solver, fluxVectors, progress, progressEvery, inspect and chunk.", field);
+               "solver, fluxVectors, progress, progressEvery, inspect, couple and chunk.", field);
     }
+}
+
+mxArray *column(const std::vector<double> &values, size_t rows, size_t cols)
+{
+    mxArray *a = mxCreateDoubleMatrix(rows, cols, mxREAL);
+    if (!values.empty())
+        std::memcpy(mxGetPr(a), values.data(), values.size() * sizeof(double));
+    return a;
 }
 
 // Draw progress through the caller's handle: feval(handle, done, total,
@@ -176,7 +181,7 @@ void showProgress(HostBridge &bridge, const fvaengine::Progress &now)
     args[0] = const_cast<mxArray *>(bridge.progressHandle);
     args[1] = mxCreateDoubleScalar(std::floor(now.done / 2.0));
     args[2] = mxCreateDoubleScalar((double)(now.total / 2));
-    args[3] = mxCreateDoubleScalar(secondsNow() - bridge.started);
+    args[3] = mxCreateDoubleScalar(hostSecondsNow() - bridge.started);
 #if defined(MATLAB_MEX_FILE)
     // MATLAB: an error in the handle comes back as an exception object
     // instead of ending the call while the threads run.
@@ -195,15 +200,17 @@ void showProgress(HostBridge &bridge, const fvaengine::Progress &now)
 #endif
 }
 
+}  // namespace
+
 // On the calling thread while the workers run: Ctrl-C, then progress.
 // Nothing may leave this function by an exception: the workers still run.
-bool onProgress(HostBridge &bridge, const fvaengine::Progress &now)
+bool onHostProgress(HostBridge &bridge, const fvaengine::Progress &now)
 {
     if (hostInterruptPending()) {
         bridge.interrupted = true;
         return false;
     }
-    double t = secondsNow();
+    double t = hostSecondsNow();
     bool last = now.done == now.total;
     if (!bridge.progressHandle || (!last && t - bridge.lastShown < bridge.progressEvery))
         return true;
@@ -217,15 +224,25 @@ bool onProgress(HostBridge &bridge, const fvaengine::Progress &now)
     return true;
 }
 
-mxArray *column(const std::vector<double> &values, size_t rows, size_t cols)
+bool readProgressOption(const char *field, const mxArray *value, HostBridge &bridge,
+                        const char *identifier)
 {
-    mxArray *a = mxCreateDoubleMatrix(rows, cols, mxREAL);
-    if (!values.empty())
-        std::memcpy(mxGetPr(a), values.data(), values.size() * sizeof(double));
-    return a;
+    if (std::strcmp(field, "progress") == 0) {
+        if (!mxIsEmpty(value) && mxGetClassID(value) != mxFUNCTION_CLASS)
+            refuseMexCall(identifier, "options.progress must be a function handle or [].");
+        bridge.progressHandle = mxIsEmpty(value) ? nullptr : value;
+        return true;
+    }
+    if (std::strcmp(field, "progressEvery") != 0)
+        return false;
+    if (!(mxIsDouble(value) || mxIsLogical(value)) || mxIsComplex(value) || mxGetNumberOfElements(value) != 1)
+        refuseMexCall(identifier, "options.progressEvery must be a real scalar.");
+    bridge.progressEvery = mxGetScalar(value);
+    if (!(bridge.progressEvery >= 0))
+        refuseMexCall(identifier, "options.progressEvery is %g; it must be seconds, 0 or more.",
+                      bridge.progressEvery);
+    return true;
 }
-
-}  // namespace
 
 void checkEngineCall(int nlhs, int nrhs)
 {
@@ -276,8 +293,8 @@ Result runEngine(const LpModel &model, Options &options, HostBridge &bridge)
 
     Options run = options;
     run.progressSeconds = 0.05;
-    bridge.started = secondsNow();
-    run.progress = [&bridge](const fvaengine::Progress &now) { return onProgress(bridge, now); };
+    bridge.started = hostSecondsNow();
+    run.progress = [&bridge](const fvaengine::Progress &now) { return onHostProgress(bridge, now); };
     Result result;
     try {
         result = fvaengine::runFva(model, run);
@@ -299,8 +316,9 @@ mxArray *engineResultStruct(Result &result, const Options &options, int columns)
 {
     const char *fields[] = {"min", "max", "objective", "heldTarget", "status", "message",
                             "failedReaction", "failedAtMaximum", "failures", "lpsSolved",
-                            "endsSettled", "threads", "solver", "fba", "minFluxes", "maxFluxes"};
-    int count = options.fluxVectors ? 16 : 13;
+                            "endsSettled", "endsCoupled", "threads", "solver", "fba", "minFluxes",
+                            "maxFluxes"};
+    int count = options.fluxVectors ? 17 : 14;
     size_t k = options.reactions.size(), n = (size_t)columns;
     mxArray *r = mxCreateStructMatrix(1, 1, count, fields);
     mxSetField(r, 0, "min", column(result.minimum, k, 1));
@@ -314,6 +332,7 @@ mxArray *engineResultStruct(Result &result, const Options &options, int columns)
     mxSetField(r, 0, "failures", mxCreateDoubleScalar(result.failures));
     mxSetField(r, 0, "lpsSolved", mxCreateDoubleScalar((double)result.lpsSolved));
     mxSetField(r, 0, "endsSettled", mxCreateDoubleScalar((double)result.endsSettled));
+    mxSetField(r, 0, "endsCoupled", mxCreateDoubleScalar((double)result.endsCoupled));
     mxSetField(r, 0, "threads", mxCreateDoubleScalar(result.threadsUsed));
     mxSetField(r, 0, "solver", mxCreateString(options.solver == fvaengine::SolverKind::Clp ? "clp" : "glpk"));
     if (options.fluxVectors) {

@@ -41,6 +41,14 @@ struct HostBridge {
 void refuseMexCall(const char *identifier, const char *format, ...);
 
 void checkEngineCall(int nlhs, int nrhs);
+// options.progress (a handle or []) and options.progressEvery (seconds)
+// into bridge; false when field is neither. Refusals carry identifier.
+bool readProgressOption(const char *field, const mxArray *value, HostBridge &bridge,
+                        const char *identifier);
+// On the calling thread while workers run: false when the call must stop
+// (Ctrl-C, or an error in the progress handle, kept in bridge).
+bool onHostProgress(HostBridge &bridge, const fvaengine::Progress &now);
+double hostSecondsNow();   // steady clock, seconds
 fvaengine::LpModel readEngineModel(const mxArray *prhs[]);
 fvaengine::Options readEngineOptions(const mxArray *prhs[], int columns, HostBridge &bridge);
 // Settles the solver of 'auto' in options, then runs.

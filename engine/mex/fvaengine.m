@@ -6,7 +6,13 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %   smallest and largest flux of every listed reaction on T threads in
 %   this process, each with its own copy of the LP. Reactions are handed
 %   out in small chunks from one queue; every solution seen settles, for
-%   free, each listed reaction that sits at its own bound in it.
+%   free, each listed reaction that sits at its own bound in it. Reactions
+%   of a linear pathway (tied by rows of S with two entries, 'E' and b = 0,
+%   so that v_a = k v_b on every feasible flux) are solved once per
+%   pathway: each range is k times the pathway's range, ends swapped for a
+%   negative k, its flux vectors the pathway's. A reaction that such rows
+%   hold at zero (the only maker or user of a metabolite, and on from
+%   there) is settled at [0, 0] by the first solution seen.
 %   fva(model) calls it; call it directly only for what fva does not offer.
 %
 %   c, lb, ub   n values each (lb, ub may be -Inf / Inf)
@@ -28,14 +34,19 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %                    from this thread while the threads work
 %     progressEvery  seconds between progress calls (default 1)
 %     inspect        false solves every reaction end (default true)
+%     couple         false solves each reaction of a linear pathway on its
+%                    own and reactions held at zero too (default true:
+%                    once per pathway, zero ones settled)
 %     chunk          reaction ends per hand-out (default 16)
 %
 %   r has the fields min, max (k x 1; -Inf / Inf unbounded, NaN not found),
 %   objective, heldTarget, status (0 ran to its end, 1 the model has no
 %   optimum, 2 some reaction end was not found, its value NaN and every
 %   other kept), message, failedReaction (first failed reaction number, 0
-%   none), failedAtMaximum, failures, lpsSolved (out of 2k + 1),
-%   endsSettled, threads and solver.
+%   none), failedAtMaximum, failures, lpsSolved, endsSettled (reaction
+%   ends settled by a solution seen), endsCoupled (taken from another
+%   reaction of their pathway; the three add up to 2k + 1 for k distinct
+%   reactions), threads and solver.
 %
 %   Ctrl-C stops every thread within a solve and ends the call.
 %

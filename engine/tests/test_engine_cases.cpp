@@ -1,5 +1,6 @@
 // The engine's behaviour around the plain sweep: failed and unbounded
 // ends, flux vectors, the hold rule, repeats, cancel, refusals, threads.
+#include "coupled_columns.h"
 #include "fva_engine.h"
 #include "lp_solver.h"
 #include "glpk_solver.h"
@@ -15,6 +16,7 @@
 using namespace fvaengine;
 using enginetest::allColumns;
 using enginetest::cycleToy;
+using enginetest::violation;
 
 namespace {
 
@@ -68,20 +70,6 @@ Options allOf(const LpModel &model, SolverKind solver = SolverKind::Glpk, int th
     return o;
 }
 
-double violation(const LpModel &model, const double *x)
-{
-    std::vector<double> activity(model.rows, 0.0);
-    double worst = 0;
-    for (int j = 0; j < model.columns; ++j) {
-        worst = std::max(worst, std::max(model.lower[j] - x[j], x[j] - model.upper[j]));
-        for (long long t = model.columnStarts[j]; t < model.columnStarts[j + 1]; ++t)
-            activity[model.rowIndices[t]] += model.values[t] * x[j];
-    }
-    for (int i = 0; i < model.rows; ++i)
-        worst = std::max(worst, std::fabs(activity[i] - model.rhs[i]));
-    return worst;
-}
-
 TEST(EngineFailures, FailedEndIsNamedAndEveryOtherValueKept)
 {
     LpModel model = cycleToy();
@@ -104,6 +92,36 @@ TEST(EngineFailures, FailedEndIsNamedAndEveryOtherValueKept)
             EXPECT_NEAR(r.minimum[5], 9, 1e-9);
         }
     }
+}
+
+// A failed end of a group's representative leaves the matching end of
+// every member without a value: the minimum of a member with a negative
+// ratio, the maximum of the others. Each counts, the first is named.
+TEST(EngineFailures, FailedRepresentativeEndFailsEachMembersEnd)
+{
+    LpModel model = enginetest::backwardToy();
+    CoupledColumns coupled = findCoupledColumns(model);
+    Options o = allOf(model, SolverKind::Glpk, 2);
+    o.inspectSolutions = false;
+    Result r = runFvaWithSolvers(model, o, [&](SolverKind k) {
+        return std::unique_ptr<LpSolver>(new FailingSolver(k, coupled.representative[0], -1));
+    });
+    ASSERT_EQ(r.status, STATUS_REACTION_FAILED) << r.message;
+    EXPECT_EQ(r.failures, 3);
+    int firstFlipped = -1;
+    for (int j = 0; j < 3; ++j) {
+        bool flipped = coupled.ratio[j] < 0;
+        if (flipped && firstFlipped < 0)
+            firstFlipped = j;
+        EXPECT_TRUE(std::isnan(flipped ? r.minimum[j] : r.maximum[j])) << j;
+        EXPECT_FALSE(std::isnan(flipped ? r.maximum[j] : r.minimum[j])) << j;
+    }
+    ASSERT_GE(firstFlipped, 0);
+    EXPECT_EQ(r.failedReaction, firstFlipped);
+    EXPECT_FALSE(r.failedAtMaximum);
+    std::string named = "smallest flux of column " + std::to_string(firstFlipped + 1);
+    EXPECT_NE(r.message.find(named), std::string::npos) << r.message;
+    EXPECT_NE(r.message.find("3 reaction end(s)"), std::string::npos) << r.message;
 }
 
 TEST(EngineFailures, ModelWithoutOptimumIsStatusOneWithNoValues)
@@ -254,6 +272,7 @@ TEST(EngineInputs, RefusalsNameWhatIsWrong)
         {"b has 2 entries", [](LpModel &m, Options &) { m.rhs.pop_back(); }},
         {"csense(2) is 'X'", [](LpModel &m, Options &) { m.rowSenses[1] = 'X'; }},
         {"row index 7", [](LpModel &m, Options &) { m.rowIndices[0] = 7; }},
+        {"S's column 2 has row 1 more than once", [](LpModel &m, Options &) { m.rowIndices[2] = 0; }},
         {"column starts", [](LpModel &m, Options &) { m.columnStarts[2] = 0; }},
         {"S's value(1) is nan", [](LpModel &m, Options &) { m.values[0] = NAN; }},
         {"c(2) = 1e-40", [](LpModel &m, Options &) { m.objective[1] = 1e-40; }},

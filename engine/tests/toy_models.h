@@ -4,6 +4,7 @@
 
 #include "fva_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -78,6 +79,43 @@ inline fvaengine::LpModel ladder(int steps)
     upper[j] = 1000;
     objective[j] = 1;
     return modelFrom(rows, columns, S, lower, upper, objective);
+}
+
+// A linear pathway: uptake R1 (0..10) of A, R2: A -> 2 B (0..1000), R3
+// takes B out (0..15), the objective. v1 = v2 and v3 = 2 v2, and R3's own
+// bound is the group's tightest. At 90 %: R1, R2 [6.75, 7.5], R3 [13.5, 15].
+inline fvaengine::LpModel chainToy()
+{
+    //                        R1     R2      R3
+    std::vector<double> S = {1, 0, -1, 2, 0, -1};
+    return modelFrom(2, 3, S, {0, 0, 0}, {10, 1000, 15}, {0, 0, 1});
+}
+
+// A pathway with a negative ratio: uptake R1 (0..10) of A; R2, written
+// B -> 2 A, runs backwards (-4..0); R3 takes B out, the objective. v2 =
+// -v1 / 2, v3 = -v2; R2's lower bound is the tightest. At 90 %: R1 [7.2, 8],
+// R2 [-4, -3.6], R3 [3.6, 4].
+inline fvaengine::LpModel backwardToy()
+{
+    const double inf = INFINITY;
+    //                        R1     R2      R3
+    std::vector<double> S = {1, 0, 2, -1, 0, -1};
+    return modelFrom(2, 3, S, {0, -4, 0}, {10, 0, inf}, {0, 0, 1});
+}
+
+// The largest amount by which x breaks a bound or a row of model.
+inline double violation(const fvaengine::LpModel &model, const double *x)
+{
+    std::vector<double> activity(model.rows, 0.0);
+    double worst = 0;
+    for (int j = 0; j < model.columns; ++j) {
+        worst = std::max(worst, std::max(model.lower[j] - x[j], x[j] - model.upper[j]));
+        for (long long t = model.columnStarts[j]; t < model.columnStarts[j + 1]; ++t)
+            activity[model.rowIndices[t]] += model.values[t] * x[j];
+    }
+    for (int i = 0; i < model.rows; ++i)
+        worst = std::max(worst, std::fabs(activity[i] - model.rhs[i]));
+    return worst;
 }
 
 inline std::vector<int> allColumns(const fvaengine::LpModel &model)

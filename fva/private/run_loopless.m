@@ -11,6 +11,12 @@ function r = run_loopless(problem, opts, args)
   asked = opts.reactions(:);
   options = struct('percent', opts.percent, 'threads', opts.threads, ...
                    'solver', opts.solver, 'fluxVectors', opts.fluxVectors);
+  progress = progress_start(opts.progress, numel(asked));
+  cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error or Ctrl-C
+  if progress.on
+    % Called from inside fvaloopless, on this thread, while its threads work.
+    options.progress = @(done, total, seconds) progress_show(done, total, seconds);
+  end
   try
     e = fvaloopless(problem.c, problem.S, problem.b, problem.csense, problem.lb, problem.ub, ...
                     problem.osense, asked, options);
@@ -22,5 +28,6 @@ function r = run_loopless(problem, opts, args)
     end
     rethrow(failure);
   end
+  progress_finish(progress);
   r = loopless_result(problem, opts, asked, e);
 end

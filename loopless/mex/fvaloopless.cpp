@@ -7,7 +7,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 {
     checkEngineCall(nlhs, nrhs);
     loopless::LpModel model = readEngineModel(prhs);
-    loopless::Options options = readLooplessOptions(prhs, model.columns);
-    loopless::Result result = runLoopless(model, options);
+    HostBridge bridge;
+    loopless::Options options = readLooplessOptions(prhs, model.columns, bridge);
+    loopless::Result result = runLoopless(model, options, bridge);
     plhs[0] = looplessResultStruct(result, options, model.columns);
 }

@@ -35,7 +35,19 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %                  carry flux through a cycle
 %     reference    true solves every end by the full formulation, one
 %                  binary per internal reaction (slow; for checks)
-%     milpSeconds  time limit of one mixed-integer solve (default 600)
+%     milpEveryEnd true solves every end by one mixed-integer solve with a
+%                  binary on every reaction that can be in a cycle, warm
+%                  from the loop-free vectors the linear programmes find
+%                  (the same answers as reference, much sooner; for checks)
+%     milpSeconds  time limit of one mixed-integer solve (default 600);
+%                  one that runs out is tried again with 4 times as
+%                  long, then on the other mixed-integer solver with as
+%                  long, before its end is given up (NaN)
+%     progress     [] (default) or a handle called as
+%                  progress(done, total, seconds) on the calling thread
+%                  while the threads work (done: the reaction ends
+%                  found, halved; total: the listed reactions)
+%     progressEvery  seconds between progress calls (default 1)
 %
 %   An infinite bound is taken as ten times the largest finite bound (at
 %   least 10000) inside; a flux that reaches that value is returned as

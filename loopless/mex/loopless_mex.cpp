@@ -67,7 +67,8 @@ std::vector<char> readInternal(const mxArray *a, int columns)
     return internal;
 }
 
-void readOption(const char *field, const mxArray *value, loopless::Options &options, int columns)
+void readOption(const char *field, const mxArray *value, loopless::Options &options, int columns,
+                HostBridge &bridge)
 {
     std::string name = std::string("options.") + field;
     if (std::strcmp(field, "percent") == 0) {
@@ -93,15 +94,17 @@ void readOption(const char *field, const mxArray *value, loopless::Options &opti
         options.fluxVectors = readScalar(value, name) != 0;
     } else if (std::strcmp(field, "reference") == 0) {
         options.reference = readScalar(value, name) != 0;
+    } else if (std::strcmp(field, "milpEveryEnd") == 0) {
+        options.milpForEveryEnd = readScalar(value, name) != 0;
     } else if (std::strcmp(field, "internal") == 0) {
         options.internal = readInternal(value, columns);
     } else if (std::strcmp(field, "milpSeconds") == 0) {
         options.milpSecondsPerReaction = readScalar(value, name);
         if (!(options.milpSecondsPerReaction > 0))
             refuse("options.milpSeconds is %g; it must be positive.", options.milpSecondsPerReaction);
-    } else {
+    } else if (!readProgressOption(field, value, bridge, "fvaloopless:badInput")) {
         refuse("options has an unknown field '%s'; the fields are percent, threads, solver, milp, "
-               "fluxVectors, reference, internal and milpSeconds.", field);
+               "fluxVectors, reference, milpEveryEnd, internal, milpSeconds, progress and progressEvery.", field);
     }
 }
 
@@ -111,6 +114,14 @@ mxArray *matrix(const std::vector<double> &values, size_t rows, size_t cols)
     if (!values.empty())
         std::memcpy(mxGetPr(a), values.data(), rows * cols * sizeof(double));
     return a;
+}
+
+fvaengine::Progress counted(const loopless::Progress &progress)
+{
+    fvaengine::Progress now;
+    now.total = progress.total;
+    now.done = progress.done;
+    return now;
 }
 
 mxArray *countsStruct(const loopless::Counts &c)
@@ -128,7 +139,7 @@ mxArray *countsStruct(const loopless::Counts &c)
 
 }  // namespace
 
-loopless::Options readLooplessOptions(const mxArray *prhs[], int columns)
+loopless::Options readLooplessOptions(const mxArray *prhs[], int columns, HostBridge &bridge)
 {
     loopless::Options options;
     options.reactions = readReactions(prhs[ENGINE_IN_REACTIONS], columns);
@@ -138,17 +149,22 @@ loopless::Options readLooplessOptions(const mxArray *prhs[], int columns)
     if (!mxIsStruct(given) || mxGetNumberOfElements(given) != 1)
         refuse("options must be one struct (or []).");
     for (int f = 0; f < mxGetNumberOfFields(given); f++)
-        readOption(mxGetFieldNameByNumber(given, f), mxGetFieldByNumber(given, 0, f), options, columns);
+        readOption(mxGetFieldNameByNumber(given, f), mxGetFieldByNumber(given, 0, f), options, columns,
+                   bridge);
     return options;
 }
 
-loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Options &options)
+loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Options &options,
+                              HostBridge &bridge)
 {
     std::atomic<bool> cancel{false}, finished{false};
+    loopless::Progress progress;
     loopless::Options run = options;
     run.cancel = &cancel;
+    run.progress = &progress;
     loopless::Result result;
     std::exception_ptr failure;
+    bridge.started = hostSecondsNow();
     std::thread worker([&]() {
         try {
             result = loopless::runLooplessFva(model, run);
@@ -157,15 +173,16 @@ loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Opt
         }
         finished = true;
     });
-    bool interrupted = false;
+    // This thread alone may call the host: Ctrl-C and progress, until the
+    // run ends, then the last count once.
     while (!finished) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!interrupted && hostInterruptPending()) {
-            interrupted = true;
+        if (!cancel && !onHostProgress(bridge, counted(progress)))
             cancel = true;
-        }
     }
     worker.join();
+    if (!cancel && !failure && progress.total > 0)
+        onHostProgress(bridge, counted(progress));
     if (failure) {
         try {
             std::rethrow_exception(failure);
@@ -177,8 +194,10 @@ loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Opt
             mexErrMsgIdAndTxt("fvaloopless:failed", "%s.", other.what());
         }
     }
-    if (interrupted)
-        passInterruptOn();
+    if (bridge.hostError)
+        std::rethrow_exception(bridge.hostError);
+    if (bridge.interrupted)
+        passInterruptOn("fvaloopless");
     return result;
 }
 

@@ -7,9 +7,11 @@
 #include "engine_mex.h"
 #include "loopless_fva.h"
 
-loopless::Options readLooplessOptions(const mxArray *prhs[], int columns);
-// Runs on worker threads while the calling thread watches for Ctrl-C.
-loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Options &options);
+loopless::Options readLooplessOptions(const mxArray *prhs[], int columns, HostBridge &bridge);
+// Runs on worker threads while the calling thread shows progress through
+// the bridge's handle and watches for Ctrl-C.
+loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Options &options,
+                             HostBridge &bridge);
 mxArray *looplessResultStruct(const loopless::Result &result, const loopless::Options &options, int columns);
 
 #endif

@@ -5,6 +5,7 @@ function test_fvaengine()
   d = models_dir();
   check_same_as_plugins(d);
   check_threads_agree(d);
+  check_coupled_same_as_alone(d);
   check_unbounded_and_flux_vectors();
   check_failures_named(d);
   check_progress();
@@ -68,7 +69,8 @@ function check_same_as_plugins(d)
         expect_close(e.objective, z, 1e-9, [what ' optimum']);
         expect_close(lo, pmin(list), cases{c, 3}, [what ' minima']);
         expect_close(hi, pmax(list), cases{c, 3}, [what ' maxima']);
-        assert(e.lpsSolved + e.endsSettled == 2 * numel(list) + 1, '%s: ends counted', what);
+        assert(e.lpsSolved + e.endsSettled + e.endsCoupled == 2 * numel(list) + 1, ...
+               '%s: ends counted', what);
       end
     end
   end
@@ -87,6 +89,40 @@ function check_threads_agree(d)
     expect_close(lo8, lo1, 1e-6, ['8 threads against 1, minima, ' solver{1}]);
     expect_close(hi8, hi1, 1e-6, ['8 threads against 1, maxima, ' solver{1}]);
     assert(abs(many.objective - one.objective) <= 1e-9 * abs(one.objective));
+  end
+end
+
+function check_coupled_same_as_alone(d)
+  % Linear pathways solved once per pathway against every reaction solved
+  % on its own: e_coli_core on one thread within 1e-9, each flux vector
+  % feasible and attaining its value; iJO1366 on four threads within 1e-7,
+  % as far as the threads alone move a solved value (4e-8 measured).
+  cases = {'e_coli_core', 1, 1e-9, true; 'iJO1366', 4, 1e-7, false};
+  for c = 1:rows(cases)
+    s = load(fullfile(d, [cases{c, 1} '.mat']));
+    model = s.model;
+    n = size(model.S, 2);
+    for solver = {'glpk', 'clp'}
+      options = struct('solver', solver{1}, 'threads', cases{c, 2}, 'fluxVectors', cases{c, 4});
+      [lo, hi, on] = engine(model, (1:n)', options);
+      options.couple = false;
+      [lo0, hi0, off] = engine(model, (1:n)', options);
+      what = sprintf('%s on %s, pathways once', cases{c, 1}, solver{1});
+      assert(on.status == 0 && off.status == 0, '%s: %s', what, on.message);
+      expect_close(lo, lo0, cases{c, 3}, [what ' minima']);
+      expect_close(hi, hi0, cases{c, 3}, [what ' maxima']);
+      assert(on.lpsSolved + on.endsSettled + on.endsCoupled == 2 * n + 1, '%s: ends counted', what);
+      assert(off.endsCoupled == 0 && on.lpsSolved < off.lpsSolved, '%s: %d LPs against %d', ...
+             what, on.lpsSolved, off.lpsSolved);
+      if cases{c, 4}
+        ends = {lo, on.minFluxes; hi, on.maxFluxes};
+        for e = 1:2
+          v = ends{e, 2};
+          expect_close(v(sub2ind([n n], 1:n, 1:n)), ends{e, 1}, 1e-9, [what ' flux attains']);
+          expect_close(model.S * v, zeros(rows(model.S), n), 1e-9, [what ' S v = 0']);
+        end
+      end
+    end
   end
 end
 

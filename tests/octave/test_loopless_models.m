@@ -56,29 +56,6 @@ function check_vectors(model, r, what)
   end
 end
 
-function yes = has_cycle(S, v)
-  forward = v > 1e-8;
-  backward = v < -1e-8;
-  if ~any(forward | backward)
-    yes = false;
-    return;
-  end
-  cols = find(forward | backward);
-  A = S(:, cols);
-  rows = any(A, 2);
-  A = A(rows, :);
-  s = double(forward(cols)) - double(backward(cols));
-  lb = min(s, 0);
-  ub = max(s, 0);
-  if isempty(A)
-    yes = true;   % a column with no metabolite left is a cycle on its own
-    return;
-  end
-  [~, best] = glpk(s, A, zeros(size(A, 1), 1), lb, ub, repmat('S', 1, size(A, 1)), ...
-                   repmat('C', 1, numel(cols)), -1, struct('msglev', 0));
-  yes = best > 1e-7;
-end
-
 % A sample of 100 iJO1366 reactions (every one whose range needs a
 % mixed-integer solve, the rest drawn at random) against a reference
 % computed once (loopless_cli --milp-every-end): each end by one
@@ -92,8 +69,12 @@ function check_ijo1366_sample()
   model = load_model('iJO1366');
   ref = read_reference('iJO1366');
   [~, columns] = ismember(ref.rxns, model.rxns);
-  r = fva(model, 'loopless', true, 'percent', 90, 'reactions', columns, 'threads', 4);
+  r = fva(model, 'loopless', true, 'percent', 90, 'reactions', columns, 'threads', 4, 'fluxVectors', true);
   assert(r.status.code == 0, 'iJO1366: %s', r.status.message);
+  % Every end, also where the reference has none, is reached by a vector
+  % that is checked loop-free here; an end beyond it is ruled out by a
+  % mixed-integer relaxation solved to its optimum (fewer binaries).
+  check_vectors(model, r, 'iJO1366 sample');
   % NaN in the reference: that end's solve ran out of time there.
   low = ~isnan(ref.min);
   high = ~isnan(ref.max);

@@ -24,6 +24,32 @@ function test_loopless_options()
   plain = fva(model, 'percent', 90, 'reactions', [1 2]);
   expect_close(e.max, plain.max, 1e-7, 'no internal reactions');
   assert(e.counts.loopReactions == 0);
+  check_progress(model, args);
+end
+
+function check_progress(model, args)
+  % Progress comes from inside the call, counts a listed reaction as often
+  % as it is listed and ends on the total; an error in the handle ends the
+  % call with that error.
+  text = evalc('q = fva(model, ''loopless'', true, ''progress'', true);');
+  assert(~isempty(strfind(text, '95 of 95 reactions done, about')), text);
+  assert(~isempty(strfind(text, '95 of 95 reactions done in')), text);
+  global loopless_progress_calls
+  loopless_progress_calls = zeros(0, 2);
+  listed = [1 13 13 24 24 24]';
+  fvaloopless(args{1:end-1}, listed, struct('progress', @note_progress, 'progressEvery', 0));
+  assert(isequal(loopless_progress_calls(end, :), [6 6]), 'progress ends on the listed count');
+  expect_error(@() fvaloopless(args{:}, struct('progress', @(d, t, s) error('test:progress', 'stop here'))), ...
+               'test:progress', 'stop here');
+  expect_error(@() fvaloopless(args{:}, struct('progressEvery', -1)), 'fvaloopless:badInput', ...
+               'options.progressEvery is -1');
+  expect_error(@() fvaloopless(args{:}, struct('progress', 3)), 'fvaloopless:badInput', 'options.progress');
+end
+
+function note_progress(done, total, seconds)
+  global loopless_progress_calls
+  assert(seconds >= 0);
+  loopless_progress_calls(end + 1, :) = [done total];
 end
 
 function expect_error(f, id, text)

@@ -270,6 +270,7 @@ static ChunkResult sampleChunk()
     c.names = {"", "name with\ttab", "x"};
     c.minimum = {-INFINITY, 1.0 / 3.0, NAN};
     c.maximum = {INFINITY, 2e-310, -0.0};
+    c.positions = {5, 0, 3};
     return c;
 }
 
@@ -285,6 +286,7 @@ static void expectSameChunk(const ChunkResult &a, const ChunkResult &b)
     EXPECT_EQ(a.failedReaction, b.failedReaction);
     EXPECT_EQ(a.ids, b.ids);
     EXPECT_EQ(a.names, b.names);
+    EXPECT_EQ(a.positions, b.positions);
     ASSERT_EQ(a.minimum.size(), b.minimum.size());
     for (size_t i = 0; i < a.minimum.size(); ++i) {
         EXPECT_TRUE(a.minimum[i] == b.minimum[i] || (std::isnan(a.minimum[i]) && std::isnan(b.minimum[i])));
@@ -319,11 +321,49 @@ TEST(ChunkFiles, TravelBetweenRanksExactly)
         EXPECT_THROW(decodeResult(bytes.substr(0, cut)), std::runtime_error);
     EXPECT_THROW(decodeResult(bytes + "x"), std::runtime_error);
 
-    Assignment work{4, PROBE, 0};
+    Assignment work;
+    work.model = 4;
     Assignment back2 = decodeAssignment(encodeAssignment(work));
     EXPECT_EQ(back2.model, 4);
     EXPECT_EQ(back2.chunk, PROBE);
+    EXPECT_FALSE(back2.optimum.known);
     EXPECT_THROW(decodeAssignment(encodeAssignment(work) + "?"), std::runtime_error);
+}
+
+TEST(ChunkFiles, TheModelsOptimumTravelsWithAssignmentAndResult)
+{
+    ModelOptimum optimum;
+    optimum.known = true;
+    optimum.objective = 0.1 + 0.2;
+    optimum.flux = {1.5, -0.0, 1e-300, 7};
+    optimum.basisRows = {1, 3};
+    optimum.basisColumns = {2, 1, 5, 4};
+    auto expectSame = [&](const ModelOptimum &back) {
+        EXPECT_TRUE(back.known);
+        EXPECT_EQ(back.objective, optimum.objective);
+        EXPECT_EQ(back.flux, optimum.flux);
+        EXPECT_EQ(back.basisRows, optimum.basisRows);
+        EXPECT_EQ(back.basisColumns, optimum.basisColumns);
+    };
+    Assignment work;
+    work.model = 1;
+    work.chunk = 3;
+    work.size = 10;
+    work.optimum = optimum;
+    std::string bytes = encodeAssignment(work);
+    Assignment back = decodeAssignment(bytes);
+    EXPECT_EQ(back.chunk, 3);
+    expectSame(back.optimum);
+    for (size_t cut : {size_t(30), bytes.size() - 1})
+        EXPECT_THROW(decodeAssignment(bytes.substr(0, cut)), std::runtime_error) << "cut at " << cut;
+
+    ChunkResult result = sampleChunk();
+    result.optimum = optimum;
+    bytes = encodeResult(result);
+    ChunkResult backResult = decodeResult(bytes);
+    expectSameChunk(result, backResult);
+    expectSame(backResult.optimum);
+    EXPECT_THROW(decodeResult(bytes.substr(0, bytes.size() - 4)), std::runtime_error);
 }
 
 TEST(Checkpoint, ResumesUnderItsKeyAndStartsAfreshUnderAnother)
@@ -393,6 +433,8 @@ static ChunkResult rows(int chunk, int first, int total, std::vector<std::string
     c.names.assign(ids.size(), "");
     c.minimum.assign(ids.size(), -1);
     c.maximum.assign(ids.size(), 1);
+    for (size_t i = 0; i < ids.size(); ++i)
+        c.positions.push_back(first + (int)i);
     return c;
 }
 
@@ -417,6 +459,24 @@ TEST(ModelResult, JoinsChunksInOrderWithTheWorstStatus)
     EXPECT_TRUE(std::isnan(assembleResult({rows(0, 0, 1, {"a"}, 1)}, options).objective));
     EXPECT_THROW(assembleResult({rows(0, 0, 3, {"a", "b"})}, options), std::runtime_error);
     EXPECT_THROW(assembleResult({rows(1, 2, 3, {"c"}), rows(0, 0, 3, {"a", "b"})}, options), std::runtime_error);
+}
+
+TEST(ModelResult, PutsEachRowAtItsListPositionOnce)
+{
+    RunOptions options;
+    // Chunks in work order: positions 0 and 2 (a coupled pair), then 1.
+    ChunkResult first = rows(0, 0, 3, {"a", "c"}), second = rows(1, 2, 3, {"b"});
+    first.positions = {0, 2};
+    first.maximum = {1, 3};
+    second.positions = {1};
+    second.maximum = {2};
+    ModelResult r = assembleResult({first, second}, options);
+    EXPECT_EQ(r.ids, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(r.maximum, (std::vector<double>{1, 2, 3}));
+    for (int twice : {0, 2, 3, -1}) {
+        second.positions = {twice};
+        EXPECT_THROW(assembleResult({first, second}, options), std::runtime_error) << "position " << twice;
+    }
 }
 
 TEST(ResultTable, WritesIdsNamesAndExactNumbersAsFvawriteDoes)

@@ -29,13 +29,14 @@ static bool nothingToHandOut(WorkPlan &plan)
     return !nextAssignment(plan, -1, a);
 }
 
-TEST(WorkPlan, ChoosesAboutTwoChunksPerWorkerWithinItsLimits)
+TEST(WorkPlan, ChoosesChunksPerWorkerWithinItsLimits)
 {
     struct Case {
         int total, models, workers, fixed, size;
     };
     Case cases[] = {
-        {10600, 1, 3, 0, 1767},   // one large model: six chunks for three workers
+        {10600, 1, 3, 0, 3534},   // one large model: a chunk per worker
+        {10600, 2, 3, 0, 3534},   // a short list: about two chunks per worker
         {10600, 20, 3, 0, 10600}, // a list: whole models
         {50000, 20, 3, 0, 16667}, // but none above the largest chunk
         {2583, 20, 3, 0, 2583},
@@ -55,8 +56,14 @@ TEST(WorkPlan, ProbesAModelThenHandsOutItsChunks)
     WorkPlan plan = makeWorkPlan(1, 2, 100);
     Assignment probe = next(plan);
     EXPECT_EQ(probe.chunk, PROBE);
-    EXPECT_TRUE(nothingToHandOut(plan));  // nothing until the probe is back
+    // Until the probe is back, other ranks read the model too, once.
+    Assignment another;
+    EXPECT_FALSE(nextAssignment(plan, 0, another));
+    Assignment again = next(plan);
+    EXPECT_EQ(again.model, 0);
+    EXPECT_EQ(again.chunk, PROBE);
     EXPECT_EQ(recordResult(plan, result(0, PROBE, 250)), Recorded::Planned);
+    EXPECT_EQ(recordResult(plan, result(0, PROBE, 250)), Recorded::Nothing);
     EXPECT_EQ(plan.models[0].size, 100);
     for (int c = 0; c < 3; ++c) {
         Assignment a = next(plan);

@@ -1,0 +1,176 @@
+// The engine started from a known optimum, as the runner starts every chunk
+// of a model from the optimum one rank solved: the same answers as a call
+// that solves the optimum itself, and refusals of an optimum that does not
+// fit the model or the solver.
+#include "chunk_solver.h"
+#include "fva_engine.h"
+#include "model_files.h"
+#include "toy_models.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using namespace fvaengine;
+
+namespace {
+
+LpModel eColiCore()
+{
+    return quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/e_coli_core.mat"));
+}
+
+KnownOptimum optimumOf(const Result &solved, SolverKind solver)
+{
+    KnownOptimum known;
+    known.objective = solved.objective;
+    known.flux = solved.optimumFlux;
+    known.solver = solver;
+    known.basisRows = solved.optimumBasisRows;
+    known.basisColumns = solved.optimumBasisColumns;
+    return known;
+}
+
+void expectClose(const std::vector<double> &want, const std::vector<double> &got, const char *what)
+{
+    ASSERT_EQ(want.size(), got.size()) << what;
+    for (size_t p = 0; p < want.size(); ++p) {
+        if (std::isinf(want[p]) || std::isnan(want[p]))
+            EXPECT_EQ(std::isnan(want[p]) ? 0 : want[p], std::isnan(got[p]) ? 0 : got[p]) << what << " " << p;
+        else
+            EXPECT_LE(std::fabs(want[p] - got[p]), 1e-9 * std::max(1.0, std::fabs(want[p]))) << what << " " << p;
+    }
+}
+
+struct Case {
+    const char *name;
+    LpModel (*model)();
+    SolverKind solver;
+    double percent;
+    int threads;
+};
+
+LpModel cycle() { return enginetest::cycleToy(); }
+LpModel ladder() { return enginetest::ladder(12); }
+
+TEST(KnownOptimum, SameAnswersAsSolvingTheOptimum)
+{
+    const Case cases[] = {
+        {"cycle toy, GLPK, 90 %", cycle, SolverKind::Glpk, 90, 1},
+        {"ladder, CLP, 100 %", ladder, SolverKind::Clp, 100, 3},
+        {"e_coli_core, GLPK, 100 %", eColiCore, SolverKind::Glpk, 100, 3},
+        {"e_coli_core, CLP, 90 %", eColiCore, SolverKind::Clp, 90, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LpModel model = c.model();
+        Options options;
+        options.percent = c.percent;
+        options.solver = c.solver;
+        options.threads = c.threads;
+        options.reactions = enginetest::allColumns(model);
+        options.fluxVectors = true;
+        Result solved = runFva(model, options);
+        ASSERT_EQ(solved.status, STATUS_DONE);
+        ASSERT_EQ(solved.optimumBasisRows.size(), (size_t)model.rows);
+        ASSERT_EQ(solved.optimumBasisColumns.size(), (size_t)model.columns);
+
+        // With its basis (the runner's way), and without one (a cold
+        // first solve on each thread).
+        KnownOptimum known = optimumOf(solved, c.solver);
+        KnownOptimum fluxOnly = known;
+        fluxOnly.basisRows.clear();
+        fluxOnly.basisColumns.clear();
+        for (const KnownOptimum *start : {&known, &fluxOnly}) {
+            Options warm = options;
+            warm.knownOptimum = start;
+            Result r = runFva(model, warm);
+            EXPECT_EQ(r.status, solved.status);
+            EXPECT_EQ(r.message, solved.message);
+            EXPECT_EQ(r.objective, solved.objective);
+            EXPECT_EQ(r.heldTarget, solved.heldTarget);
+            expectClose(solved.minimum, r.minimum, "minimum");
+            expectClose(solved.maximum, r.maximum, "maximum");
+            // What it started from is what it reports for the next call.
+            EXPECT_EQ(r.optimumFlux, solved.optimumFlux);
+            EXPECT_EQ(r.optimumBasisRows, start->basisRows);
+        }
+    }
+}
+
+TEST(KnownOptimum, GivenHoldAndAChunkOfTheListKeepTheirMeaning)
+{
+    LpModel model = eColiCore();
+    Options probe;
+    probe.fluxVectors = true;   // no reactions: the optimum alone
+    Result optimum = runFva(model, probe);
+    ASSERT_EQ(optimum.status, STATUS_DONE);
+    EXPECT_EQ(optimum.lpsSolved, 1);
+    KnownOptimum known = optimumOf(optimum, probe.solver);
+    probe.knownOptimum = &known;
+    Result again = runFva(model, probe);
+    EXPECT_EQ(again.lpsSolved, 0);   // nothing solved again
+    EXPECT_EQ(again.objective, optimum.objective);
+
+    Options chunk;
+    chunk.hold = HoldRule::Given;
+    chunk.heldTarget = 0.5 * optimum.objective;
+    chunk.threads = 2;
+    for (int j = 40; j < 70; ++j)
+        chunk.reactions.push_back(j);
+    Result cold = runFva(model, chunk);
+    chunk.knownOptimum = &known;
+    Result warm = runFva(model, chunk);
+    EXPECT_EQ(warm.status, cold.status);
+    EXPECT_EQ(warm.objective, cold.objective);
+    EXPECT_EQ(warm.heldTarget, chunk.heldTarget);
+    expectClose(cold.minimum, warm.minimum, "minimum");
+    expectClose(cold.maximum, warm.maximum, "maximum");
+}
+
+TEST(WorkOrder, PutsCoupledColumnsTogetherAndSpreadsTheGroups)
+{
+    // v0 = v3 and v2 = v4 / 2 (two-entry rows with b = 0); v1 and v5 alone
+    // (their row has three entries).
+    LpModel model = enginetest::modelFrom(3, 6, {1, 0, 1, 0, 0, 1, 0, 1, 0, -1, 0, 0, 0, -0.5, 0, 0, 0, -1},
+                                          {0, 0, 0, 0, 0, 0}, {10, 10, 10, 10, 10, 10}, {0, 0, 0, 0, 0, 1});
+    EXPECT_EQ(quarvel::workOrder(model, {0, 1, 2, 3, 4, 5}), (std::vector<int>{0, 3, 1, 2, 4, 5}));
+    // Positions of a list: after the first pair the single column, so that
+    // either half of the order holds about half the groups.
+    EXPECT_EQ(quarvel::workOrder(model, {4, 3, 1, 0, 2}), (std::vector<int>{0, 4, 2, 1, 3}));
+    EXPECT_EQ(quarvel::workOrder(model, {3, 0, 3}), (std::vector<int>{0, 1, 2}));
+}
+
+TEST(KnownOptimum, RefusalsNameWhatDoesNotFit)
+{
+    LpModel model = enginetest::cycleToy();
+    Options probe;
+    probe.fluxVectors = true;
+    Result optimum = runFva(model, probe);
+    ASSERT_EQ(optimum.status, STATUS_DONE);
+    struct Refusal {
+        const char *text;
+        void (*spoil)(KnownOptimum &, Options &);
+    };
+    const Refusal refusals[] = {
+        {"the known optimum is nan", [](KnownOptimum &k, Options &) { k.objective = NAN; }},
+        {"flux vector has 2 entries", [](KnownOptimum &k, Options &) { k.flux.resize(2); }},
+        {"flux 1 is inf", [](KnownOptimum &k, Options &) { k.flux[0] = INFINITY; }},
+        {"basis has 0 row and", [](KnownOptimum &k, Options &) { k.basisRows.clear(); }},
+        {"basis is GLPK's; this call solves with CLP",
+         [](KnownOptimum &, Options &o) { o.solver = SolverKind::Clp; }},
+    };
+    for (const Refusal &refusal : refusals) {
+        KnownOptimum known = optimumOf(optimum, SolverKind::Glpk);
+        Options options;
+        options.reactions = enginetest::allColumns(model);
+        options.knownOptimum = &known;
+        refusal.spoil(known, options);
+        std::string text = checkInputs(model, options);
+        EXPECT_NE(text.find(refusal.text), std::string::npos) << text;
+        EXPECT_THROW(runFva(model, options), std::invalid_argument);
+    }
+}
+
+}  // namespace
