@@ -171,13 +171,12 @@ void solveMilpEnd(const LooplessRun &run, SharedState &shared, LawPart &every, O
     if (!everyBinary && settledByKnown(run, shared, end, shared.ordinaryBound[end]))
         return;
     // Only a flux beyond the best loop-free one known is of interest.
-    double atLeast = -INF, atMost = INF;
-    if (std::isfinite(known)) {
-        double step = 1e-7 * std::fmax(1, std::fabs(known));
+    double atLeast = -INF, atMost = INF, step = 1e-7 * std::fmax(1, std::fabs(known));
+    if (std::isfinite(known))
         (direction > 0 ? atLeast : atMost) = known + direction * step;
-    }
-    // A known flux at the reaction's own bound cannot be beaten.
-    if (direction > 0 ? atLeast > run.capped.upper[j] : atMost < run.capped.lower[j]) {
+    // A known flux at the reaction's bound in the programmes (its ordinary
+    // range, for a loop reaction) cannot be beaten.
+    if (direction > 0 ? atLeast > run.ranged.upper[j] : atMost < run.ranged.lower[j]) {
         settledByKnown(run, shared, end, known);
         shared.state[end] = EndState::ByMilp;
         return;
@@ -189,7 +188,11 @@ void solveMilpEnd(const LooplessRun &run, SharedState &shared, LawPart &every, O
     if (!every.solver)
         every = buildPart(run, std::vector<char>(run.net.loopReactions.size(), 1));
     MilpAnswer answer = solveReported(run, every, end, known, atLeast, atMost);
-    if (answer.status == SolveStatus::Infeasible && std::isfinite(known)) {
+    // An answer no further than the solvers' tolerance past that bound
+    // beats nothing: the known flux is the end.
+    bool beatsNothing = answer.status == SolveStatus::Optimal && std::isfinite(known) &&
+                        direction * (answer.value - known) <= 2 * step;
+    if ((answer.status == SolveStatus::Infeasible || beatsNothing) && std::isfinite(known)) {
         settledByKnown(run, shared, end, known);
         shared.state[end] = EndState::ByMilp;
     } else if (answer.status == SolveStatus::Optimal) {

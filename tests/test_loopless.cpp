@@ -132,15 +132,18 @@ TEST(Loopless, HandComputedRanges)
         }
 }
 
-// The reference mode (every internal reaction with its binary, no
-// shortcuts) gives the same ranges.
+// The check modes give the same ranges: the reference (every internal
+// reaction with its binary, no shortcuts), and one mixed-integer solve per
+// end over every loop reaction, warm from the loop-free vectors found.
 TEST(Loopless, ReferenceModeAgrees)
 {
+    for (bool reference : {true, false})
     for (const Case &c : cases()) {
         loopless::LpModel model = toModel(c.net);
         loopless::Options options;
         options.percent = c.percent;
-        options.reference = true;
+        options.reference = reference;
+        options.milpForEveryEnd = !reference;
         for (int j = 0; j < model.columns; j++)
             options.reactions.push_back(j);
         loopless::Result r = loopless::runLooplessFva(model, options);

@@ -17,7 +17,8 @@ function opts = read_options(args, problem)
     opts.(name) = option_value(name, args{i + 1}, problem);
   end
   if isempty(opts.progress)
-    opts.progress = expected_seconds(problem, numel(opts.reactions), opts.workers) > 5;
+    % Loopless runs take about five times as long as ordinary ones (iJO1366, Recon3D).
+    opts.progress = expected_seconds(problem, numel(opts.reactions), opts.workers) * (1 + 4 * opts.loopless) > 5;
   end
   if opts.percent > 0 && opts.percent < 1
     warning('fva:percentFraction', ['percent is a percentage: %g holds the objective at %g %% ' ...
