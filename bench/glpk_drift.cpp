@@ -1,13 +1,18 @@
 // How far bandmoor's warm sweep drifts from exact arithmetic, and what
 // mending it costs: the sweep as it was (GLPK's default tolerances, values
 // as GLPK gives them) and as bandmoor runs it now (reduced-cost tolerance
-// 1e-8, solutions refined by solution_refinement.h), side by side in one
-// process on the same model, against glp_exact's values for the same LPs.
+// 1e-8, the second look at barely feasible bases and the refinement of
+// solution_refinement.h), side by side in one process on the same model,
+// against exact values for the same LPs.
 //
 // glpk_drift exact MODEL.bin PERCENT FIRST LAST
 //     prints the exact optimum ("z VALUE") and the exact minimum and maximum
 //     of reactions FIRST..LAST ("min J VALUE", "max J VALUE"), each LP
-//     solved by the simplex and then by glp_exact from its basis.
+//     solved by the simplex and then by glp_exact from its basis, whose
+//     values are then recomputed for the model's own data; a basis that
+//     cannot be (the double factorisation fails, or the values leave a
+//     bound) keeps glp_exact's own values, and is named on the error
+//     output.
 // glpk_drift compare MODEL.bin PERCENT REFERENCE ROUNDS
 //     runs both sweeps ROUNDS times, alternately, and prints one line:
 //     the largest error of each against the reference (relative to
@@ -23,6 +28,9 @@
 #include <map>
 
 namespace {
+
+// glp_exact's time for one LP, past which the reaction is left out.
+const int kExactTimeLimitMs = 300000;
 
 // bandmoor's warm reduced-cost tolerance.
 const double kWarmReducedCostTolerance = 1e-8;
@@ -50,9 +58,20 @@ int exactMain(const FloorModel &model, double percent, int first, int last)
         std::fprintf(stderr, "no exact optimum\n");
         return 1;
     }
+    // The optimum for the model's own data, as each value below.
+    SolutionRefinement optimum;
+    copyMatrixForRefinement(problem, &optimum);
     double z = glp_get_obj_val(problem);
+    if (basisValuesForOwnData(problem, &optimum) <= REFINEMENT_BOUND_SLACK) {
+        long double sum = 0;
+        for (int j = 1; j <= model.n; ++j) sum += (long double)model.c[j - 1] * optimum.x[optimum.rows + j];
+        z = (double)sum;
+    }
+    endRefinement(&optimum);
     std::printf("z %.17g\n", z);
     addObjectiveRow(problem, heldObjective(z, maximising, percent), maximising);
+    SolutionRefinement work;
+    copyMatrixForRefinement(problem, &work);
 
     // The simplex finds a basis near the optimum (limited: from an exact
     // basis it can stall), glp_exact finishes from there.
@@ -65,16 +84,32 @@ int exactMain(const FloorModel &model, double percent, int first, int last)
                 glp_adv_basis(problem, 0);
                 glp_simplex(problem, &control);
             }
-            control.tm_lim = INT_MAX;
+            // A few LPs take glp_exact half an hour (one maximum of
+            // Human-GEM at 100 %); past the limit a reaction is left out.
+            control.tm_lim = kExactTimeLimitMs;
             int status = glp_exact(problem, &control) == 0 ? glp_get_status(problem) : GLP_UNDEF;
             glp_set_obj_coef(problem, j, 0.0);
             double value = status == GLP_OPT     ? glp_get_obj_val(problem)
                            : status == GLP_UNBND ? (pass == 0 ? -INFINITY : INFINITY)
                                                  : NAN;
-            std::printf("%s %d %.17g\n", pass == 0 ? "min" : "max", j, value);
+            if (status == GLP_OPT) {
+                // The basis's value for the model's own data; a basis that
+                // data leaves infeasible is reported, and its value kept.
+                double violation = basisValuesForOwnData(problem, &work);
+                if (violation > REFINEMENT_BOUND_SLACK)
+                    std::fprintf(stderr, "%s %d: glp_exact's basis leaves a bound by %.3g for the "
+                                 "model's data\n", pass == 0 ? "min" : "max", j, violation);
+                else
+                    value = work.x[work.rows + j];
+            }
+            if (std::isnan(value))
+                std::fprintf(stderr, "%s %d: no exact value, left out\n", pass == 0 ? "min" : "max", j);
+            else
+                std::printf("%s %d %.17g\n", pass == 0 ? "min" : "max", j, value);
             std::fflush(stdout);
         }
     }
+    endRefinement(&work);
     glp_delete_prob(problem);
     return 0;
 }
@@ -120,6 +155,7 @@ double relativeError(double got, double want)
 struct SweepResult {
     double seconds = 0, refiningSeconds = 0, worst = 0;
     int worstReaction = 0, missed = 0, iterations = 0, refined = 0, finishedExactly = 0;
+    int secondLooks = 0;
     double largestResidual = 0;
 };
 
@@ -144,6 +180,7 @@ SweepResult timedSweep(const FloorModel &model, double percent, const Reference 
     control.presolve = GLP_OFF;
     control.tm_lim = 60000;
     SolutionRefinement refinement;
+    int basisIteration = -1;
     if (mended) {
         control.tol_dj = kWarmReducedCostTolerance;
         startRefinement(problem, &refinement);
@@ -155,8 +192,13 @@ SweepResult timedSweep(const FloorModel &model, double percent, const Reference 
         for (const auto &entry : pass == 0 ? reference.minima : reference.maxima) {
             int j = entry.first;
             glp_set_obj_coef(problem, j, 1.0);
-            bool solved = (glp_simplex(problem, &control) == 0 && solvedForReaction(problem)) ||
-                          coldRestart(problem, control);
+            bool solved = glp_simplex(problem, &control) == 0 && solvedForReaction(problem);
+            if (solved && mended) {
+                double lookStart = processorSeconds();
+                solved = secondLookAtBarelyFeasibleBasis(problem, &refinement, &control, &basisIteration);
+                result.refiningSeconds += processorSeconds() - lookStart;
+            }
+            solved = solved || coldRestart(problem, control);
             double value = NAN;
             if (solved && glp_get_status(problem) == GLP_UNBND)
                 value = pass == 0 ? -INFINITY : INFINITY;
@@ -175,6 +217,7 @@ SweepResult timedSweep(const FloorModel &model, double percent, const Reference 
     if (mended) {
         result.refined = refinement.refined;
         result.finishedExactly = refinement.finishedExactly;
+        result.secondLooks = refinement.secondLooks;
         result.largestResidual = refinement.largestResidual;
         endRefinement(&refinement);
     }
@@ -225,12 +268,12 @@ int compareMain(const FloorModel &model, double percent, const Reference &refere
     // new sweep's time spent in refinedSolution.
     std::printf("percent=%g lps=%zu old_worst=%.3g old_at=%d old_missed=%d new_worst=%.3g "
                 "new_at=%d new_missed=%d old_iterations=%d new_iterations=%d old_s=%.3f "
-                "new_s=%.3f ratio=%.4f refining=%.4f residual=%.3g refined=%d exact=%d rounds=%d\n",
+                "new_s=%.3f ratio=%.4f refining=%.4f residual=%.3g refined=%d exact=%d second_looks=%d rounds=%d\n",
                 percent, reference.minima.size() + reference.maxima.size(), before.worst,
                 before.worstReaction, before.missed, after.worst, after.worstReaction,
                 after.missed, before.iterations, after.iterations, median(oldSeconds),
                 median(newSeconds), median(ratios), median(refiningShares), after.largestResidual,
-                after.refined, after.finishedExactly, rounds);
+                after.refined, after.finishedExactly, after.secondLooks, rounds);
     return 0;
 }
 

@@ -389,6 +389,7 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     control.it_lim = warmIterationLimit(problem);
     SolutionRefinement refinement;
     startRefinement(problem, &refinement);
+    int basisIteration = -1;
 
     for (int pass = 0; pass <= 1; ++pass) {
         glp_set_obj_dir(problem, pass == 0 ? GLP_MIN : GLP_MAX);
@@ -401,8 +402,10 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
             int j = (int)reactionIdx[p];
             glp_set_obj_coef(problem, j, 1.0);
 
-            /* Warm solve; a failure pays for one cold restart. */
-            if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem)) {
+            /* Warm solve, with a second look at a barely feasible basis; a
+             * failure pays for one cold restart. */
+            if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem) ||
+                !secondLookAtBarelyFeasibleBasis(problem, &refinement, &control, &basisIteration)) {
                 control.tm_lim = COLD_TIME_LIMIT_MS;
                 control.it_lim = INT_MAX;
                 if (verbose)

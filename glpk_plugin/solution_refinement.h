@@ -10,9 +10,12 @@
  * brings them within 1e-9. It runs only on models whose terms a_ij x_j can
  * reach REFINEMENT_MAGNITUDE, and there only when a row's residual exceeds
  * REFINEMENT_RESIDUAL_LIMIT; on other models GLPK's values stand, and the
- * sweep pays one pass over the matrix. When the refined values leave a bound, the basis is
- * not feasible in exact arithmetic, and glp_exact finishes the solve from
- * it (rarely: a handful of the solves of one model here).
+ * sweep pays one pass over the matrix. When the refined values leave a
+ * bound, the basis is not feasible in exact arithmetic: the solve goes on
+ * from it at a tighter bound tolerance, and where that does not mend it,
+ * glp_exact finishes the solve (rarely: a handful of the solves of one
+ * model here). On every model, a basis that GLPK's bound tolerance only
+ * barely lets pass has the same second look at the tighter tolerance.
  *
  * Work memory comes from GLPK (glp_alloc): when it runs out GLPK's fatal
  * error path ends the call, and glp_free_env releases it there. */
@@ -33,6 +36,11 @@
 /* A refined basic value further than this outside its bound shows a basis
  * that exact arithmetic finds infeasible. */
 #define REFINEMENT_BOUND_SLACK 1e-9
+/* GLPK takes a basic value up to tol_bnd (1 + |bound|) past its bound as
+ * feasible. One that uses more than this share of that allowance calls for
+ * a second solve at the tighter bound tolerance below. */
+#define BARELY_FEASIBLE_SHARE 0.5
+#define SECOND_LOOK_BOUND_TOLERANCE 1e-10
 
 struct SolutionRefinement {
     /* Whether the model's magnitudes call for refinement at all. */
@@ -52,6 +60,8 @@ struct SolutionRefinement {
      * seen, the solutions refined, and those glp_exact finished. */
     double largestResidual;
     int refined, finishedExactly;
+    /* The solves that had a second look at a barely feasible basis. */
+    int secondLooks;
 };
 
 static void endRefinement(SolutionRefinement *work);
@@ -65,10 +75,9 @@ static double largestBound(int type, double lower, double upper)
     return largest;
 }
 
-/* Decide whether the model calls for refinement; if it does, take a copy of
- * the problem's matrix (as it stands: rows added later are not seen) and
- * the work arrays. */
-static void startRefinement(glp_prob *problem, SolutionRefinement *work)
+/* Take a copy of the problem's matrix (as it stands: rows added later are
+ * not seen) and the work arrays. */
+static void copyMatrixForRefinement(glp_prob *problem, SolutionRefinement *work)
 {
     int rows = glp_get_num_rows(problem), cols = glp_get_num_cols(problem);
     work->rows = rows;
@@ -76,6 +85,7 @@ static void startRefinement(glp_prob *problem, SolutionRefinement *work)
     work->largestResidual = 0;
     work->refined = 0;
     work->finishedExactly = 0;
+    work->secondLooks = 0;
     int entries = glp_get_num_nz(problem);
     work->columnStarts = (int *)glp_alloc(cols + 1, sizeof(int));
     work->rowNumbers = (int *)glp_alloc(entries + 1, sizeof(int));
@@ -92,6 +102,14 @@ static void startRefinement(glp_prob *problem, SolutionRefinement *work)
         end += glp_get_mat_col(problem, c, work->rowNumbers + end, work->values + end);
         work->columnStarts[c] = end;
     }
+}
+
+/* Decide whether the model calls for refinement; if it does, keep the copy
+ * of the matrix and the work arrays. */
+static void startRefinement(glp_prob *problem, SolutionRefinement *work)
+{
+    copyMatrixForRefinement(problem, work);
+    int rows = work->rows, cols = work->cols, entries = work->columnStarts[cols];
 
     /* The magnitudes of the model's terms. */
     double coefficient = 0, bound = 0;
@@ -140,23 +158,124 @@ static double computeResiduals(SolutionRefinement *work, Real *residuals)
     return largest;
 }
 
-/* Whether variable k of GLPK's numbering (rows 1..m, then the columns)
- * lies outside a bound by more than the slack. */
-static bool outsideBounds(glp_prob *problem, int rows, int k, double value)
+/* The bounds of variable k of GLPK's numbering (rows 1..m, then the
+ * columns), infinite where it has none. */
+static void boundsOf(glp_prob *problem, int rows, int k, double *lower, double *upper)
 {
     int type = k <= rows ? glp_get_row_type(problem, k) : glp_get_col_type(problem, k - rows);
-    double lower = k <= rows ? glp_get_row_lb(problem, k) : glp_get_col_lb(problem, k - rows);
-    double upper = k <= rows ? glp_get_row_ub(problem, k) : glp_get_col_ub(problem, k - rows);
-    bool hasLower = type == GLP_LO || type == GLP_DB || type == GLP_FX;
-    bool hasUpper = type == GLP_UP || type == GLP_DB || type == GLP_FX;
-    return (hasLower && value < lower - REFINEMENT_BOUND_SLACK) ||
-           (hasUpper && value > upper + REFINEMENT_BOUND_SLACK);
+    *lower = k <= rows ? glp_get_row_lb(problem, k) : glp_get_col_lb(problem, k - rows);
+    *upper = k <= rows ? glp_get_row_ub(problem, k) : glp_get_col_ub(problem, k - rows);
+    if (!(type == GLP_LO || type == GLP_DB || type == GLP_FX))
+        *lower = -INFINITY;
+    if (!(type == GLP_UP || type == GLP_DB || type == GLP_FX))
+        *upper = INFINITY;
+}
+
+/* How far a value lies outside variable k's bounds (0 within them). */
+static double boundViolation(glp_prob *problem, int rows, int k, double value)
+{
+    double lower, upper;
+    boundsOf(problem, rows, k, &lower, &upper);
+    return std::fmax(0.0, std::fmax(lower - value, value - upper));
 }
 
 static void readSolution(glp_prob *problem, SolutionRefinement *work)
 {
     for (int i = 1; i <= work->rows; ++i) work->x[i] = glp_get_row_prim(problem, i);
     for (int c = 1; c <= work->cols; ++c) work->x[work->rows + c] = glp_get_col_prim(problem, c);
+}
+
+/* Solve B d = -r for the residuals r in extended precision and move the
+ * basic variables by d; the basis must be factorised. */
+static void refineBasicValues(glp_prob *problem, SolutionRefinement *work)
+{
+    int rows = work->rows;
+    computeResiduals(work, work->residuals);
+    for (int i = 1; i <= rows; ++i) work->correction[i] = -(double)work->residuals[i];
+    glp_ftran(problem, work->correction);
+    for (int b = 1; b <= rows; ++b) work->x[glp_get_bhead(problem, b)] += work->correction[b];
+}
+
+/* The largest amount by which a basic value leaves its bounds. */
+static double largestBasicViolation(glp_prob *problem, SolutionRefinement *work)
+{
+    double largest = 0;
+    for (int b = 1; b <= work->rows; ++b) {
+        int k = glp_get_bhead(problem, b);
+        largest = std::fmax(largest, boundViolation(problem, work->rows, k, work->x[k]));
+    }
+    return largest;
+}
+
+/* The values of the problem's current basis for the problem's own data:
+ * nonbasic variables at their bounds, the basic ones refined in three
+ * steps. glp_exact reads each bound and coefficient as a nearby simple
+ * fraction (within a relative 1e-9 of the double), so its own values
+ * belong to a slightly different LP; at 100 %, where the held row leaves
+ * an optimal face a few 1e-7 thick, they stray by up to 1e-5, while the
+ * basis it finds is right. Returns the largest amount by which a basic
+ * value then leaves a bound (infinite when the basis cannot be
+ * factorised). */
+static double basisValuesForOwnData(glp_prob *problem, SolutionRefinement *work)
+{
+    int rows = work->rows;
+    for (int k = 1; k <= rows + work->cols; ++k) {
+        int status = k <= rows ? glp_get_row_stat(problem, k) : glp_get_col_stat(problem, k - rows);
+        double lower, upper;
+        boundsOf(problem, rows, k, &lower, &upper);
+        if (status == GLP_NL || status == GLP_NS)
+            work->x[k] = lower;
+        else if (status == GLP_NU)
+            work->x[k] = upper;
+        else if (status == GLP_NF)
+            work->x[k] = 0;
+        else
+            work->x[k] = k <= rows ? glp_get_row_prim(problem, k) : glp_get_col_prim(problem, k - rows);
+    }
+    if (!glp_bf_exists(problem) && glp_factorize(problem) != 0)
+        return INFINITY;
+    for (int step = 0; step < 3; ++step) refineBasicValues(problem, work);
+    return largestBasicViolation(problem, work);
+}
+
+/* Go on from the current basis at SECOND_LOOK_BOUND_TOLERANCE; should the
+ * solve fail there, the usual tolerance gives back an optimal basis.
+ * Returns whether the problem ends optimal. */
+static bool solveAtTightBoundTolerance(glp_prob *problem, const glp_smcp *control)
+{
+    glp_smcp tight = *control;
+    tight.tol_bnd = SECOND_LOOK_BOUND_TOLERANCE;
+    if (glp_simplex(problem, &tight) == 0 && glp_get_status(problem) == GLP_OPT)
+        return true;
+    return glp_simplex(problem, control) == 0 && glp_get_status(problem) == GLP_OPT;
+}
+
+/* A second look at the optimal basis that the last solve left, when a basic
+ * value lies past its bound by more than BARELY_FEASIBLE_SHARE of GLPK's
+ * allowance: on yeast-GEM at 100 % one reaction sits 8.6e-8 below its lower
+ * bound of 0 through most of the sweep, and the optima of that basis miss
+ * exact arithmetic's by up to 1.5e-6. The solve goes on from that basis at
+ * SECOND_LOOK_BOUND_TOLERANCE; should it fail there, the usual tolerance
+ * gives back an optimal basis. GLPK's own check of the bounds is one pass
+ * over the rows and columns, far cheaper than a solve; it runs only when
+ * the solve moved the basis (the primal values do not depend on the
+ * objective). Returns false when the solve at the usual tolerance fails. */
+static bool secondLookAtBarelyFeasibleBasis(glp_prob *problem, SolutionRefinement *work,
+                                            const glp_smcp *control, int *basisIteration)
+{
+    int iteration = glp_get_it_cnt(problem);
+    if (iteration == *basisIteration || glp_get_status(problem) != GLP_OPT)
+        return true;
+    *basisIteration = iteration;
+    double absolute, relative;
+    int absoluteAt, relativeAt;
+    glp_check_kkt(problem, GLP_SOL, GLP_KKT_PB, &absolute, &absoluteAt, &relative, &relativeAt);
+    if (relative <= BARELY_FEASIBLE_SHARE * control->tol_bnd)
+        return true;
+    work->secondLooks++;
+    bool solved = solveAtTightBoundTolerance(problem, control);
+    *basisIteration = glp_get_it_cnt(problem);
+    return solved;
 }
 
 /* The optimal basic solution that the last solve left, refined where its
@@ -173,27 +292,33 @@ static const double *refinedSolution(glp_prob *problem, SolutionRefinement *work
     readSolution(problem, work);
     double largest = computeResiduals(work, work->correction);
     work->largestResidual = std::fmax(work->largestResidual, largest);
-    if (largest <= REFINEMENT_RESIDUAL_LIMIT)
-        return work->x + rows;
     if (!glp_bf_exists(problem) && glp_factorize(problem) != 0)
         return work->x + rows;
-    computeResiduals(work, work->residuals);
-    work->refined++;
-
-    /* Solve B d = -r and move the basic variables by d. */
-    for (int i = 1; i <= rows; ++i) work->correction[i] = -(double)work->residuals[i];
-    glp_ftran(problem, work->correction);
-    bool infeasible = false;
-    for (int b = 1; b <= rows; ++b) {
-        int k = glp_get_bhead(problem, b);
-        work->x[k] += work->correction[b];
-        infeasible = infeasible || outsideBounds(problem, rows, k, work->x[k]);
+    if (largest > REFINEMENT_RESIDUAL_LIMIT) {
+        work->refined++;
+        refineBasicValues(problem, work);
     }
 
-    /* A basis infeasible in exact arithmetic: finish the solve exactly. */
-    if (infeasible && glp_exact(problem, control) == 0 &&
-        glp_get_status(problem) == GLP_OPT) {
+    /* A basis infeasible in exact arithmetic (Human-GEM at 100 %: 1.7e-8
+     * past a bound, optima off by 4.4e-5): a second look at the tight bound
+     * tolerance, which takes milliseconds, and its values refined. */
+    if (largestBasicViolation(problem, work) <= REFINEMENT_BOUND_SLACK)
+        return work->x + rows;
+    work->secondLooks++;
+    if (solveAtTightBoundTolerance(problem, control) &&
+        (glp_bf_exists(problem) || glp_factorize(problem) == 0)) {
         readSolution(problem, work);
+        refineBasicValues(problem, work);
+        if (largestBasicViolation(problem, work) <= REFINEMENT_BOUND_SLACK)
+            return work->x + rows;
+    }
+
+    /* Still infeasible: finish the solve exactly (seconds on Human-GEM),
+     * and take the values of glp_exact's basis for the model's data (or
+     * glp_exact's own, should that basis not hold for them). */
+    if (glp_exact(problem, control) == 0 && glp_get_status(problem) == GLP_OPT) {
+        if (basisValuesForOwnData(problem, work) > REFINEMENT_BOUND_SLACK)
+            readSolution(problem, work);
         work->finishedExactly++;
     }
     return work->x + rows;

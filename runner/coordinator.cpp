@@ -184,6 +184,19 @@ void takeWriteOutcomes(Run &run)
     }
 }
 
+// The plan takes up the largest model files first (a file that cannot be
+// read counts as empty: it fails at once).
+void orderByFileSize(Run &run)
+{
+    std::vector<long long> fileBytes;
+    for (const std::string &path : run.options.modelFiles) {
+        std::error_code unreadable;
+        std::uintmax_t bytes = std::filesystem::file_size(path, unreadable);
+        fileBytes.push_back(unreadable ? 0 : (long long)bytes);
+    }
+    orderModelsBySize(run.plan, fileBytes);
+}
+
 // Names, keys and checkpoints of every model; what is done is not redone.
 void prepareModels(Run &run)
 {
@@ -401,6 +414,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     startFileWriter(run.writer);
     try {
         lockResultFolder(options.outDir);
+        orderByFileSize(run);
         prepareModels(run);
     } catch (const std::exception &failure) {
         complain(failure.what());

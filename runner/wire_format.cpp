@@ -30,7 +30,8 @@ void putText(std::string &out, const std::string &text)
 template <typename Number> void putArray(std::string &out, const std::vector<Number> &values)
 {
     putInt(out, (int64_t)values.size());
-    out.append(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(Number));
+    if (!values.empty())
+        out.append(reinterpret_cast<const char *>(values.data()), values.size() * sizeof(Number));
 }
 
 struct Cursor {
@@ -74,7 +75,8 @@ struct Cursor {
         size_t count = takeCount();
         need(count * sizeof(Number));
         std::vector<Number> values(count);
-        std::memcpy(values.data(), bytes.data() + at, count * sizeof(Number));
+        if (count > 0)
+            std::memcpy(values.data(), bytes.data() + at, count * sizeof(Number));
         at += count * sizeof(Number);
         return values;
     }

@@ -10,7 +10,16 @@ WorkPlan makeWorkPlan(int models, int workers, int fixedSize)
     plan.workers = std::max(1, workers);
     plan.fixedSize = std::max(0, fixedSize);
     plan.models.resize(models);
+    for (int i = 0; i < models; ++i)
+        plan.order.push_back(i);
     return plan;
+}
+
+void orderModelsBySize(WorkPlan &plan, const std::vector<long long> &fileBytes)
+{
+    std::stable_sort(plan.order.begin(), plan.order.end(), [&](int a, int b) {
+        return fileBytes.at(a) > fileBytes.at(b);
+    });
 }
 
 int chooseChunkSize(int total, int models, int workers, int fixedSize)
@@ -75,13 +84,13 @@ bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next)
     int count = (int)plan.models.size();
     if (preferred >= 0 && preferred < count && handOutChunk(plan, preferred, next))
         return true;
-    // Chunks of models already probed, earliest model first: finish models in order.
-    for (int i = 0; i < count; ++i)
+    // Chunks of models already probed, in the plan's order: finish models in order.
+    for (int i : plan.order)
         if (handOutChunk(plan, i, next))
             return true;
     // A model not yet probed; else one probed by another rank.
     for (int again = 0; again < 2; ++again) {
-        for (int i = 0; i < count; ++i) {
+        for (int i : plan.order) {
             ModelPlan &m = plan.models[i];
             if (active(m) && m.total < 0 && (again ? i != preferred : m.probes == 0)) {
                 m.probes++;

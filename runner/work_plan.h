@@ -26,6 +26,7 @@ struct WorkPlan {
     int workers = 1;
     int fixedSize = 0;                // --chunk, or 0 to choose per model
     std::vector<ModelPlan> models;
+    std::vector<int> order;           // models in the order they are taken up
 };
 
 enum class Recorded { Nothing, Planned, Completed };
@@ -39,6 +40,10 @@ const int LARGEST_CHUNK = 20000;
 
 WorkPlan makeWorkPlan(int models, int workers, int fixedSize);
 
+// Takes the models up largest file first (ties in list order), so that the
+// last models of a list to finish are small ones and few ranks wait on them.
+void orderModelsBySize(WorkPlan &plan, const std::vector<long long> &fileBytes);
+
 // The chunk size of a model of total reactions: about two chunks per worker
 // over a list, so that the last chunks leave few workers idle, and one per
 // worker for a model alone (its chunks take about the same time, and two
@@ -49,7 +54,8 @@ int chooseChunkSize(int total, int models, int workers, int fixedSize);
 void planFromCheckpoint(WorkPlan &plan, int model, int total, int size, const std::vector<int> &chunksDone);
 
 // The next piece of work, a chunk of model `preferred` where it has one to
-// do (the rank has that model read already); false when there is none for
+// do (the rank has that model read already), else of the models in the
+// plan's order; false when there is none for
 // now (more may come as results arrive). With nothing else to do, a rank
 // probes a model that another rank is probing: it reads the model and
 // solves its optimum meanwhile, and starts on its chunks as soon as they

@@ -27,10 +27,15 @@ function test_bandmoor_models()
   end
 
   % Models on which the warm sweep drifted from exact arithmetic (bounds of
-  % 999999, bases a pivot short of optimal), against glp_exact's values of
-  % a sample that holds the reactions that drifted furthest. The whole list
-  % runs where it is cheap, as the drift built up along the sweep.
-  exact_cases = {'iMM904', 'every', 1e-5; 'iYS1720', 'every', 1e-6; 'yeast-GEM', 'sample', 1e-6};
+  % 999999, bases a pivot short of optimal, a basis barely within GLPK's
+  % bound tolerance on yeast-GEM at 100 %), against exact values of a sample
+  % that holds the reactions that drifted furthest. The whole list runs
+  % where it is cheap, as the drift built up along the sweep. Recon3D's and
+  % Human-GEM's samples hold the reactions on which glp_exact's own values
+  % (for data read as nearby fractions) stray from the model's by up to
+  % 1e-5 at 100 %.
+  exact_cases = {'iMM904', 'every', 1e-5; 'iYS1720', 'every', 1e-6; 'yeast-GEM', 'every', 1e-6;
+                 'Recon3D', 'sample', 1e-6; 'Human-GEM', 'sample', 1e-6};
   for c = 1:rows(exact_cases)
     [name, listed, tol] = exact_cases{c, :};
     s = load(fullfile(d, [name '.mat']));

@@ -40,7 +40,7 @@ ranks=$(for r in 0 1 2; do rank_pid $r "--out killed"; done) || fail "not every 
 launcher=$(pgrep -f -- "^mpirun .*--out killed") || fail "no mpirun found"
 kill -KILL $launcher $ranks
 wait $job 2>/dev/null || true
-[ ! -e killed/iYS1720.tsv ] || fail "the run was over before the kill"
+[ "$(ls killed/*.tsv 2>/dev/null | wc -l)" -lt 4 ] || fail "the run was over before the kill"
 no_half_files killed
 mpi_run -np 3 "$quarvel" $options --out killed $list
 same_as_reference killed

@@ -89,6 +89,17 @@ TEST(WorkPlan, FinishesModelsInOrderAndKeepsARankOnItsModel)
     EXPECT_EQ(next(plan, 0).model, 1);
 }
 
+TEST(WorkPlan, TakesUpTheLargestFilesFirst)
+{
+    WorkPlan plan = makeWorkPlan(4, 2, 10);
+    orderModelsBySize(plan, {100, 300, 0, 300});
+    for (int m : {1, 3, 0, 2})
+        EXPECT_EQ(next(plan).model, m);
+    recordResult(plan, result(0, PROBE, 20));
+    recordResult(plan, result(3, PROBE, 20));
+    EXPECT_EQ(next(plan).model, 3);   // chunks in the same order
+}
+
 TEST(WorkPlan, ResumesFromACheckpointWithOnlyTheMissingChunks)
 {
     WorkPlan plan = makeWorkPlan(2, 2, 0);
