@@ -1,13 +1,18 @@
 // How far bandmoor's warm sweep drifts from exact arithmetic, and what
 // mending it costs: the sweep as it was (GLPK's default tolerances, values
 // as GLPK gives them) and as bandmoor runs it now (reduced-cost tolerance
-// 1e-8, solutions refined by solution_refinement.h), side by side in one
-// process on the same model, against glp_exact's values for the same LPs.
+// 1e-8, the second look at barely feasible bases and the refinement of
+// solution_refinement.h), side by side in one process on the same model,
+// against exact values for the same LPs.
 //
 // glpk_drift exact MODEL.bin PERCENT FIRST LAST
 //     prints the exact optimum ("z VALUE") and the exact minimum and maximum
 //     of reactions FIRST..LAST ("min J VALUE", "max J VALUE"), each LP
-//     solved by the simplex and then by glp_exact from its basis.
+//     solved by the simplex and then by glp_exact from its basis, whose
+//     values are then recomputed for the model's own data; a basis that
+//     cannot be (the double factorisation fails, or the values leave a
+//     bound) keeps glp_exact's own values, and is named on the error
+//     output.
 // glpk_drift compare MODEL.bin PERCENT REFERENCE ROUNDS
 //     runs both sweeps ROUNDS times, alternately, and prints one line:
 //     the largest error of each against the reference (relative to

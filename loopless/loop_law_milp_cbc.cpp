@@ -16,6 +16,7 @@
 #include <OsiClpSolverInterface.hpp>
 
 #include <cmath>
+#include <mutex>
 #include <string>
 
 namespace loopless {
@@ -23,6 +24,12 @@ namespace loopless {
 std::unique_ptr<LoopLawMilp> createGlpkLoopLawMilp(const MilpModel &milp, const std::atomic<bool> *cancel);
 
 namespace {
+
+std::mutex &cbcLock()
+{
+    static std::mutex lock;
+    return lock;
+}
 
 double solverValue(double value)
 {
@@ -77,6 +84,9 @@ public:
         }
         MilpAnswer answer;
         {
+            // Solves run one at a time: with several at once in one process
+            // CBC has been seen to return wrong answers.
+            std::lock_guard<std::mutex> one(cbcLock());
             CbcModel model(base_);
             configure(model, seconds);
             CancelHandler handler(cancel_);

@@ -6,6 +6,7 @@
 //          --milp-every-end (every end by a mixed-integer solve over every
 //          loop reaction, warm from the loop-free vectors found)
 //          --reactions FILE (1-based columns, one a line)  --milp-seconds S  --lp glpk|clp
+//          --potential-bound K (the big-M bound of the potentials, default 1000)
 // A summary goes to standard error.
 #include "loopless_fva.h"
 
@@ -78,6 +79,8 @@ int main(int argc, char **argv)
             else if (flag == "--milp" && hasValue)
                 options.milp = std::strcmp(argv[++a], "glpk") == 0 ? loopless::MilpSolver::Glpk
                                                                    : loopless::MilpSolver::Cbc;
+            else if (flag == "--potential-bound" && hasValue)
+                options.potentialBound = std::atof(argv[++a]);
             else if (flag == "--milp-seconds" && hasValue)
                 options.milpSecondsPerReaction = std::atof(argv[++a]);
             else if (flag == "--lp" && hasValue)

@@ -42,8 +42,8 @@ function test_bandwick_models()
   end
 
   % Models on which GLPK's warm sweep drifted from exact arithmetic, on a
-  % sample that holds the reactions that drifted furthest, against
-  % glp_exact's values.
+  % sample that holds the reactions that drifted furthest, against exact
+  % values (glp_exact's optimal bases, their values for the model's data).
   for name = {'iMM904', 'iYS1720', 'yeast-GEM'}
     s = load(fullfile(d, [name{1} '.mat']));
     model = s.model;
