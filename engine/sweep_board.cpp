@@ -112,6 +112,10 @@ void prepareBoard(SweepBoard &board, const LpModel &model, const Options &option
     std::vector<char> zero;
     if (options.coupleColumns)
         zero = findZeroColumns(model, coupled);
+    // The workers solve the reduced LP where it is the same LP (else it
+    // stays empty and they solve the full model).
+    if (options.coupleColumns)
+        buildReducedModel(model, coupled, zero, board.reduced);
     listColumns(board, options, coupled);
     watchBounds(board, coupled, zero);
 

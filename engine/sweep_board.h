@@ -8,6 +8,7 @@
 
 #include "fva_engine.h"
 #include "lp_solver.h"
+#include "reduced_model.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -30,6 +31,9 @@ struct SweepBoard {
     SolverFactory makeSolver;
     bool fluxVectors = false;
     bool inspect = true;
+    // With coupled columns: the reduced LP the workers' solvers hold, or
+    // empty (no full model) where they hold the full model.
+    ReducedModel reduced;
 
     // The columns solved for, each once: a column alone, or the
     // representative of a group of coupled columns (which the list may not
@@ -105,7 +109,8 @@ void finishTask(SweepBoard &board, int task, SolveStatus status, double value, c
 void runWorker(SweepBoard &board, const Options &options, int worker);
 
 // runFva with the workers' solvers made by makeSolver (tests wrap the real
-// ones to fail chosen solves).
+// ones to fail chosen solves). Such a solver holds the LP the workers
+// solve: the reduced LP, in its own column numbers, where it is used.
 Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFactory makeSolver);
 
 }  // namespace fvaengine

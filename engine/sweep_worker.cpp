@@ -3,6 +3,8 @@
 // every copy then starts from.
 #include "sweep_board.h"
 
+#include "reduced_solver.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -176,6 +178,8 @@ void runWorker(SweepBoard &board, const Options &options, int worker)
 {
     try {
         std::unique_ptr<LpSolver> solver = board.makeSolver(board.solver);
+        if (board.reduced.full)
+            solver = reducedSolver(std::move(solver), board.reduced);
         std::string refused = solver->load(*board.model);
         if (!refused.empty())
             throw std::runtime_error(refused);

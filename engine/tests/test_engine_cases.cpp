@@ -4,8 +4,10 @@
 #include "fva_engine.h"
 #include "lp_solver.h"
 #include "glpk_solver.h"
+#include "reduced_model.h"
 #include "sweep_board.h"
 #include "toy_models.h"
+#include "zero_columns.h"
 
 #include <gtest/gtest.h>
 
@@ -101,10 +103,14 @@ TEST(EngineFailures, FailedRepresentativeEndFailsEachMembersEnd)
 {
     LpModel model = enginetest::backwardToy();
     CoupledColumns coupled = findCoupledColumns(model);
+    // The solvers hold the reduced LP: the group is its column there.
+    ReducedModel reduced;
+    ASSERT_TRUE(buildReducedModel(model, coupled, findZeroColumns(model, coupled), reduced));
+    int groupColumn = reduced.reducedColumn[coupled.representative[0]];
     Options o = allOf(model, SolverKind::Glpk, 2);
     o.inspectSolutions = false;
     Result r = runFvaWithSolvers(model, o, [&](SolverKind k) {
-        return std::unique_ptr<LpSolver>(new FailingSolver(k, coupled.representative[0], -1));
+        return std::unique_ptr<LpSolver>(new FailingSolver(k, groupColumn, -1));
     });
     ASSERT_EQ(r.status, STATUS_REACTION_FAILED) << r.message;
     EXPECT_EQ(r.failures, 3);

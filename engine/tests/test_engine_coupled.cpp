@@ -14,41 +14,12 @@
 using namespace fvaengine;
 using enginetest::allColumns;
 using enginetest::modelFrom;
+using enginetest::backwardCycleToy;
 using enginetest::backwardToy;
+using enginetest::deadEndToy;
 using enginetest::violation;
 
 namespace {
-
-// cycleToy with R5 written the other way round (B <- C, -Inf..0): the free
-// cycle's two reactions are coupled with ratio -1, both ends unbounded.
-LpModel backwardCycleToy()
-{
-    LpModel model = enginetest::cycleToy();
-    for (long long t = model.columnStarts[4]; t < model.columnStarts[5]; ++t)
-        model.values[t] = -model.values[t];
-    model.lower[4] = -INFINITY;
-    model.upper[4] = 0;
-    return model;
-}
-
-// Dead ends: R1 (0..10) into A, R2: A -> B (0..10), R3 takes B out (the
-// objective), R4: B <-> C (-10..10), R5: C <-> D (-5..5) and R6: C -> E
-// (0..10), where D and E are made by R5 and R6 only. R5 and R6 are zero by
-// their rows, and then R4 by C's. At 90 %: R1, R2, R3 [9, 10], the others
-// [0, 0].
-LpModel deadEndToy()
-{
-    const double inf = INFINITY;
-    //                      A   B   C   D  E
-    std::vector<double> S = {1, 0, 0, 0, 0,     // R1
-                             -1, 1, 0, 0, 0,    // R2
-                             0, -1, 0, 0, 0,    // R3
-                             0, -1, 1, 0, 0,    // R4
-                             0, 0, -1, 1, 0,    // R5
-                             0, 0, -1, 0, 1};   // R6
-    return modelFrom(5, 6, S, {0, 0, 0, -10, -5, 0}, {10, 10, inf, 10, 5, 10},
-                     {0, 0, 1, 0, 0, 0});
-}
 
 void expectEnd(double got, double wanted, const std::string &what)
 {
