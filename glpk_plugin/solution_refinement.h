@@ -36,6 +36,10 @@
 /* A refined basic value further than this outside its bound shows a basis
  * that exact arithmetic finds infeasible. */
 #define REFINEMENT_BOUND_SLACK 1e-9
+/* Past this, such a basis has a second look (below). Human-GEM's bases that
+ * missed at 100 % lay 1.7e-8 to 6.8e-8 outside; at 1e-9 rather than 1e-8
+ * the second looks there take 14 % more pivots instead of 1 %. */
+#define SECOND_LOOK_SLACK 1e-8
 /* GLPK takes a basic value up to tol_bnd (1 + |bound|) past its bound as
  * feasible. One that uses more than this share of that allowance calls for
  * a second solve at the tighter bound tolerance below. */
@@ -302,7 +306,7 @@ static const double *refinedSolution(glp_prob *problem, SolutionRefinement *work
     /* A basis infeasible in exact arithmetic (Human-GEM at 100 %: 1.7e-8
      * past a bound, optima off by 4.4e-5): a second look at the tight bound
      * tolerance, which takes milliseconds, and its values refined. */
-    if (largestBasicViolation(problem, work) <= REFINEMENT_BOUND_SLACK)
+    if (largestBasicViolation(problem, work) <= SECOND_LOOK_SLACK)
         return work->x + rows;
     work->secondLooks++;
     if (solveAtTightBoundTolerance(problem, control) &&
