@@ -27,6 +27,8 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %     threads      0 (default: the cores this process may use) or T
 %     solver       'glpk' (default) or 'clp': the linear programmes
 %     milp         'glpk' (default) or 'cbc': the mixed-integer solves
+%                  (CBC's run one at a time: several at once in one
+%                  process have returned wrong optima)
 %     fluxVectors  true adds fba, minFluxes, maxFluxes (n x k), each
 %                  loop-free, to r
 %     internal     [] (default: a reaction with both a substrate and a
