@@ -1,6 +1,6 @@
 function engine_measure(name, threads, solver, out, label)
 % ENGINE_MEASURE  One timed fvaengine run on every reaction of a model at
-% 90 %, in a fresh Octave; appends a line to out: model, label-solver,
+% 90 %, in a fresh Octave (the MEX file loaded first, untimed); appends a line to out: model, label-solver,
 % threads, seconds, LPs solved, 2n, peak memory over the loaded model (kB),
 % status, CPU seconds of all its threads, reaction ends taken from coupled
 % columns, and the ranges into out.<model>.<tag>.<threads>.mat for
@@ -15,6 +15,9 @@ function engine_measure(name, threads, solver, out, label)
   n = size(m.S, 2);
   options = struct('threads', threads, 'solver', solver, 'percent', 90, ...
                    'couple', ~strcmp(label, 'alone'));
+  % Load the MEX file and its solver libraries before the clock starts, as
+  % cobrapy's imports load its solver before its clock starts.
+  fvaengine(1, sparse(1, 1, 1), 0, 'E', 0, 1, -1, 1, struct('threads', 1, 'solver', solver));
   reset_peak_memory();
   before = process_kb('VmRSS');
   cpu = cputime();

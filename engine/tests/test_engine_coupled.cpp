@@ -157,8 +157,9 @@ TEST(CoupledColumns, ColumnsHeldAtZeroBySSettleFromAnySolution)
         for (int j = 0; j < model.columns; ++j) {
             expectEnd(r.minimum[j], lo[j], "min " + std::to_string(j + 1));
             expectEnd(r.maximum[j], hi[j], "max " + std::to_string(j + 1));
-            if (couple && zero[j])
+            if (couple && zero[j]) {
                 EXPECT_TRUE(r.minimum[j] == 0 && r.maximum[j] == 0) << j + 1;
+            }
         }
         solved[couple] = r.lpsSolved;
     }
