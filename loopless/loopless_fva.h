@@ -62,7 +62,7 @@ struct Options {
     // Bound of the potentials in the big-M formulation.
     double potentialBound = 1000;
     // Time limit of one mixed-integer solve; one that runs out is tried
-    // again with 4 x as long, then on the other solver with as long.
+    // again on a freshly built GLPK programme with 4 x as long.
     double milpSecondsPerReaction = 600;
     // Set from anywhere to stop: no new reaction end is started, and a
     // mixed-integer solve under way ends at its next node.

@@ -86,8 +86,10 @@ bool cancelled(const LooplessRun &run)
 }
 
 // A solve that runs out of time is not given up: it is tried again with
-// RETRY_TIME_FACTOR times the time, then on the other mixed-integer solver
-// (its own search and cuts) with as much.
+// RETRY_TIME_FACTOR times the time on a freshly built GLPK programme (no
+// basis or tree left from the earlier solves, which has settled at once
+// ends the reused programme did not in minutes). CBC is not a retry: on
+// this formulation it has returned optima short of loop-free fluxes found.
 const double RETRY_TIME_FACTOR = 4;
 
 MilpAnswer solveReported(const LooplessRun &run, LawPart &part, int end, double known, double atLeast,
@@ -97,14 +99,9 @@ MilpAnswer solveReported(const LooplessRun &run, LawPart &part, int end, double 
     MilpAnswer answer = solveOnce(run, *part.solver, part, end, known, atLeast, atMost, seconds, "");
     if (answer.status != SolveStatus::Failed || cancelled(run))
         return answer;
-    answer = solveOnce(run, *part.solver, part, end, known, atLeast, atMost, RETRY_TIME_FACTOR * seconds,
-                       ", again with more time");
-    if (answer.status != SolveStatus::Failed || cancelled(run))
-        return answer;
-    MilpSolver other = run.options->milp == MilpSolver::Glpk ? MilpSolver::Cbc : MilpSolver::Glpk;
-    std::unique_ptr<LoopLawMilp> second = createLoopLawMilp(other, *part.model, run.options->cancel);
-    return solveOnce(run, *second, part, end, known, atLeast, atMost, RETRY_TIME_FACTOR * seconds,
-                     other == MilpSolver::Cbc ? ", again on CBC" : ", again on GLPK");
+    std::unique_ptr<LoopLawMilp> fresh = createLoopLawMilp(MilpSolver::Glpk, *part.model, run.options->cancel);
+    return solveOnce(run, *fresh, part, end, known, atLeast, atMost, RETRY_TIME_FACTOR * seconds,
+                     ", again on a fresh GLPK programme with more time");
 }
 
 // The loop law on the loop positions marked, grown by the cycles left.

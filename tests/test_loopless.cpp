@@ -204,9 +204,9 @@ void keepLine(const char *line)
     reportedLines.push_back(line);
 }
 
-// A mixed-integer solve that runs out of time is tried again with more
-// time, then on the other solver; an end none of them settles is not
-// found (NaN), and the run says which reaction.
+// A mixed-integer solve that runs out of time is tried again on a fresh
+// programme with more time; an end neither settles is not found (NaN),
+// and the run says which reaction.
 TEST(Loopless, SolveOutOfTimeIsTriedAgain)
 {
     for (const Case &c : {cases()[0], cases()[4]}) {
@@ -224,9 +224,9 @@ TEST(Loopless, SolveOutOfTimeIsTriedAgain)
         for (const std::string &line : reportedLines)
             if (line.find("reaction 2 (max)") != std::string::npos)
                 attempts.push_back(line);
-        ASSERT_EQ(3u, attempts.size()) << c.name << ": " << (attempts.empty() ? "" : attempts[0]);
-        EXPECT_NE(std::string::npos, attempts[1].find("again with more time")) << attempts[1];
-        EXPECT_NE(std::string::npos, attempts[2].find("again on CBC")) << attempts[2];
+        ASSERT_EQ(2u, attempts.size()) << c.name << ": " << (attempts.empty() ? "" : attempts[0]);
+        EXPECT_NE(std::string::npos, attempts[1].find("again on a fresh GLPK programme with more time"))
+            << attempts[1];
         EXPECT_EQ(loopless::STATUS_REACTION_FAILED, r.status) << c.name;
         EXPECT_TRUE(std::isnan(r.maximum[0])) << c.name;
         EXPECT_NE(std::string::npos, r.message.find("reaction 2")) << r.message;

@@ -27,8 +27,9 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %     threads      0 (default: the cores this process may use) or T
 %     solver       'glpk' (default) or 'clp': the linear programmes
 %     milp         'glpk' (default) or 'cbc': the mixed-integer solves
-%                  (CBC's run one at a time: several at once in one
-%                  process have returned wrong optima)
+%                  (CBC's run one at a time; on this formulation CBC has
+%                  returned optima short of loop-free fluxes: use it for
+%                  comparison only)
 %     fluxVectors  true adds fba, minFluxes, maxFluxes (n x k), each
 %                  loop-free, to r
 %     internal     [] (default: a reaction with both a substrate and a
@@ -42,9 +43,9 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %                  from the loop-free vectors the linear programmes find
 %                  (the same answers as reference, much sooner; for checks)
 %     milpSeconds  time limit of one mixed-integer solve (default 600);
-%                  one that runs out is tried again with 4 times as
-%                  long, then on the other mixed-integer solver with as
-%                  long, before its end is given up (NaN)
+%                  one that runs out is tried again on a freshly built
+%                  GLPK programme with 4 times as long, before its end
+%                  is given up (NaN)
 %     progress     [] (default) or a handle called as
 %                  progress(done, total, seconds) on the calling thread
 %                  while the threads work (done: the reaction ends
