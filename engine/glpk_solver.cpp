@@ -178,13 +178,16 @@ std::string GlpkSolver::load(const LpModel &model)
     return "";
 }
 
-// A warm solve moves the basis a little: a few hundred iterations on
-// genome-scale models. One that runs to many times that has stalled (at
-// tol_dj 1e-8 a few of iJO1366's maxima circled for the whole 60 s): it is
-// cut short and restarted from scratch, which takes well under a second.
+// A warm solve moves the basis a little: tens of iterations on average on
+// genome-scale models, a few hundred at most. One that runs to many times
+// that has stalled (at tol_dj 1e-8 a few of iJO1366's maxima circle, and
+// which ones depends on the basis a thread comes from): it is cut short and
+// restarted from scratch, which takes a few hundredths of a second there.
+// A looser cap (5000 + 2(m + n)) let one stalled solve hold a whole
+// 15-thread iJO1366 run for 0.3 to 0.5 s more; this one costs Recon3D nothing.
 int GlpkSolver::warmIterationLimit() const
 {
-    return 5000 + 2 * (glp_get_num_rows(problem_) + glp_get_num_cols(problem_));
+    return 500 + (glp_get_num_rows(problem_) + glp_get_num_cols(problem_)) / 2;
 }
 
 SolveStatus GlpkSolver::solveFromScratch(bool presolve)
