@@ -26,7 +26,7 @@ function engine_report(raw, loadFile, report, speedupFile, cores)
         continue
       end
       difference = range_difference(raw, model{1}, t);
-      fprintf(fid, '| %s | %d | %.1f | %.1f | %.1f x | %.2g |\n', model{1}, t, secs(e), ...
+      fprintf(fid, '| %s | %d | %.3g | %.3g | %.1f x | %.2g |\n', model{1}, t, secs(e), ...
               secs(c), secs(c) / secs(e), difference);
     end
   end
@@ -41,7 +41,7 @@ function engine_report(raw, loadFile, report, speedupFile, cores)
     e = find(strcmp(names, model{1}) & strcmp(ways, 'engine-clp') & threads == cores, 1);
     c = find(strcmp(names, model{1}) & strcmp(ways, 'cobrapy') & threads == cores, 1);
     if ~isempty(e) && ~isempty(c) && twice(e) / 2 >= 7000
-      fprintf(fid, '| %s | %d | %.1f | %.1f | %.1f x |\n', model{1}, cores, secs(e), secs(c), ...
+      fprintf(fid, '| %s | %d | %.3g | %.3g | %.1f x |\n', model{1}, cores, secs(e), secs(c), ...
               secs(c) / secs(e));
     end
   end
@@ -61,7 +61,7 @@ function engine_report(raw, loadFile, report, speedupFile, cores)
     [~, order] = sort(threads(rows));
     for r = rows(order)'
       s = secs(one(1)) / secs(r);
-      fprintf(fid, '| %s | %d | %.1f | %.2f | %.2f | %.1f |\n', model{1}, threads(r), secs(r), s, ...
+      fprintf(fid, '| %s | %d | %.3g | %.2f | %.2f | %.1f |\n', model{1}, threads(r), secs(r), s, ...
               s / threads(r), cpu(r) / secs(r));
       fprintf(sf, '%d %.4f %.4f\n', threads(r), s, cpu(r) / secs(r));
     end
@@ -74,7 +74,7 @@ function engine_report(raw, loadFile, report, speedupFile, cores)
                 '| model | solver | threads | s | LPs solved | of 2n | share | ends coupled | ' ...
                 'peak MB over model |\n|---|---|---|---|---|---|---|---|---|\n']);
   for r = find(strncmp(ways, 'engine', 6))'
-    fprintf(fid, '| %s | %s | %d | %.1f | %d | %d | %.2f | %d | %.0f |\n', names{r}, ...
+    fprintf(fid, '| %s | %s | %d | %.3g | %d | %d | %.2f | %d | %.0f |\n', names{r}, ...
             ways{r}(8:end), threads(r), secs(r), lps(r), twice(r), lps(r) / twice(r), ...
             coupled(r), peak(r) / 1024);
   end
@@ -104,7 +104,7 @@ function pathways_table(fid, raw, names, ways, threads, secs, lps)
     alone = load(sprintf('%s.%s.alone-%s.%d.mat', raw, names{a}, solver, threads(a)));
     theirs = [alone.lo; alone.hi];
     d = max(abs([once.lo; once.hi] - theirs) ./ max(1, abs(theirs)));
-    fprintf(fid, '| %s | %s | %d | %.1f | %.1f | %.2f x | %d | %d | %.2g |\n', names{a}, ...
+    fprintf(fid, '| %s | %s | %d | %.3g | %.3g | %.2f x | %d | %d | %.2g |\n', names{a}, ...
             solver, threads(a), secs(c), secs(a), secs(a) / secs(c), lps(c), lps(a), d);
   end
 end
