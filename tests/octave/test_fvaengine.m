@@ -95,9 +95,11 @@ end
 function check_coupled_same_as_alone(d)
   % Linear pathways solved once per pathway against every reaction solved
   % on its own: e_coli_core on one thread within 1e-9, each flux vector
-  % feasible and attaining its value; iJO1366 on four threads within 1e-7,
-  % as far as the threads alone move a solved value (4e-8 measured).
-  cases = {'e_coli_core', 1, 1e-9, true; 'iJO1366', 4, 1e-7, false};
+  % feasible and attaining its value; iJO1366 on four threads within 1e-6,
+  % as the engine against bandmoor above: which basis a thread comes from
+  % moves a solved value on its own, by up to 4e-8 on GLPK and 2.6e-7 on
+  % CLP (reaction 846's maximum, 2.4e-5, a range below CLP's tolerances).
+  cases = {'e_coli_core', 1, 1e-9, true; 'iJO1366', 4, 1e-6, false};
   for c = 1:rows(cases)
     s = load(fullfile(d, [cases{c, 1} '.mat']));
     model = s.model;
