@@ -187,6 +187,17 @@ double frontDoorTarget(double optimum, double percent, int objectiveSense)
     return objectiveSense == 1 ? optimum + give : optimum - give;
 }
 
+KnownOptimum knownOptimumOf(const Result &solved, SolverKind solver)
+{
+    KnownOptimum known;
+    known.objective = solved.objective;
+    known.flux = solved.optimumFlux;
+    known.solver = solver;
+    known.basisRows = solved.optimumBasisRows;
+    known.basisColumns = solved.optimumBasisColumns;
+    return known;
+}
+
 Result runFva(const LpModel &model, const Options &options)
 {
     return runFvaWithSolvers(model, options, createSolver);

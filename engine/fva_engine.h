@@ -144,6 +144,10 @@ SolverKind fasterSolverFor(const LpModel &model);
 // The held-objective bound of the front door's rule.
 double frontDoorTarget(double optimum, double percent, int objectiveSense);
 
+// The optimum of a finished run (asked with flux vectors), to start another
+// run on the same model from it; solver is the one that run used.
+KnownOptimum knownOptimumOf(const Result &solved, SolverKind solver);
+
 // Empty when the model and options can be run, else a message naming the
 // first thing wrong ("S has 3 row indices for 4 entries", ...).
 std::string checkInputs(const LpModel &model, const Options &options);

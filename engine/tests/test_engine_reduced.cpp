@@ -284,12 +284,7 @@ TEST(ReducedModel, SweepOnTheReducedLpAgreesWithTheFullModel)
                 }
                 expectFullFluxes(model, o, r, what);
 
-                KnownOptimum known;
-                known.objective = r.objective;
-                known.flux = r.optimumFlux;
-                known.solver = kind;
-                known.basisRows = r.optimumBasisRows;
-                known.basisColumns = r.optimumBasisColumns;
+                KnownOptimum known = knownOptimumOf(r, kind);
                 o.knownOptimum = &known;
                 Result again = runFva(model, o);
                 ASSERT_EQ(again.status, STATUS_DONE) << what << ", known optimum: " << again.message;

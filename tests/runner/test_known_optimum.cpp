@@ -21,17 +21,6 @@ LpModel eColiCore()
     return quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/e_coli_core.mat"));
 }
 
-KnownOptimum optimumOf(const Result &solved, SolverKind solver)
-{
-    KnownOptimum known;
-    known.objective = solved.objective;
-    known.flux = solved.optimumFlux;
-    known.solver = solver;
-    known.basisRows = solved.optimumBasisRows;
-    known.basisColumns = solved.optimumBasisColumns;
-    return known;
-}
-
 void expectClose(const std::vector<double> &want, const std::vector<double> &got, const char *what)
 {
     ASSERT_EQ(want.size(), got.size()) << what;
@@ -78,7 +67,7 @@ TEST(KnownOptimum, SameAnswersAsSolvingTheOptimum)
 
         // With its basis (the runner's way), and without one (a cold
         // first solve on each thread).
-        KnownOptimum known = optimumOf(solved, c.solver);
+        KnownOptimum known = knownOptimumOf(solved, c.solver);
         KnownOptimum fluxOnly = known;
         fluxOnly.basisRows.clear();
         fluxOnly.basisColumns.clear();
@@ -107,7 +96,7 @@ TEST(KnownOptimum, GivenHoldAndAChunkOfTheListKeepTheirMeaning)
     Result optimum = runFva(model, probe);
     ASSERT_EQ(optimum.status, STATUS_DONE);
     EXPECT_EQ(optimum.lpsSolved, 1);
-    KnownOptimum known = optimumOf(optimum, probe.solver);
+    KnownOptimum known = knownOptimumOf(optimum, probe.solver);
     probe.knownOptimum = &known;
     Result again = runFva(model, probe);
     EXPECT_EQ(again.lpsSolved, 0);   // nothing solved again
@@ -162,7 +151,7 @@ TEST(KnownOptimum, RefusalsNameWhatDoesNotFit)
          [](KnownOptimum &, Options &o) { o.solver = SolverKind::Clp; }},
     };
     for (const Refusal &refusal : refusals) {
-        KnownOptimum known = optimumOf(optimum, SolverKind::Glpk);
+        KnownOptimum known = knownOptimumOf(optimum, SolverKind::Glpk);
         Options options;
         options.reactions = enginetest::allColumns(model);
         options.knownOptimum = &known;
