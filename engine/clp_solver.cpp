@@ -7,6 +7,7 @@
 #include "clp_solver.h"
 
 #include <ClpSimplex.hpp>
+#include <ClpSolve.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +102,8 @@ public:
 
 private:
     int runPrimal(int options);
+    int solvePresolved();
+    int solveFromSlacks();
     int tightenSolution();
     void releaseWorkAreas();
 
@@ -158,25 +161,64 @@ int ClpSolver::tightenSolution()
     if (largestViolation(model_) <= kCleanupTolerance)
         return 0;
     model_.setPrimalTolerance(kCleanupTolerance);
-    int status = runPrimal(kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
+    int options = kKeepWorkAreas;
+    if (workAreasKept_)
+        options |= kReuseFactorisation | kSkipInitialisation;
+    workAreasKept_ = true;
+    int status = runPrimal(options);
     model_.setPrimalTolerance(kPrimalTolerance);
     if (status != 0)
         status = runPrimal(kKeepWorkAreas);
     return status;
 }
 
-SolveStatus ClpSolver::solveCold()
+// The primal simplex after CLP's presolver: on Recon3D's optimum 0.09 s,
+// where the dual simplex from the slack basis takes 0.5 s.
+int ClpSolver::solvePresolved()
 {
-    // The dual simplex from the slack basis for the first solve.
-    releaseWorkAreas();
+    ClpSolve settings;
+    settings.setSolveType(ClpSolve::usePrimal);
+    settings.setPresolveType(ClpSolve::presolveOn);
     int status;
     try {
-        model_.dual(0, kKeepWorkAreas);
+        model_.initialSolve(settings);
         status = model_.problemStatus();
+    } catch (...) {
+        return -1;
+    }
+    // The basis the presolver's undoing leaves may hold a few basic
+    // variables too many (four on Recon3D); a primal run from it puts the
+    // count right, without a pivot, before the basis is read or passed on.
+    if (status == 0) {
         workAreasKept_ = true;
+        status = runPrimal(kKeepWorkAreas);
+    }
+    return status;
+}
+
+// The dual simplex from the slack basis.
+int ClpSolver::solveFromSlacks()
+{
+    try {
+        model_.dual(0, kKeepWorkAreas);
+        workAreasKept_ = true;
+        return model_.problemStatus();
     } catch (...) {
         releaseWorkAreas();
-        status = -1;
+        return -1;
+    }
+}
+
+SolveStatus ClpSolver::solveCold()
+{
+    // Presolved first; an answer other than an optimum (the presolver
+    // does not always tell an infeasible model from an unbounded one) is
+    // taken from the simplex alone.
+    releaseWorkAreas();
+    int status = solvePresolved();
+    if (status != 0) {
+        model_.allSlackBasis(true);
+        status = solveFromSlacks();
     }
     if (status == 0)
         status = tightenSolution();

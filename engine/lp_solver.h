@@ -21,7 +21,8 @@ enum class SolveStatus {
 };
 
 // Basis statuses of every row and column, in the solver's own codes: a
-// basis read from one solver goes only into a solver of the same kind.
+// basis read from one solver goes into a solver of the other kind only
+// through basisFor.
 struct Basis {
     std::vector<int> rows, columns;
 };
@@ -61,6 +62,12 @@ public:
 std::unique_ptr<LpSolver> createSolver(SolverKind kind);
 
 const char *solverName(SolverKind kind);   // "GLPK" or "CLP"
+
+// The same basis in the codes of solver to: basic stays basic, a
+// nonbasic variable keeps its bound (GLPK puts a status that does not fit
+// a variable's bounds right as it is written; CLP's superbasic, a value
+// between the bounds, becomes one at its lower bound).
+Basis basisFor(SolverKind to, const Basis &basis, SolverKind from);
 
 // Every thread that created a solver calls this after destroying its last
 // one: it frees the thread's own GLPK environment.

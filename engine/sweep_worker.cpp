@@ -3,6 +3,7 @@
 // every copy then starts from.
 #include "sweep_board.h"
 
+#include "optimum_solve.h"
 #include "reduced_solver.h"
 
 #include <algorithm>
@@ -77,7 +78,7 @@ void solveOptimum(SweepBoard &board, LpSolver &solver, const Options &options)
     if (options.knownOptimum) {
         takeKnownOptimum(board, solver, *options.knownOptimum);
     } else {
-        status = solver.solveCold();
+        status = solveOptimumFromScratch(board, solver);
         board.solved++;
         if (status == SolveStatus::Optimal) {
             board.optimum = solver.objectiveValue();

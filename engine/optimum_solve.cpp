@@ -1,0 +1,36 @@
+// The optimum of a sweep, from scratch: by CLP after its presolver, handed
+// on to GLPK as a basis where GLPK sweeps.
+#include "optimum_solve.h"
+
+#include "reduced_solver.h"
+
+namespace fvaengine {
+namespace {
+
+// A CLP copy of the LP the sweep's solvers hold, solved from scratch; the
+// basis it ends at, in GLPK's codes, or an empty one.
+Basis clpOptimumBasis(SweepBoard &board)
+{
+    std::unique_ptr<LpSolver> clp = board.makeSolver(SolverKind::Clp);
+    if (board.reduced.full)
+        clp = reducedSolver(std::move(clp), board.reduced);
+    if (!clp->load(*board.model).empty() || clp->solveCold() != SolveStatus::Optimal)
+        return Basis();
+    return basisFor(SolverKind::Glpk, clp->readBasis(), SolverKind::Clp);
+}
+
+}  // namespace
+
+SolveStatus solveOptimumFromScratch(SweepBoard &board, LpSolver &solver)
+{
+    if (board.solver != SolverKind::Glpk)
+        return solver.solveCold();
+    Basis start = clpOptimumBasis(board);
+    if (start.columns.empty())
+        return solver.solveCold();
+    solver.writeBasis(start);
+    // A warm solve that fails restarts from scratch by itself.
+    return solver.solveWarm();
+}
+
+}  // namespace fvaengine
