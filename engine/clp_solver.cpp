@@ -99,6 +99,7 @@ public:
                double upper) override;
     Basis readBasis() const override;
     void writeBasis(const Basis &basis) override;
+    void setRestartBasis(const Basis &basis) override { restart_ = basis; }
 
 private:
     int runPrimal(int options);
@@ -109,6 +110,7 @@ private:
 
     ClpSimplex model_;
     bool workAreasKept_ = false;
+    Basis restart_;
 };
 
 void ClpSolver::releaseWorkAreas()
@@ -236,7 +238,13 @@ SolveStatus ClpSolver::solveWarm()
     workAreasKept_ = true;
     int status = runPrimal(options);
 
-    // CLP gave up: once more from the slack basis.
+    // CLP gave up: once more from the restart basis, then from the slack
+    // basis.
+    if ((statusOf(status) == SolveStatus::Failed || status == 3) && !restart_.columns.empty()) {
+        writeBasis(restart_);
+        workAreasKept_ = true;
+        status = runPrimal(kKeepWorkAreas);
+    }
     if (statusOf(status) == SolveStatus::Failed || status == 3) {
         releaseWorkAreas();
         model_.allSlackBasis(true);

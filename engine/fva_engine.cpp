@@ -213,6 +213,7 @@ Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFac
     board.makeSolver = makeSolver;
     prepareBoard(board, model, options);
     int threads = threadsFor(options, board.value.size());
+    board.threads = (size_t)threads;
 
     // Start the workers; should the system give fewer threads, go on with
     // those it gave.

@@ -87,9 +87,11 @@ public:
                double upper) override;
     Basis readBasis() const override;
     void writeBasis(const Basis &basis) override;
+    void setRestartBasis(const Basis &basis) override { restart_ = basis; }
 
 private:
     SolveStatus solveFromScratch(bool presolve);
+    SolveStatus solveFromBasis();
     SolveStatus checked(SolveStatus status) const;
     bool solutionHolds() const;
     int warmIterationLimit() const;
@@ -97,6 +99,7 @@ private:
     glp_prob *problem_;
     glp_smcp control_;
     std::vector<double> rowScale_;   // largest |coefficient| of each row
+    Basis restart_;
 };
 
 // With coefficients near the limits the engine takes, GLPK's scaling can
@@ -179,15 +182,15 @@ std::string GlpkSolver::load(const LpModel &model)
 }
 
 // A warm solve moves the basis a little: tens of iterations on average on
-// genome-scale models, a few hundred at most. One that runs to many times
-// that has stalled (at tol_dj 1e-8 a few of iJO1366's maxima circle, and
-// which ones depends on the basis a thread comes from): it is cut short and
-// restarted from scratch, which takes a few hundredths of a second there.
-// A looser cap (5000 + 2(m + n)) let one stalled solve hold a whole
-// 15-thread iJO1366 run for 0.3 to 0.5 s more; this one costs Recon3D nothing.
+// genome-scale models, under 300 on iJO1366 and under 1,000 on Recon3D and
+// Human-GEM. One that runs to many times that has stalled (at tol_dj 1e-8
+// a few of iJO1366's maxima circle, and which ones depends on the basis a
+// thread comes from): it is cut short and goes on from the restart basis.
+// A looser cap (500 + (m + n)/2) let one stalled solve hold a 15-thread
+// iJO1366 run for 0.05 s, half of the whole run.
 int GlpkSolver::warmIterationLimit() const
 {
-    return 500 + (glp_get_num_rows(problem_) + glp_get_num_cols(problem_)) / 2;
+    return 300 + (glp_get_num_rows(problem_) + glp_get_num_cols(problem_)) / 4;
 }
 
 SolveStatus GlpkSolver::solveFromScratch(bool presolve)
@@ -211,13 +214,28 @@ SolveStatus GlpkSolver::solveCold()
     return solveFromScratch(true);
 }
 
-SolveStatus GlpkSolver::solveWarm()
+// The simplex from the current basis, cut short when it stalls.
+SolveStatus GlpkSolver::solveFromBasis()
 {
     control_.presolve = GLP_OFF;
     control_.tm_lim = kWarmTimeLimitMs;
     control_.it_lim = warmIterationLimit();
     SolveStatus status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
     control_.it_lim = INT_MAX;
+    return status;
+}
+
+SolveStatus GlpkSolver::solveWarm()
+{
+    // Which solves stall or fail depends on the path the basis took; from
+    // the restart basis the same objective takes another path, at the cost
+    // of an ordinary warm solve, where a solve from scratch costs GLPK 0.5 s
+    // on Recon3D.
+    SolveStatus status = solveFromBasis();
+    if (status != SolveStatus::Optimal && status != SolveStatus::Unbounded && !restart_.columns.empty()) {
+        writeBasis(restart_);
+        status = solveFromBasis();
+    }
     if (status == SolveStatus::Optimal || status == SolveStatus::Unbounded)
         return status;
     return solveFromScratch(true);

@@ -39,8 +39,9 @@ public:
     // one), with a long time limit.
     virtual SolveStatus solveCold() = 0;
     // A solve from the current basis after small changes (one objective
-    // coefficient, the direction); on failure it restarts once from
-    // scratch, as the plug-ins do.
+    // coefficient, the direction); on failure it goes on from the restart
+    // basis, if one was given, and then once from scratch, as the plug-ins
+    // restart.
     virtual SolveStatus solveWarm() = 0;
 
     virtual double objectiveValue() const = 0;
@@ -57,6 +58,10 @@ public:
 
     virtual Basis readBasis() const = 0;
     virtual void writeBasis(const Basis &basis) = 0;
+    // The basis a failed or stalled warm solve goes on from before it
+    // starts from scratch: the sweep's held optimum, feasible for every
+    // reaction's objective. None is kept until one is given.
+    virtual void setRestartBasis(const Basis &basis) { (void)basis; }
 };
 
 std::unique_ptr<LpSolver> createSolver(SolverKind kind);

@@ -117,7 +117,12 @@ public:
         return basis;
     }
 
-    void writeBasis(const Basis &basis) override
+    void writeBasis(const Basis &basis) override { inner_->writeBasis(innerBasis(basis)); }
+    void setRestartBasis(const Basis &basis) override { inner_->setRestartBasis(innerBasis(basis)); }
+
+private:
+    // The statuses of the reduced LP's rows and columns out of a full basis.
+    Basis innerBasis(const Basis &basis) const
     {
         Basis inner;
         int keptRows = reduced_.lp.rows, fullRows = reduced_.full->rows;
@@ -127,10 +132,9 @@ public:
             inner.rows.push_back(basis.rows[i]);
         for (int c = 0; c < reduced_.lp.columns && reduced_.fullColumn[c] < (int)basis.columns.size(); ++c)
             inner.columns.push_back(basis.columns[reduced_.fullColumn[c]]);
-        inner_->writeBasis(inner);
+        return inner;
     }
 
-private:
     std::unique_ptr<LpSolver> inner_;
     const ReducedModel &reduced_;
     std::vector<double> objective_;   // the full model's coefficients as set

@@ -178,8 +178,13 @@ int claimTask(SweepBoard &board, size_t &cursor, size_t &end)
 {
     for (;;) {
         if (cursor >= end) {
-            cursor = board.next.fetch_add(board.chunk);
-            end = std::min(cursor + board.chunk, board.order.size());
+            // Smaller chunks toward the end of the queue, so that the
+            // threads run out of work at about the same time.
+            size_t seen = std::min(board.next.load(std::memory_order_relaxed), board.order.size());
+            size_t left = board.order.size() - seen;
+            size_t take = std::max<size_t>(1, std::min(board.chunk, left / (4 * board.threads)));
+            cursor = board.next.fetch_add(take);
+            end = std::min(cursor + take, board.order.size());
             if (cursor >= board.order.size())
                 return -1;
         }

@@ -62,7 +62,8 @@ struct SweepBoard {
     // Tasks in the order they are handed out, and the next one to hand out.
     std::vector<int> order;
     std::atomic<size_t> next{0};
-    size_t chunk = 16;
+    size_t chunk = 16;                  // at most, per hand-out
+    size_t threads = 1;                 // the workers sharing the queue
 
     // Counters for progress (ends of listed columns) and figures (tasks).
     std::atomic<long long> done{0}, solved{0}, settled{0};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -61,6 +62,19 @@ public:
 private:
     std::unique_ptr<LpSolver> real_;
     int failColumn_, failSense_, objectiveColumn_ = -1, sense_ = 0;
+};
+
+// A real solver that takes at least a fifth of a millisecond per warm
+// solve, so that a sweep outlasts a progress period however fast the
+// machine.
+class SlowSolver : public FailingSolver {
+public:
+    explicit SlowSolver(SolverKind kind) : FailingSolver(kind, -1, 0) {}
+    SolveStatus solveWarm() override
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return FailingSolver::solveWarm();
+    }
 };
 
 Options allOf(const LpModel &model, SolverKind solver = SolverKind::Glpk, int threads = 1)
@@ -264,7 +278,8 @@ TEST(EngineCancel, FlagOrProgressStopsTheCallWithStatusThree)
     p.progress = [&calls](const Progress &) { return ++calls < 2; };
     p.progressSeconds = 0.001;
     p.inspectSolutions = false;
-    Result q = runFva(model, p);
+    auto slow = [](SolverKind kind) { return std::unique_ptr<LpSolver>(new SlowSolver(kind)); };
+    Result q = runFvaWithSolvers(model, p, slow);
     EXPECT_GE(calls, 2);
     EXPECT_TRUE(q.status == STATUS_CANCELLED || q.status == STATUS_DONE);
 }
