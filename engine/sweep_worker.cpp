@@ -91,6 +91,7 @@ void solveOptimum(SweepBoard &board, LpSolver &solver, const Options &options)
         board.heldTarget = targetFor(options, board.optimum, model.objectiveSense);
         holdObjective(solver, model, board.heldTarget);
         board.heldBasis = solver.readBasis();
+        solver.setRestartBasis(board.heldBasis);
         orderTasks(board);
 
         // The optimum settles what it can only when it meets the held row.
@@ -118,6 +119,7 @@ bool joinOptimum(SweepBoard &board, LpSolver &solver)
     }
     holdObjective(solver, *board.model, board.heldTarget);
     solver.writeBasis(board.heldBasis);
+    solver.setRestartBasis(board.heldBasis);
     return true;
 }
 
