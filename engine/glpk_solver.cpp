@@ -196,12 +196,14 @@ int GlpkSolver::warmIterationLimit() const
 SolveStatus GlpkSolver::solveFromScratch(bool presolve)
 {
     // The presolver reports an unbounded problem as having no dual feasible
-    // solution: such an answer is confirmed by the simplex alone.
+    // solution, and called RECON1's reduced LP (bounds of 1e6 beside
+    // coefficients of 1e-3) infeasible: either answer is confirmed by the
+    // simplex alone.
     control_.presolve = presolve ? GLP_ON : GLP_OFF;
     control_.tm_lim = kColdTimeLimitMs;
     glp_adv_basis(problem_, 0);
     int returned = glp_simplex(problem_, &control_);
-    if (presolve && returned == GLP_ENODFS) {
+    if (presolve && (returned == GLP_ENODFS || returned == GLP_ENOPFS)) {
         control_.presolve = GLP_OFF;
         returned = glp_simplex(problem_, &control_);
     }
