@@ -50,6 +50,16 @@ double largestViolation(const ClpSimplex &model)
     return worst;
 }
 
+int basicCount(ClpSimplex &model)
+{
+    int count = 0;
+    for (int i = 0; i < model.getNumRows(); ++i)
+        count += model.getRowStatus(i) == ClpSimplex::basic;
+    for (int j = 0; j < model.getNumCols(); ++j)
+        count += model.getColumnStatus(j) == ClpSimplex::basic;
+    return count;
+}
+
 SolveStatus statusOf(int problemStatus)
 {
     switch (problemStatus) {
@@ -191,7 +201,7 @@ int ClpSolver::solvePresolved()
     // The basis the presolver's undoing leaves may hold a few basic
     // variables too many (four on Recon3D); a primal run from it puts the
     // count right, without a pivot, before the basis is read or passed on.
-    if (status == 0) {
+    if (status == 0 && basicCount(model_) != model_.getNumRows()) {
         workAreasKept_ = true;
         status = runPrimal(kKeepWorkAreas);
     }

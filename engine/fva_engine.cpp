@@ -36,8 +36,12 @@ bool watchWorkers(SweepBoard &board, const Options &options)
     bool cancelled = false;
     auto period = std::chrono::duration<double>(options.progressSeconds > 0 ? options.progressSeconds : 0.1);
     std::unique_lock<std::mutex> lock(board.mutex);
-    while (board.running > 0) {
-        board.finished.wait_for(lock, period);
+    // One call after the workers ended, however soon they end.
+    bool ended = false;
+    while (!ended) {
+        if (board.running > 0)
+            board.finished.wait_for(lock, period);
+        ended = board.running == 0;
         lock.unlock();
         Progress now;
         now.done = board.done.load();
@@ -46,7 +50,7 @@ bool watchWorkers(SweepBoard &board, const Options &options)
         bool goOn = !options.progress || options.progress(now);
         if (options.cancel && options.cancel->load())
             goOn = false;
-        if (!goOn && !cancelled) {
+        if (!goOn && !cancelled && !ended) {
             cancelled = true;
             board.stop = true;
             std::lock_guard<std::mutex> wake(board.mutex);

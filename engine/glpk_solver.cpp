@@ -92,6 +92,7 @@ public:
 private:
     SolveStatus solveFromScratch(bool presolve);
     SolveStatus solveFromBasis();
+    SolveStatus solveScaled();
     SolveStatus checked(SolveStatus status) const;
     bool solutionHolds() const;
     int warmIterationLimit() const;
@@ -240,7 +241,41 @@ SolveStatus GlpkSolver::solveWarm()
     }
     if (status == SolveStatus::Optimal || status == SolveStatus::Unbounded)
         return status;
-    return solveFromScratch(true);
+    status = solveFromScratch(true);
+    if (status == SolveStatus::Optimal || status == SolveStatus::Unbounded)
+        return status;
+    return solveScaled();
+}
+
+// The last resort: GLPK's own scaling, from the restart basis where there
+// is one. RECON1's bounds of 999,999 beside fluxes of 1 let GLPK's primal
+// simplex lose feasibility and call O2Stm's minimum infeasible on every
+// other path; scaled, it is found. The scaling is undone after the solve,
+// so that the next warm solve starts where this one ended.
+SolveStatus GlpkSolver::solveScaled()
+{
+    glp_scale_prob(problem_, GLP_SF_AUTO);
+    if (restart_.columns.empty())
+        glp_adv_basis(problem_, 0);
+    else
+        writeBasis(restart_);
+    control_.presolve = GLP_OFF;
+    control_.tm_lim = kColdTimeLimitMs;
+    SolveStatus status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
+    glp_unscale_prob(problem_);
+    if (status != SolveStatus::Optimal)
+        return status;
+    // Scaled, GLPK's tolerances act on the scaled values; polished from its
+    // basis unscaled the answer meets the model's own, and should that lose
+    // feasibility again, the scaled answer stands.
+    Basis scaled = readBasis();
+    if (solveFromBasis() == SolveStatus::Optimal)
+        return SolveStatus::Optimal;
+    writeBasis(scaled);
+    glp_scale_prob(problem_, GLP_SF_AUTO);
+    status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
+    glp_unscale_prob(problem_);
+    return status;
 }
 
 void GlpkSolver::readPrimal(double *x) const

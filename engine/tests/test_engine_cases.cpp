@@ -284,6 +284,27 @@ TEST(EngineCancel, FlagOrProgressStopsTheCallWithStatusThree)
     EXPECT_TRUE(q.status == STATUS_CANCELLED || q.status == STATUS_DONE);
 }
 
+// However the workers' end falls between two progress calls (or before
+// the first), the last call comes after it and carries the total.
+TEST(EngineProgress, LastCallCarriesTheTotal)
+{
+    LpModel model = enginetest::ladder(20);
+    for (int round = 0; round < 40; ++round) {
+        Options o = allOf(model, SolverKind::Glpk, 2);
+        std::vector<Progress> calls;
+        o.progress = [&calls](const Progress &now) {
+            calls.push_back(now);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            return true;
+        };
+        o.progressSeconds = 1e-4;
+        Result r = runFva(model, o);
+        ASSERT_EQ(STATUS_DONE, r.status) << r.message;
+        ASSERT_FALSE(calls.empty()) << "round " << round;
+        ASSERT_EQ(calls.back().total, calls.back().done) << "round " << round;
+    }
+}
+
 TEST(EngineInputs, RefusalsNameWhatIsWrong)
 {
     struct Case {
