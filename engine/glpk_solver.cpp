@@ -96,6 +96,7 @@ private:
     SolveStatus checked(SolveStatus status) const;
     bool solutionHolds() const;
     int warmIterationLimit() const;
+    int coldIterationLimit() const;
 
     glp_prob *problem_;
     glp_smcp control_;
@@ -189,6 +190,15 @@ std::string GlpkSolver::load(const LpModel &model)
 // thread comes from): it is cut short and goes on from the restart basis.
 // A looser cap (500 + (m + n)/2) let one stalled solve hold a 15-thread
 // iJO1366 run for 0.05 s, half of the whole run.
+// A solve from scratch takes a few thousand iterations on genome-scale
+// models (2,300 on Recon3D's reduced LP, 2,700 on Human-GEM's). Far beyond
+// that GLPK is circling: a six-column model the fuzzer made kept one
+// thread in it for minutes.
+int GlpkSolver::coldIterationLimit() const
+{
+    return 20000 + 10 * (glp_get_num_rows(problem_) + glp_get_num_cols(problem_));
+}
+
 int GlpkSolver::warmIterationLimit() const
 {
     return 300 + (glp_get_num_rows(problem_) + glp_get_num_cols(problem_)) / 4;
@@ -202,6 +212,7 @@ SolveStatus GlpkSolver::solveFromScratch(bool presolve)
     // simplex alone.
     control_.presolve = presolve ? GLP_ON : GLP_OFF;
     control_.tm_lim = kColdTimeLimitMs;
+    control_.it_lim = coldIterationLimit();
     glp_adv_basis(problem_, 0);
     int returned = glp_simplex(problem_, &control_);
     if (presolve && (returned == GLP_ENODFS || returned == GLP_ENOPFS)) {
@@ -209,6 +220,7 @@ SolveStatus GlpkSolver::solveFromScratch(bool presolve)
         returned = glp_simplex(problem_, &control_);
     }
     control_.presolve = GLP_OFF;
+    control_.it_lim = INT_MAX;
     return checked(statusOf(problem_, returned));
 }
 
@@ -261,7 +273,9 @@ SolveStatus GlpkSolver::solveScaled()
         writeBasis(restart_);
     control_.presolve = GLP_OFF;
     control_.tm_lim = kColdTimeLimitMs;
+    control_.it_lim = coldIterationLimit();
     SolveStatus status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
+    control_.it_lim = INT_MAX;
     glp_unscale_prob(problem_);
     if (status != SolveStatus::Optimal)
         return status;
@@ -273,7 +287,9 @@ SolveStatus GlpkSolver::solveScaled()
         return SolveStatus::Optimal;
     writeBasis(scaled);
     glp_scale_prob(problem_, GLP_SF_AUTO);
+    control_.it_lim = coldIterationLimit();
     status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
+    control_.it_lim = INT_MAX;
     glp_unscale_prob(problem_);
     return status;
 }

@@ -167,10 +167,22 @@ void checkCoupledAgainstAlone(const LpModel &model, const Options &options, cons
     Result s = runFva(model, other);
     if (s.status != STATUS_DONE)
         return;
+    // The solvers keep rows within 1e-7; through the coefficients of S a
+    // flux may then move by that times their spread (the full model put a
+    // flux that S holds at zero at 2.5e-6 beside coefficients of 1 and
+    // 25.25, where the reduced LP settles it at 0).
+    double largest = 0, smallest = INFINITY;
+    for (double v : model.values) {
+        if (v != 0) {
+            largest = std::fmax(largest, std::fabs(v));
+            smallest = std::fmin(smallest, std::fabs(v));
+        }
+    }
+    double tolerance = largest > 0 ? std::fmax(1e-6, 1e-7 * largest / smallest) : 1e-6;
     for (size_t p = 0; p < options.reactions.size(); ++p) {
         for (int end = 0; end < 2; ++end) {
             double a = end ? r.maximum[p] : r.minimum[p], b = end ? s.maximum[p] : s.minimum[p];
-            bool same = a == b || std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(b));
+            bool same = a == b || std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
             if (!same)
                 fail("coupled columns changed a range", std::to_string(options.reactions[p]) +
                                                             (end ? " max " : " min ") +
