@@ -47,9 +47,12 @@ same_as_reference killed
 [ -z "$(find killed/.quarvel-fva -mindepth 1 -type d)" ] || fail "chunk files left after the resumed run"
 
 # One rank killed: the job ends, names the rank, and leaves a checkpoint
-# the next run takes up (with another number of ranks, too).
+# the next run takes up (with another number of ranks, too). mpirun ends
+# the other ranks with SIGTERM and, by default, SIGKILL one second later;
+# under a loaded machine (the whole test suite at once) rank 0 did not
+# always write its report within that second, so it gets five.
 status=0
-mpi_run -np 3 "$quarvel" $options --out rankdied $list > rankdied.log 2>&1 &
+mpi_run --mca odls_base_sigkill_timeout 5 -np 3 "$quarvel" $options --out rankdied $list > rankdied.log 2>&1 &
 job=$!
 wait_for_chunks rankdied/.quarvel-fva 12 $job || fail "the run ended before a rank could be killed"
 victim=$(rank_pid 1 "--out rankdied") || fail "no process of rank 1"
