@@ -91,6 +91,8 @@ public:
 
 private:
     SolveStatus solveFromScratch(bool presolve);
+    SolveStatus runSimplex(int timeLimitMs, int iterationLimit);
+    SolveStatus runScaledSimplex();
     SolveStatus solveFromBasis();
     SolveStatus solveScaled();
     SolveStatus checked(SolveStatus status) const;
@@ -183,13 +185,6 @@ std::string GlpkSolver::load(const LpModel &model)
     return "";
 }
 
-// A warm solve moves the basis a little: tens of iterations on average on
-// genome-scale models, under 300 on iJO1366 and under 1,000 on Recon3D and
-// Human-GEM. One that runs to many times that has stalled (at tol_dj 1e-8
-// a few of iJO1366's maxima circle, and which ones depends on the basis a
-// thread comes from): it is cut short and goes on from the restart basis.
-// A looser cap (500 + (m + n)/2) let one stalled solve hold a 15-thread
-// iJO1366 run for 0.05 s, half of the whole run.
 // A solve from scratch takes a few thousand iterations on genome-scale
 // models (2,300 on Recon3D's reduced LP, 2,700 on Human-GEM's). Far beyond
 // that GLPK is circling: a six-column model the fuzzer made kept one
@@ -199,17 +194,42 @@ int GlpkSolver::coldIterationLimit() const
     return 20000 + 10 * (glp_get_num_rows(problem_) + glp_get_num_cols(problem_));
 }
 
+// A warm solve moves the basis a little: tens of iterations on average on
+// genome-scale models, under 300 on iJO1366 and under 1,000 on Recon3D and
+// Human-GEM. One that runs to many times that has stalled (at tol_dj 1e-8
+// a few of iJO1366's maxima circle, and which ones depends on the basis a
+// thread comes from): it is cut short and goes on from the restart basis.
+// A looser cap (500 + (m + n)/2) let one stalled solve hold a 15-thread
+// iJO1366 run for 0.05 s, half of the whole run.
 int GlpkSolver::warmIterationLimit() const
 {
     return 300 + (glp_get_num_rows(problem_) + glp_get_num_cols(problem_)) / 4;
 }
 
+// An optimum or an unbounded objective: an answer, where the other
+// statuses send a warm solve down its next way.
+bool answered(SolveStatus status)
+{
+    return status == SolveStatus::Optimal || status == SolveStatus::Unbounded;
+}
+
+// The simplex from the current basis, without the presolver, within these
+// limits.
+SolveStatus GlpkSolver::runSimplex(int timeLimitMs, int iterationLimit)
+{
+    control_.presolve = GLP_OFF;
+    control_.tm_lim = timeLimitMs;
+    control_.it_lim = iterationLimit;
+    SolveStatus status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
+    control_.it_lim = INT_MAX;
+    return status;
+}
+
 SolveStatus GlpkSolver::solveFromScratch(bool presolve)
 {
     // The presolver reports an unbounded problem as having no dual feasible
-    // solution, and called RECON1's reduced LP (bounds of 1e6 beside
-    // coefficients of 1e-3) infeasible: either answer is confirmed by the
-    // simplex alone.
+    // solution, and called RECON1's reduced LP (bounds of 999,999) infeasible:
+    // either answer is confirmed by the simplex alone.
     control_.presolve = presolve ? GLP_ON : GLP_OFF;
     control_.tm_lim = kColdTimeLimitMs;
     control_.it_lim = coldIterationLimit();
@@ -232,12 +252,7 @@ SolveStatus GlpkSolver::solveCold()
 // The simplex from the current basis, cut short when it stalls.
 SolveStatus GlpkSolver::solveFromBasis()
 {
-    control_.presolve = GLP_OFF;
-    control_.tm_lim = kWarmTimeLimitMs;
-    control_.it_lim = warmIterationLimit();
-    SolveStatus status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
-    control_.it_lim = INT_MAX;
-    return status;
+    return runSimplex(kWarmTimeLimitMs, warmIterationLimit());
 }
 
 SolveStatus GlpkSolver::solveWarm()
@@ -247,36 +262,38 @@ SolveStatus GlpkSolver::solveWarm()
     // of an ordinary warm solve, where a solve from scratch costs GLPK 0.5 s
     // on Recon3D.
     SolveStatus status = solveFromBasis();
-    if (status != SolveStatus::Optimal && status != SolveStatus::Unbounded && !restart_.columns.empty()) {
+    if (!answered(status) && !restart_.columns.empty()) {
         writeBasis(restart_);
         status = solveFromBasis();
     }
-    if (status == SolveStatus::Optimal || status == SolveStatus::Unbounded)
-        return status;
-    status = solveFromScratch(true);
-    if (status == SolveStatus::Optimal || status == SolveStatus::Unbounded)
-        return status;
-    return solveScaled();
+    if (!answered(status))
+        status = solveFromScratch(true);
+    if (!answered(status))
+        status = solveScaled();
+    return status;
 }
 
-// The last resort: GLPK's own scaling, from the restart basis where there
-// is one. RECON1's bounds of 999,999 beside fluxes of 1 let GLPK's primal
-// simplex lose feasibility and call O2Stm's minimum infeasible on every
-// other path; scaled, it is found. The scaling is undone after the solve,
-// so that the next warm solve starts where this one ended.
-SolveStatus GlpkSolver::solveScaled()
+// The simplex from the current basis on GLPK's own scaling, undone after
+// the solve so that the next warm solve starts where this one ended.
+SolveStatus GlpkSolver::runScaledSimplex()
 {
     glp_scale_prob(problem_, GLP_SF_AUTO);
+    SolveStatus status = runSimplex(kColdTimeLimitMs, coldIterationLimit());
+    glp_unscale_prob(problem_);
+    return status;
+}
+
+// The last resort: the scaled simplex, from the restart basis where there
+// is one. RECON1's bounds of 999,999 beside fluxes of 1 let GLPK's primal
+// simplex lose feasibility and call O2Stm's minimum infeasible on every
+// other path; scaled, it is found.
+SolveStatus GlpkSolver::solveScaled()
+{
     if (restart_.columns.empty())
         glp_adv_basis(problem_, 0);
     else
         writeBasis(restart_);
-    control_.presolve = GLP_OFF;
-    control_.tm_lim = kColdTimeLimitMs;
-    control_.it_lim = coldIterationLimit();
-    SolveStatus status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
-    control_.it_lim = INT_MAX;
-    glp_unscale_prob(problem_);
+    SolveStatus status = runScaledSimplex();
     if (status != SolveStatus::Optimal)
         return status;
     // Scaled, GLPK's tolerances act on the scaled values; polished from its
@@ -286,12 +303,7 @@ SolveStatus GlpkSolver::solveScaled()
     if (solveFromBasis() == SolveStatus::Optimal)
         return SolveStatus::Optimal;
     writeBasis(scaled);
-    glp_scale_prob(problem_, GLP_SF_AUTO);
-    control_.it_lim = coldIterationLimit();
-    status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
-    control_.it_lim = INT_MAX;
-    glp_unscale_prob(problem_);
-    return status;
+    return runScaledSimplex();
 }
 
 void GlpkSolver::readPrimal(double *x) const
