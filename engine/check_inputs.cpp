@@ -235,6 +235,28 @@ std::string checkKnownOptimum(const LpModel &model, const Options &options)
     return "";
 }
 
+std::string checkBoundsReached(const LpModel &model, const Options &options)
+{
+    const std::vector<unsigned char> &reached = options.boundsReached;
+    char text[200];
+    if (reached.empty())
+        return "";
+    if (reached.size() != (size_t)model.columns) {
+        std::snprintf(text, sizeof text, "boundsReached has %zu entries; the model has %d columns",
+                      reached.size(), model.columns);
+        return text;
+    }
+    if (options.fluxVectors)
+        return "boundsReached cannot be used with flux vectors: the solutions that reached them are not at hand";
+    for (size_t j = 0; j < reached.size(); ++j) {
+        if (reached[j] & ~(BOUND_LOWER | BOUND_UPPER)) {
+            std::snprintf(text, sizeof text, "boundsReached(%zu) is %d; it must be 0 to 3", j + 1, reached[j]);
+            return text;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 std::string checkInputs(const LpModel &model, const Options &options)
@@ -254,6 +276,8 @@ std::string checkInputs(const LpModel &model, const Options &options)
         problem = checkOptions(model, options);
     if (problem.empty())
         problem = checkKnownOptimum(model, options);
+    if (problem.empty())
+        problem = checkBoundsReached(model, options);
     return problem;
 }
 

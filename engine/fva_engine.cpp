@@ -29,10 +29,35 @@ int threadsFor(const Options &options, size_t tasks)
     return wanted;
 }
 
+// Bounds reached here since the last trade go out; those reached
+// elsewhere settle what they can.
+void tradeBounds(SweepBoard &board, const Options &options, std::vector<unsigned char> &sent)
+{
+    Options::BoundBits found, learned;
+    for (size_t j = 0; j < sent.size(); ++j) {
+        unsigned char bits = board.boundsReached[j].load(std::memory_order_relaxed);
+        if (bits != sent[j]) {
+            found.emplace_back((int)j, bits);
+            sent[j] = bits;
+        }
+    }
+    options.tradeBounds(found, learned);
+    if (learned.empty())
+        return;
+    std::vector<unsigned char> reached(sent.size(), 0);
+    for (const auto &entry : learned)
+        if (entry.first >= 0 && (size_t)entry.first < reached.size())
+            reached[entry.first] |= entry.second & (BOUND_LOWER | BOUND_UPPER);
+    settleFromEarlierCalls(board, reached);
+}
+
 // Wait for the workers, calling progress about every progressSeconds and
 // stopping them on a cancel.
 bool watchWorkers(SweepBoard &board, const Options &options)
 {
+    std::vector<unsigned char> sent;
+    if (board.recordBounds && options.tradeBounds)
+        sent.assign(board.model->columns, 0);
     bool cancelled = false;
     auto period = std::chrono::duration<double>(options.progressSeconds > 0 ? options.progressSeconds : 0.1);
     std::unique_lock<std::mutex> lock(board.mutex);
@@ -42,12 +67,15 @@ bool watchWorkers(SweepBoard &board, const Options &options)
         if (board.running > 0)
             board.finished.wait_for(lock, period);
         ended = board.running == 0;
+        bool sweeping = board.optimumKnown && board.optimumStatus == SolveStatus::Optimal;
         lock.unlock();
         Progress now;
         now.done = board.done.load();
         now.total = board.endsTotal;
         now.lpsSolved = board.solved.load();
         bool goOn = !options.progress || options.progress(now);
+        if (!sent.empty() && !ended && sweeping)
+            tradeBounds(board, options, sent);
         if (options.cancel && options.cancel->load())
             goOn = false;
         if (!goOn && !cancelled && !ended) {
@@ -249,6 +277,8 @@ Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFac
     result.heldTarget = board.heldTarget;
     result.lpsSolved = board.solved.load();
     result.endsSettled = board.settled.load();
+    if (board.recordBounds)
+        result.boundsReached.assign(board.boundsReached.get(), board.boundsReached.get() + model.columns);
     gatherResult(result, board, options);
     describeStatus(result, board, cancelled);
     return result;

@@ -95,7 +95,26 @@ struct Options {
     const std::atomic<bool> *cancel = nullptr;
     // Start from this optimum instead of solving it (the caller keeps it).
     const KnownOptimum *knownOptimum = nullptr;
+    // Bounds that solutions of earlier calls on this model reached under
+    // the same held row (calls from the same knownOptimum): per column,
+    // BOUND_LOWER and BOUND_UPPER bits, or empty. The ends they set are
+    // settled before the sweep, as the solutions of this call would settle
+    // them. Not with fluxVectors: those solutions are not at hand.
+    std::vector<unsigned char> boundsReached;
+    // Fill Result::boundsReached, for later calls on other reactions.
+    bool reportBoundsReached = false;
+    // Trades reached bounds with calls on the same model running elsewhere
+    // (needs reportBoundsReached): called on the calling thread with each
+    // progress call while the workers run, with the columns whose bits grew
+    // since the last trade and their bits so far; it fills `learned` with
+    // columns and bits reached elsewhere, which settle ends as
+    // boundsReached does.
+    using BoundBits = std::vector<std::pair<int, unsigned char>>;
+    std::function<void(const BoundBits &found, BoundBits &learned)> tradeBounds;
 };
+
+// Bits of Options::boundsReached and Result::boundsReached.
+enum { BOUND_LOWER = 1, BOUND_UPPER = 2 };
 
 enum {
     STATUS_DONE = 0,
@@ -130,6 +149,10 @@ struct Result {
     // the optimum's solve.
     long long endsCoupled = 0;
     int threadsUsed = 0;
+    // With options.reportBoundsReached: per column, the bounds that some
+    // solution of this call meeting the held row reached (BOUND_LOWER,
+    // BOUND_UPPER), with the given options.boundsReached.
+    std::vector<unsigned char> boundsReached;
 };
 
 // The cores this process may run on (its CPU affinity mask).

@@ -135,6 +135,12 @@ void prepareBoard(SweepBoard &board, const LpModel &model, const Options &option
     }
     if (options.chunkSize > 0)
         board.chunk = (size_t)options.chunkSize;
+    board.recordBounds = options.reportBoundsReached;
+    if (board.recordBounds) {
+        board.boundsReached.reset(new std::atomic<unsigned char>[model.columns > 0 ? model.columns : 1]);
+        for (int j = 0; j < model.columns; ++j)
+            board.boundsReached[j] = options.boundsReached.empty() ? 0 : options.boundsReached[j];
+    }
 }
 
 void orderTasks(SweepBoard &board)
@@ -157,20 +163,56 @@ void orderTasks(SweepBoard &board)
     std::stable_sort(board.order.begin() + d, board.order.end(), farther);
 }
 
+// Note the bounds that x reaches; a bit once set is only read after.
+void recordBoundsReached(SweepBoard &board, const double *x)
+{
+    const LpModel &model = *board.model;
+    for (int j = 0; j < model.columns; ++j) {
+        unsigned char bits = (atBound(x[j], model.lower[j]) ? BOUND_LOWER : 0) |
+                             (atBound(x[j], model.upper[j]) ? BOUND_UPPER : 0);
+        if (bits & ~board.boundsReached[j].load(std::memory_order_relaxed))
+            board.boundsReached[j].fetch_or(bits, std::memory_order_relaxed);
+    }
+}
+
+// Take an open task as settled at its watched bound.
+void settleTask(SweepBoard &board, size_t task, const double *x)
+{
+    board.value[task] = board.settledValue[task];
+    storeFlux(board, (int)task, x);
+    board.settled++;
+    board.done += board.weight[task % board.columns.size()];
+}
+
 void settleFromSolution(SweepBoard &board, const double *x)
 {
     if (!board.inspect)
         return;
+    if (board.recordBounds)
+        recordBoundsReached(board, x);
     size_t d = board.columns.size();
     for (size_t task = 0; task < 2 * d; ++task) {
         int j = board.watchColumn[task];
         if (j < 0 || board.state[task].load(std::memory_order_relaxed) != TASK_OPEN ||
             !atBound(x[j], board.watchBound[task]) || !takeOpenTask(board, (int)task))
             continue;
-        board.value[task] = board.settledValue[task];
-        storeFlux(board, (int)task, x);
-        board.settled++;
-        board.done += board.weight[task % d];
+        settleTask(board, task, x);
+    }
+}
+
+void settleFromEarlierCalls(SweepBoard &board, const std::vector<unsigned char> &reached)
+{
+    if (!board.inspect || reached.empty())
+        return;
+    const LpModel &model = *board.model;
+    for (size_t task = 0; task < board.watchColumn.size(); ++task) {
+        int j = board.watchColumn[task];
+        if (j < 0)
+            continue;
+        double bound = board.watchBound[task];
+        unsigned char side = (bound == model.lower[j] ? BOUND_LOWER : 0) | (bound == model.upper[j] ? BOUND_UPPER : 0);
+        if ((reached[j] & side) && takeOpenTask(board, (int)task))
+            settleTask(board, task, nullptr);
     }
 }
 

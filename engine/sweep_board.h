@@ -65,6 +65,11 @@ struct SweepBoard {
     size_t chunk = 16;                  // at most, per hand-out
     size_t threads = 1;                 // the workers sharing the queue
 
+    // Per column, the bounds some solution meeting the held row reached
+    // (BOUND_LOWER, BOUND_UPPER bits), kept when the caller asks for them.
+    bool recordBounds = false;
+    std::unique_ptr<std::atomic<unsigned char>[]> boundsReached;
+
     // Counters for progress (ends of listed columns) and figures (tasks).
     std::atomic<long long> done{0}, solved{0}, settled{0};
 
@@ -99,6 +104,10 @@ void orderTasks(SweepBoard &board);
 
 // Settle every open task whose watched column sits at its bound in x.
 void settleFromSolution(SweepBoard &board, const double *x);
+
+// Settle every open task whose watched column reached its bound in a
+// solution of an earlier call (options.boundsReached).
+void settleFromEarlierCalls(SweepBoard &board, const std::vector<unsigned char> &reached);
 
 // The next open task to solve, claimed, or -1 when the queue is empty.
 int claimTask(SweepBoard &board, size_t &cursor, size_t &end);

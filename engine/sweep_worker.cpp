@@ -101,6 +101,7 @@ void solveOptimum(SweepBoard &board, LpSolver &solver, const Options &options)
                                                : held >= board.heldTarget - slack;
         if (meets)
             settleFromSolution(board, board.optimumFlux.data());
+        settleFromEarlierCalls(board, options.boundsReached);
     }
     std::lock_guard<std::mutex> lock(board.mutex);
     board.optimumStatus = status;

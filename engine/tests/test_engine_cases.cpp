@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 using namespace fvaengine;
@@ -189,6 +190,109 @@ TEST(EngineInspection, SettlesEndsForFreeWithTheSameAnswers)
     }
 }
 
+// Each list position of r against whole's range of its column.
+void expectSameRanges(const Result &r, const std::vector<int> &listed, const Result &whole)
+{
+    for (size_t p = 0; p < listed.size(); ++p) {
+        EXPECT_NEAR(r.minimum[p], whole.minimum[listed[p]], 1e-9) << listed[p];
+        EXPECT_NEAR(r.maximum[p], whole.maximum[listed[p]], 1e-9) << listed[p];
+    }
+}
+
+// Two calls on the halves of a model's columns, from one optimum: the
+// bounds the first call's solutions reach settle ends of the second.
+TEST(EngineSharedBounds, BoundsReachedByAnEarlierCallSettleEnds)
+{
+    LpModel model = enginetest::ladder(30);
+    Options o = allOf(model);
+    o.fluxVectors = true;
+    Result whole = runFva(model, o);
+    ASSERT_EQ(whole.status, STATUS_DONE);
+    KnownOptimum known = knownOptimumOf(whole, SolverKind::Glpk);
+    std::vector<int> all = allColumns(model);
+    size_t half = all.size() / 2;
+
+    Options first = allOf(model);
+    first.reactions.assign(all.begin(), all.begin() + half);
+    first.knownOptimum = &known;
+    first.reportBoundsReached = true;
+    Result a = runFva(model, first);
+    ASSERT_EQ(a.status, STATUS_DONE);
+    ASSERT_EQ(a.boundsReached.size(), (size_t)model.columns);
+    // A bound reached under the held row is that end of the column's range.
+    int bits = 0;
+    for (int j = 0; j < model.columns; ++j) {
+        bits += a.boundsReached[j] != 0;
+        if (a.boundsReached[j] & BOUND_LOWER) {
+            EXPECT_NEAR(whole.minimum[j], model.lower[j], 1e-9) << j;
+        }
+        if (a.boundsReached[j] & BOUND_UPPER) {
+            EXPECT_NEAR(whole.maximum[j], model.upper[j], 1e-9) << j;
+        }
+    }
+    EXPECT_GT(bits, 0);
+
+    Options second = allOf(model);
+    second.reactions.assign(all.begin() + half, all.end());
+    second.knownOptimum = &known;
+    Result alone = runFva(model, second);
+    second.boundsReached = a.boundsReached;
+    Result helped = runFva(model, second);
+    ASSERT_EQ(helped.status, STATUS_DONE);
+    EXPECT_LT(helped.lpsSolved, alone.lpsSolved);
+    EXPECT_EQ(helped.lpsSolved + helped.endsSettled, alone.lpsSolved + alone.endsSettled);
+    expectSameRanges(helped, second.reactions, whole);
+}
+
+// Two calls running at once trade what they reach while they sweep.
+TEST(EngineSharedBounds, CallsRunningTogetherTradeWhileTheySweep)
+{
+    LpModel model = enginetest::ladder(30);
+    Options o = allOf(model);
+    o.fluxVectors = true;
+    Result whole = runFva(model, o);
+    KnownOptimum known = knownOptimumOf(whole, SolverKind::Glpk);
+    std::vector<int> all = allColumns(model);
+    std::mutex lock;
+    std::vector<unsigned char> board(model.columns, 0);
+    int trades = 0, foundBits = 0;
+    auto slow = [](SolverKind kind) { return std::unique_ptr<LpSolver>(new SlowSolver(kind)); };
+    Result results[2];
+    std::vector<int> lists[2];
+    for (size_t p = 0; p < all.size(); ++p)
+        lists[p % 2].push_back(all[p]);
+    std::vector<std::thread> calls;
+    for (int c = 0; c < 2; ++c) {
+        calls.emplace_back([&, c] {
+            Options mine = allOf(model);
+            mine.reactions = lists[c];
+            mine.knownOptimum = &known;
+            mine.reportBoundsReached = true;
+            mine.progressSeconds = 0.001;
+            mine.tradeBounds = [&](const Options::BoundBits &found, Options::BoundBits &learned) {
+                std::lock_guard<std::mutex> hold(lock);
+                ++trades;
+                for (const auto &entry : found) {
+                    board[entry.first] |= entry.second;
+                    ++foundBits;
+                }
+                for (int j = 0; j < model.columns; ++j)
+                    if (board[j])
+                        learned.emplace_back(j, board[j]);
+            };
+            results[c] = runFvaWithSolvers(model, mine, slow);
+        });
+    }
+    for (std::thread &call : calls)
+        call.join();
+    EXPECT_GT(trades, 2);
+    EXPECT_GT(foundBits, 0);
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(results[c].status, STATUS_DONE) << results[c].message;
+        expectSameRanges(results[c], lists[c], whole);
+    }
+}
+
 TEST(EngineFluxVectors, EachVectorIsFeasibleAndAttainsItsValue)
 {
     LpModel model = cycleToy();
@@ -326,6 +430,10 @@ TEST(EngineInputs, RefusalsNameWhatIsWrong)
         {"column 7; the model has columns 1 to 6", [](LpModel &, Options &o) { o.reactions[2] = 6; }},
         {"column 0;", [](LpModel &, Options &o) { o.reactions[0] = -1; }},
         {"target is inf", [](LpModel &, Options &o) { o.hold = HoldRule::Given; o.heldTarget = INFINITY; }},
+        {"boundsReached has 5 entries", [](LpModel &, Options &o) { o.boundsReached.assign(5, 0); }},
+        {"boundsReached(3) is 4", [](LpModel &, Options &o) { o.boundsReached.assign(6, 0); o.boundsReached[2] = 4; }},
+        {"boundsReached cannot be used with flux vectors",
+         [](LpModel &, Options &o) { o.boundsReached.assign(6, 1); o.fluxVectors = true; }},
     };
     for (const Case &c : cases) {
         LpModel model = cycleToy();
