@@ -74,7 +74,7 @@ bool watchWorkers(SweepBoard &board, const Options &options)
         now.total = board.endsTotal;
         now.lpsSolved = board.solved.load();
         bool goOn = !options.progress || options.progress(now);
-        if (!sent.empty() && !ended && sweeping)
+        if (!sent.empty() && sweeping)
             tradeBounds(board, options, sent);
         if (options.cancel && options.cancel->load())
             goOn = false;

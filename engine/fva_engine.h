@@ -105,7 +105,8 @@ struct Options {
     bool reportBoundsReached = false;
     // Trades reached bounds with calls on the same model running elsewhere
     // (needs reportBoundsReached): called on the calling thread with each
-    // progress call while the workers run, with the columns whose bits grew
+    // progress call once the optimum is known, the last after the workers
+    // ended, with the columns whose bits grew
     // since the last trade and their bits so far; it fills `learned` with
     // columns and bits reached elsewhere, which settle ends as
     // boundsReached does.

@@ -28,11 +28,23 @@ struct ModelOptimum {
     std::vector<int> basisRows, basisColumns;
 };
 
+// Bounds that solutions of a model's chunks reached under the held row of
+// one optimum (that optimum's objective): traded between the chunks in
+// flight, so that an end settled by one rank's solution is solved nowhere
+// else. bits per column: the engine's BOUND_LOWER and BOUND_UPPER.
+struct BoundsNote {
+    int model = -1;
+    double objective = NAN;
+    std::vector<int> columns;
+    std::vector<unsigned char> bits;
+};
+
 struct Assignment {
     int model = -1;
     int chunk = PROBE;
     int size = 0;               // list positions per chunk of this model
     ModelOptimum optimum;       // with a rank's first chunk of a model, once known
+    BoundsNote bounds;          // with a chunk: the model's bounds reached so far
 };
 
 struct ChunkResult {
@@ -50,6 +62,7 @@ struct ChunkResult {
     std::vector<std::string> ids, names;
     std::vector<double> minimum, maximum;
     std::vector<int> positions; // list position of each row
+    long long lpsSolved = 0;    // by the chunk's engine call
     ModelOptimum optimum;       // when this rank solved the model's optimum for it
 };
 

@@ -15,6 +15,8 @@
 
 namespace quarvel {
 
+using fvaengine::Options;
+
 fvaengine::LpModel engineModel(const MetabolicModel &model)
 {
     if (model.m > (size_t)INT_MAX || model.n > (size_t)INT_MAX)
@@ -191,10 +193,54 @@ static void copyRows(const LoadedModel &loaded, int first, int count, ChunkResul
     }
 }
 
+// Bounds from rank 0 or other ranks hold for this chunk only when they
+// were reached from the same optimum.
+static bool sameOptimum(const BoundsNote &note, const LoadedModel &loaded)
+{
+    return note.model == loaded.model && note.objective == loaded.optimum.objective;
+}
+
+static void addBits(const BoundsNote &note, Options::BoundBits &bits)
+{
+    for (size_t i = 0; i < note.columns.size(); ++i)
+        bits.emplace_back(note.columns[i], note.bits[i]);
+}
+
+// The engine's side of the trade: what it found goes out as a note of this
+// model's optimum; what came back, from the same optimum, comes in.
+static void shareBounds(fvaengine::Options &engine, const Assignment &work, const LoadedModel &loaded,
+                        const BoundsTrader &trader)
+{
+    engine.reportBoundsReached = true;
+    if (sameOptimum(work.bounds, loaded)) {
+        engine.boundsReached.assign(loaded.lp.columns, 0);
+        for (size_t i = 0; i < work.bounds.columns.size(); ++i) {
+            int j = work.bounds.columns[i];
+            if (j >= 0 && j < loaded.lp.columns)
+                engine.boundsReached[j] = work.bounds.bits[i] & (fvaengine::BOUND_LOWER | fvaengine::BOUND_UPPER);
+        }
+    }
+    const LoadedModel *model = &loaded;
+    engine.tradeBounds = [model, &trader](const Options::BoundBits &found, Options::BoundBits &learned) {
+        BoundsNote out;
+        out.model = model->model;
+        out.objective = model->optimum.objective;
+        for (const auto &entry : found) {
+            out.columns.push_back(entry.first);
+            out.bits.push_back(entry.second);
+        }
+        std::vector<BoundsNote> notes;
+        trader(out, notes);
+        for (const BoundsNote &note : notes)
+            if (sameOptimum(note, *model))
+                addBits(note, learned);
+    };
+}
+
 // The ranges of work-order places first .. first + count - 1, from the
 // model's optimum where it is known.
-static void analyseChunk(const RunOptions &options, const LoadedModel &loaded, int first, int count,
-                         const std::atomic<bool> *cancel, ChunkResult &out)
+static void analyseChunk(const RunOptions &options, const Assignment &work, const LoadedModel &loaded, int first,
+                         int count, const std::atomic<bool> *cancel, const BoundsTrader *trader, ChunkResult &out)
 {
     out.first = first;
     copyRows(loaded, first, count, out);
@@ -213,6 +259,8 @@ static void analyseChunk(const RunOptions &options, const LoadedModel &loaded, i
             engine.hold = fvaengine::HoldRule::Given;
             engine.heldTarget = roundedTarget(known.objective, options.percent, loaded.lp.objectiveSense);
         }
+        if (trader && !options.loopless)
+            shareBounds(engine, work, loaded, *trader);
     }
     fvaengine::Result result = engineAnswer(options, loaded, engine);
     out.status = result.status;
@@ -221,6 +269,7 @@ static void analyseChunk(const RunOptions &options, const LoadedModel &loaded, i
     out.minimum = result.minimum;
     out.maximum = result.maximum;
     out.cancelled = result.status == fvaengine::STATUS_CANCELLED;
+    out.lpsSolved = result.lpsSolved;
     if (result.status != fvaengine::STATUS_DONE)
         out.message = result.message;
     if (result.failedReaction >= 0 && (size_t)result.failedReaction < loaded.data.n)
@@ -228,7 +277,7 @@ static void analyseChunk(const RunOptions &options, const LoadedModel &loaded, i
 }
 
 ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &loaded,
-                       const std::atomic<bool> *cancel)
+                       const std::atomic<bool> *cancel, const BoundsTrader *trader)
 {
     int model = work.model, chunk = work.chunk;
     if (loaded.model != model)
@@ -251,8 +300,8 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
     try {
         takeOrSolveOptimum(options, work, loaded, out, cancel);
         if (chunk != PROBE)
-            analyseChunk(options, loaded, chunk * work.size, std::min(work.size, out.total - chunk * work.size),
-                         cancel, out);
+            analyseChunk(options, work, loaded, chunk * work.size,
+                         std::min(work.size, out.total - chunk * work.size), cancel, trader, out);
     } catch (const std::exception &failure) {
         out = ChunkResult();
         out.model = model;

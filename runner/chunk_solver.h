@@ -9,6 +9,7 @@
 #include "run_options.h"
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,22 @@ struct LoadedModel {
     bool optimumTried = false;  // solved here, found or not
 };
 
+// Trades bounds with the other chunks of the model in flight: sends
+// `found` (when it has columns) and gives back the notes that came.
+using BoundsTrader = std::function<void(const BoundsNote &found, std::vector<BoundsNote> &learned)>;
+
 // Does one assignment on model file work.model (its index in
 // options.modelFiles), reading the model into `loaded` first when it holds
 // another one: a probe reports the reaction count, a chunk its ranges.
 // Every chunk starts from the model's optimum: the one the assignment
 // carries, or the one kept from an earlier chunk, or else one solved here
 // and sent back in the result (as a probe does) for rank 0 to pass on.
+// With a trader, a chunk starts from the bounds the assignment carries and
+// trades bounds while it runs (not for a loopless run, whose LPs differ).
 // Never throws: a model that cannot be read comes back with modelFailed set
 // and the reason in message.
 ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &loaded,
-                       const std::atomic<bool> *cancel);
+                       const std::atomic<bool> *cancel, const BoundsTrader *trader = nullptr);
 
 // The engine's form of a model.
 fvaengine::LpModel engineModel(const MetabolicModel &model);

@@ -40,6 +40,9 @@ struct LocalWorker {
     bool stop = false;
     Assignment work;
     ChunkResult result;
+    // Bounds its chunk found, for the coordinator; bounds the other ranks'
+    // chunks found, for it.
+    std::vector<BoundsNote> found, learned;
     std::thread thread;
 };
 
@@ -63,6 +66,10 @@ struct Run {
     WorkPlan plan;
     std::vector<ModelOutput> outputs;
     std::vector<ModelOptimum> optima;   // per model in progress, once a rank solved it
+    // Per model in progress, per column: the bounds its chunks reached
+    // from that optimum (BOUND_LOWER, BOUND_UPPER bits).
+    std::vector<std::vector<unsigned char>> reached;
+    std::vector<long long> lpsSolved;   // per model, by this run's chunks
     std::vector<Slot> slots;
     LocalWorker local;
     FileWriter writer;
@@ -85,9 +92,22 @@ void complain(const std::string &line)
     std::fflush(stderr);
 }
 
-void localWorkerLoop(const RunOptions &options, LocalWorker &worker)
+// The local worker's side of the trade in bounds, through its own lists.
+BoundsTrader localTrader(LocalWorker &worker)
+{
+    return [&worker](const BoundsNote &found, std::vector<BoundsNote> &learned) {
+        std::lock_guard<std::mutex> hold(worker.lock);
+        if (!found.columns.empty())
+            worker.found.push_back(found);
+        learned.swap(worker.learned);
+    };
+}
+
+// Trades bounds only when there are other ranks to trade with.
+void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
 {
     LoadedModel loaded;
+    BoundsTrader trader = localTrader(worker);
     std::unique_lock<std::mutex> hold(worker.lock);
     for (;;) {
         worker.wake.wait(hold, [&] { return worker.haveWork || worker.stop; });
@@ -95,7 +115,7 @@ void localWorkerLoop(const RunOptions &options, LocalWorker &worker)
             return;
         Assignment work = worker.work;
         hold.unlock();
-        ChunkResult result = solveChunk(options, work, loaded, &stopRequested());
+        ChunkResult result = solveChunk(options, work, loaded, &stopRequested(), trade ? &trader : nullptr);
         hold.lock();
         worker.result = std::move(result);
         worker.haveWork = false;
@@ -108,6 +128,7 @@ void failModel(Run &run, int model, const std::string &message)
     complain(message);
     markModelFailed(run.plan, model);
     run.optima[model] = ModelOptimum();
+    run.reached[model].clear();
     ++run.failed;
 }
 
@@ -174,9 +195,11 @@ void takeWriteOutcomes(Run &run)
             continue;
         markModelFinished(run.plan, outcome.model);
         run.optima[outcome.model] = ModelOptimum();
+        run.reached[outcome.model].clear();
         ++run.written;
         say(run, "wrote " + run.outputs[outcome.model].table + " (" + std::to_string(outcome.reactions) +
-                     " reactions, from " + run.options.modelFiles[outcome.model] + ")");
+                     " reactions, from " + run.options.modelFiles[outcome.model] + "; " +
+                     std::to_string(run.lpsSolved[outcome.model]) + " LPs solved by this run)");
         if (outcome.status != 0) {
             complain(run.options.modelFiles[outcome.model] + ": " + outcome.statusMessage);
             ++run.troubled;
@@ -242,10 +265,14 @@ void takeResult(Run &run, Slot &slot, ChunkResult result)
     if (model.failed || model.finished)
         return;
     // An optimum the rank solved: kept to pass on with the model's chunks.
+    // A rank that solved one after another rank gets the first one with its
+    // next chunk, so that the bounds the chunks trade hold for every chunk.
     if (result.optimum.known) {
-        slot.optimumOf = result.model;
-        if (!run.optima[result.model].known)
-            run.optima[result.model] = std::move(result.optimum);
+        double solved = result.optimum.objective;
+        ModelOptimum &kept = run.optima[result.model];
+        if (!kept.known)
+            kept = std::move(result.optimum);
+        slot.optimumOf = kept.objective == solved ? result.model : -1;
         result.optimum = ModelOptimum();
     }
     std::string outDir = run.options.outDir, name = run.outputs[result.model].name;
@@ -258,8 +285,10 @@ void takeResult(Run &run, Slot &slot, ChunkResult result)
                 result.chunk < (int)model.state.size() && model.state[result.chunk] != ChunkState::Done;
     // The writer keeps the order: the plan before the chunks, the chunks
     // before the model's table.
-    if (keep)
+    if (keep) {
+        run.lpsSolved[result.model] += result.lpsSolved;
         writeCheckpoint(run, result.model, [outDir, name, result] { saveChunk(outDir, name, result); });
+    }
     Recorded recorded = recordResult(run.plan, result);
     if (recorded == Recorded::Planned) {
         int total = model.total, size = model.size;
@@ -267,6 +296,68 @@ void takeResult(Run &run, Slot &slot, ChunkResult result)
     }
     if (recorded == Recorded::Completed)
         writeModel(run, result.model);
+}
+
+// The bounds a model's chunks reached so far, to start a chunk from.
+BoundsNote boundsSoFar(const Run &run, int model)
+{
+    BoundsNote note;
+    note.model = model;
+    note.objective = run.optima[model].objective;
+    const std::vector<unsigned char> &reached = run.reached[model];
+    for (size_t j = 0; j < reached.size(); ++j) {
+        if (reached[j]) {
+            note.columns.push_back((int)j);
+            note.bits.push_back(reached[j]);
+        }
+    }
+    return note;
+}
+
+// Bounds a chunk reached: kept for the model's later chunks, and those new
+// here passed on to its other chunks in flight. Bounds from another
+// optimum than the one passed on, or of a model no longer in progress,
+// are left out.
+void passOnBounds(Run &run, int fromRank, const BoundsNote &note)
+{
+    int m = note.model;
+    if (m < 0 || m >= (int)run.plan.models.size())
+        return;
+    const ModelPlan &plan = run.plan.models[m];
+    const ModelOptimum &optimum = run.optima[m];
+    if (plan.failed || plan.finished || !optimum.known || note.objective != optimum.objective)
+        return;
+    std::vector<unsigned char> &reached = run.reached[m];
+    reached.resize(optimum.flux.size(), 0);
+    BoundsNote fresh;
+    fresh.model = m;
+    fresh.objective = note.objective;
+    for (size_t i = 0; i < note.columns.size() && i < note.bits.size(); ++i) {
+        int j = note.columns[i];
+        if (j < 0 || (size_t)j >= reached.size())
+            continue;
+        unsigned char added = note.bits[i] & (fvaengine::BOUND_LOWER | fvaengine::BOUND_UPPER) & ~reached[j];
+        if (!added)
+            continue;
+        reached[j] |= added;
+        fresh.columns.push_back(j);
+        fresh.bits.push_back(added);
+    }
+    if (fresh.columns.empty())
+        return;
+    std::string bytes;
+    for (const Slot &slot : run.slots) {
+        if (slot.rank == fromRank || !slot.busy || slot.work.model != m || slot.work.chunk == PROBE)
+            continue;
+        if (slot.rank == 0) {
+            std::lock_guard<std::mutex> hold(run.local.lock);
+            run.local.learned.push_back(fresh);
+            continue;
+        }
+        if (bytes.empty())
+            bytes = encodeBounds(fresh);
+        postMessage(slot.rank, TAG_BOUNDS, bytes);
+    }
 }
 
 void giveWork(Run &run, Slot &slot)
@@ -281,13 +372,17 @@ void giveWork(Run &run, Slot &slot)
         if (optimum.known)
             next.optimum = optimum;
     }
+    if (next.chunk != PROBE && run.optima[next.model].known)
+        next.bounds = boundsSoFar(run, next.model);
     slot.busy = true;
     slot.waiting = false;
     slot.work = next;
     slot.work.optimum = ModelOptimum();
+    slot.work.bounds = BoundsNote();
     slot.lastModel = next.model;
     if (slot.rank == 0) {
         std::lock_guard<std::mutex> hold(run.local.lock);
+        run.local.learned.clear();
         run.local.work = next;
         run.local.haveWork = true;
         run.local.wake.notify_one();
@@ -311,6 +406,13 @@ bool collectResults(Run &run)
             any = true;
         }
     }
+    std::vector<BoundsNote> found;
+    {
+        std::lock_guard<std::mutex> hold(run.local.lock);
+        found.swap(run.local.found);
+    }
+    for (const BoundsNote &note : found)
+        passOnBounds(run, 0, note);
     int from = 0, tag = 0;
     std::string bytes;
     while (run.slots.size() > 1 && takeMessage(-1, from, tag, bytes)) {
@@ -320,6 +422,14 @@ bool collectResults(Run &run)
         Slot &slot = run.slots[from];
         if (tag == TAG_REQUEST) {
             slot.waiting = true;
+            continue;
+        }
+        if (tag == TAG_BOUNDS) {
+            // A note that cannot be read only costs the solves it would save.
+            try {
+                passOnBounds(run, from, decodeBounds(bytes));
+            } catch (const std::exception &) {
+            }
             continue;
         }
         try {
@@ -407,10 +517,12 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     run.plan = makeWorkPlan((int)options.modelFiles.size(), workerRanks + 1, options.chunkReactions);
     run.slots.resize(workerRanks + 1);
     run.optima.resize(options.modelFiles.size());
+    run.reached.resize(options.modelFiles.size());
+    run.lpsSolved.resize(options.modelFiles.size());
     for (int r = 0; r <= workerRanks; ++r)
         run.slots[r].rank = r;
     run.slots[0].waiting = true;
-    run.local.thread = std::thread(localWorkerLoop, std::cref(options), std::ref(run.local));
+    run.local.thread = std::thread(localWorkerLoop, std::cref(options), std::ref(run.local), workerRanks > 0);
     startFileWriter(run.writer);
     try {
         lockResultFolder(options.outDir);

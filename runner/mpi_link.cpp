@@ -1,6 +1,8 @@
 #include "mpi_link.h"
 
 #include <initializer_list>
+#include <iterator>
+#include <list>
 #include <csignal>
 #include <cstdlib>
 #include <sys/prctl.h>
@@ -87,11 +89,37 @@ void sendMessage(int destination, int tag, const std::string &bytes)
     MPI_Send(bytes.data(), (int)bytes.size(), MPI_BYTE, destination, tag, MPI_COMM_WORLD);
 }
 
-bool takeMessage(int source, int &from, int &tag, std::string &bytes)
+// Posted sends not known to be done, each with its bytes.
+struct PostedSend {
+    MPI_Request request;
+    std::string bytes;
+};
+static std::list<PostedSend> posted;
+
+// Forgets the posted sends that are done.
+static void releasePostedSends()
+{
+    for (auto send = posted.begin(); send != posted.end();) {
+        int done = 0;
+        MPI_Test(&send->request, &done, MPI_STATUS_IGNORE);
+        send = done ? posted.erase(send) : std::next(send);
+    }
+}
+
+void postMessage(int destination, int tag, const std::string &bytes)
+{
+    releasePostedSends();
+    posted.push_back(PostedSend{MPI_REQUEST_NULL, bytes});
+    PostedSend &send = posted.back();
+    MPI_Isend(send.bytes.data(), (int)send.bytes.size(), MPI_BYTE, destination, tag, MPI_COMM_WORLD,
+              &send.request);
+}
+
+static bool receiveWaiting(int source, int wantedTag, int &from, int &tag, std::string &bytes)
 {
     int waiting = 0;
     MPI_Status status;
-    MPI_Iprobe(source < 0 ? MPI_ANY_SOURCE : source, MPI_ANY_TAG, MPI_COMM_WORLD, &waiting, &status);
+    MPI_Iprobe(source < 0 ? MPI_ANY_SOURCE : source, wantedTag, MPI_COMM_WORLD, &waiting, &status);
     if (!waiting)
         return false;
     int size = 0;
@@ -103,10 +131,27 @@ bool takeMessage(int source, int &from, int &tag, std::string &bytes)
     return true;
 }
 
+bool takeMessage(int source, int &from, int &tag, std::string &bytes)
+{
+    return receiveWaiting(source, MPI_ANY_TAG, from, tag, bytes);
+}
+
+bool takeTaggedMessage(int source, int tag, int &from, std::string &bytes)
+{
+    int taken = 0;
+    return receiveWaiting(source, tag, from, taken, bytes);
+}
+
 void stopMessaging()
 {
-    if (started)
+    // Every rank takes in its messages until its stop, so that the posted
+    // sends end.
+    if (started) {
+        for (PostedSend &send : posted)
+            MPI_Wait(&send.request, MPI_STATUS_IGNORE);
+        posted.clear();
         MPI_Finalize();
+    }
     started = false;
 }
 
@@ -124,7 +169,9 @@ int processRank() { return 0; }
 int processCount() { return 1; }
 int processesOnThisNode() { return 1; }
 void sendMessage(int, int, const std::string &) { throw std::logic_error("no MPI in this build"); }
+void postMessage(int, int, const std::string &) { throw std::logic_error("no MPI in this build"); }
 bool takeMessage(int, int &, int &, std::string &) { return false; }
+bool takeTaggedMessage(int, int, int &, std::string &) { return false; }
 void stopMessaging() {}
 
 #endif

@@ -9,7 +9,7 @@
 
 namespace quarvel {
 
-enum MessageTag { TAG_REQUEST = 1, TAG_RESULT = 2, TAG_ASSIGN = 3, TAG_STOP = 4 };
+enum MessageTag { TAG_REQUEST = 1, TAG_RESULT = 2, TAG_ASSIGN = 3, TAG_STOP = 4, TAG_BOUNDS = 5 };
 
 // Starts MPI when launched under an MPI launcher; true when it did.
 bool startMessaging(int *argc, char ***argv);
@@ -22,9 +22,17 @@ std::string nodeName();
 // A blocking send of bytes.
 void sendMessage(int destination, int tag, const std::string &bytes);
 
+// A send that returns at once: the bytes are kept until the receiver has
+// them. For messages that cross a rank's own sends (two blocking sends to
+// each other would wait for ever).
+void postMessage(int destination, int tag, const std::string &bytes);
+
 // Takes one waiting message, if any, without blocking. source < 0 takes
 // one from any rank.
 bool takeMessage(int source, int &from, int &tag, std::string &bytes);
+
+// Takes one waiting message of this tag only, if any, without blocking.
+bool takeTaggedMessage(int source, int tag, int &from, std::string &bytes);
 
 void stopMessaging();
 

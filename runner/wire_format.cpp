@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace quarvel {
@@ -106,6 +107,27 @@ ModelOptimum takeOptimum(Cursor &in)
     return optimum;
 }
 
+void putBounds(std::string &out, const BoundsNote &note)
+{
+    putInt(out, note.model);
+    putDouble(out, note.objective);
+    putArray(out, note.columns);
+    putArray(out, note.bits);
+}
+
+BoundsNote takeBounds(Cursor &in)
+{
+    BoundsNote note;
+    note.model = (int)in.takeInt();
+    note.objective = in.takeDouble();
+    note.columns = in.takeArray<int>();
+    note.bits = in.takeArray<unsigned char>();
+    if (note.bits.size() != note.columns.size())
+        throw std::runtime_error("a note of bounds has " + std::to_string(note.columns.size()) + " columns and " +
+                                 std::to_string(note.bits.size()) + " entries of bits");
+    return note;
+}
+
 }  // namespace
 
 std::string encodeAssignment(const Assignment &work)
@@ -114,6 +136,7 @@ std::string encodeAssignment(const Assignment &work)
     for (int64_t value : {(int64_t)work.model, (int64_t)work.chunk, (int64_t)work.size})
         putInt(out, value);
     putOptimum(out, work.optimum);
+    putBounds(out, work.bounds);
     return out;
 }
 
@@ -125,6 +148,7 @@ Assignment decodeAssignment(const std::string &bytes)
     work.chunk = (int)in.takeInt();
     work.size = (int)in.takeInt();
     work.optimum = takeOptimum(in);
+    work.bounds = takeBounds(in);
     if (in.at != bytes.size())
         throw std::runtime_error("an assignment from rank 0 has bytes past its end");
     return work;
@@ -149,6 +173,7 @@ std::string encodeResult(const ChunkResult &r)
         putDouble(out, i < r.maximum.size() ? r.maximum[i] : NAN);
     }
     putArray(out, r.positions);
+    putInt(out, r.lpsSolved);
     putOptimum(out, r.optimum);
     return out;
 }
@@ -176,10 +201,27 @@ ChunkResult decodeResult(const std::string &bytes)
         r.maximum.push_back(in.takeDouble());
     }
     r.positions = in.takeArray<int>();
+    r.lpsSolved = in.takeInt();
     r.optimum = takeOptimum(in);
     if (in.at != bytes.size())
         throw std::runtime_error("a result message from a worker has bytes past its end");
     return r;
+}
+
+std::string encodeBounds(const BoundsNote &note)
+{
+    std::string out;
+    putBounds(out, note);
+    return out;
+}
+
+BoundsNote decodeBounds(const std::string &bytes)
+{
+    Cursor in{bytes};
+    BoundsNote note = takeBounds(in);
+    if (in.at != bytes.size())
+        throw std::runtime_error("a note of bounds has bytes past its end");
+    return note;
 }
 
 }  // namespace quarvel

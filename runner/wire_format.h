@@ -19,6 +19,11 @@ std::string encodeResult(const ChunkResult &result);
 // Throws std::runtime_error when the bytes are not a whole result.
 ChunkResult decodeResult(const std::string &bytes);
 
+std::string encodeBounds(const BoundsNote &note);
+
+// Throws std::runtime_error when the bytes are not a whole note.
+BoundsNote decodeBounds(const std::string &bytes);
+
 }  // namespace quarvel
 
 #endif

@@ -28,6 +28,9 @@ static bool awaitAssignment(const RunOptions &options, Assignment &work)
             pauseBetweenPolls();
             continue;
         }
+        // Bounds for a chunk that has ended already.
+        if (tag == TAG_BOUNDS)
+            continue;
         if (tag != TAG_ASSIGN)
             return false;
         work = decodeAssignment(bytes);
@@ -35,13 +38,32 @@ static bool awaitAssignment(const RunOptions &options, Assignment &work)
     }
 }
 
+// The rank's side of the trade in bounds: what its chunk found goes to
+// rank 0, which passes it on to the model's other chunks in flight; what
+// rank 0 passed on from them comes in. A note that cannot be read is left
+// out: it only saves solves.
+static void tradeWithRankZero(const BoundsNote &found, std::vector<BoundsNote> &learned)
+{
+    if (!found.columns.empty())
+        postMessage(0, TAG_BOUNDS, encodeBounds(found));
+    int from = 0;
+    std::string bytes;
+    while (takeTaggedMessage(0, TAG_BOUNDS, from, bytes)) {
+        try {
+            learned.push_back(decodeBounds(bytes));
+        } catch (const std::exception &) {
+        }
+    }
+}
+
 int runWorkerRank(const RunOptions &options)
 {
     LoadedModel loaded;
+    BoundsTrader trader = tradeWithRankZero;
     sendMessage(0, TAG_REQUEST, "");
     Assignment work;
     while (awaitAssignment(options, work)) {
-        ChunkResult result = solveChunk(options, work, loaded, &stopRequested());
+        ChunkResult result = solveChunk(options, work, loaded, &stopRequested(), &trader);
         if (stopRequested().load())
             break;
         sendMessage(0, TAG_RESULT, encodeResult(result));

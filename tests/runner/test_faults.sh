@@ -1,11 +1,16 @@
 #!/bin/bash
 # Faults of a three-rank run of a list of models:
 #  - the whole job killed mid-way (SIGKILL, as a scheduler's time limit or a
-#    failed node does): the same command resumes and gives exactly the files
-#    of an uninterrupted run, and no result file is ever half written;
+#    failed node does): the same command resumes and gives the files of an
+#    uninterrupted run, and no result file is ever half written;
 #  - one rank killed mid-run: the job ends with an error naming the rank, the
 #    checkpoint is whole, and the same command finishes the work.
-# Each chunk is solved with one thread, so every run gives the same bytes.
+# "The same": the same reactions in the same order, each value within the
+# solvers' tolerance, 1e-7 relative.
+# Bytes can differ: the chunks in flight trade the bounds their solutions
+# reach, so which ends are solved and which settled at their bound changes
+# with the timing, and a solved end can differ from the bound by the
+# solver's tolerance.
 # Usage: test_faults.sh QUARVEL_FVA MODELS_DIR WORK_DIR
 . "$(dirname "$0")/common.sh" "$@"
 cd "$work"
@@ -16,7 +21,8 @@ names="iJO1366 e_coli_core iML1515 iYS1720"
 same_as_reference() {
     local dir=$1 name
     for name in $names; do
-        cmp "reference/$name.tsv" "$dir/$name.tsv" || fail "$dir/$name.tsv differs from the uninterrupted run"
+        $compare "reference/$name.tsv" "$dir/$name.tsv" 1e-7 > /dev/null ||
+            fail "$dir/$name.tsv differs from the uninterrupted run"
     done
 }
 
@@ -25,7 +31,7 @@ no_half_files() {
     local dir=$1 file
     for file in "$dir"/*.tsv; do
         [ -e "$file" ] || continue
-        cmp "reference/$(basename "$file")" "$file" || fail "$file is not a whole result"
+        $compare "reference/$(basename "$file")" "$file" 1e-7 > /dev/null 2>&1 || fail "$file is not a whole result"
     done
 }
 

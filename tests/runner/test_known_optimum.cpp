@@ -21,14 +21,15 @@ LpModel eColiCore()
     return quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/e_coli_core.mat"));
 }
 
-void expectClose(const std::vector<double> &want, const std::vector<double> &got, const char *what)
+void expectClose(const std::vector<double> &want, const std::vector<double> &got, const char *what,
+                 double tolerance = 1e-9)
 {
     ASSERT_EQ(want.size(), got.size()) << what;
     for (size_t p = 0; p < want.size(); ++p) {
         if (std::isinf(want[p]) || std::isnan(want[p]))
             EXPECT_EQ(std::isnan(want[p]) ? 0 : want[p], std::isnan(got[p]) ? 0 : got[p]) << what << " " << p;
         else
-            EXPECT_LE(std::fabs(want[p] - got[p]), 1e-9 * std::max(1.0, std::fabs(want[p]))) << what << " " << p;
+            EXPECT_LE(std::fabs(want[p] - got[p]), tolerance * std::max(1.0, std::fabs(want[p]))) << what << " " << p;
     }
 }
 
@@ -129,6 +130,51 @@ TEST(WorkOrder, PutsCoupledColumnsTogetherAndSpreadsTheGroups)
     // either half of the order holds about half the groups.
     EXPECT_EQ(quarvel::workOrder(model, {4, 3, 1, 0, 2}), (std::vector<int>{0, 4, 2, 1, 3}));
     EXPECT_EQ(quarvel::workOrder(model, {3, 0, 3}), (std::vector<int>{0, 1, 2}));
+}
+
+// Two chunks of iJO1366 from one optimum: the bounds the first one's
+// solutions reached, passed to the second, save it solves and change no
+// value beyond the solver's run-to-run 1e-8 (its solves start from other
+// bases); bounds of another optimum are left out.
+TEST(KnownOptimum, ChunksTradeTheBoundsTheirSolutionsReach)
+{
+    quarvel::RunOptions options;
+    options.modelFiles = {std::string(MODELS_DIR) + "/iJO1366.mat"};
+    options.threads = 1;
+    quarvel::LoadedModel loaded;
+    quarvel::Assignment work;
+    work.model = 0;
+    quarvel::ChunkResult probe = quarvel::solveChunk(options, work, loaded, nullptr);
+    ASSERT_TRUE(probe.optimum.known) << probe.message;
+    work.size = (probe.total + 1) / 2;
+
+    std::vector<quarvel::BoundsNote> sent;
+    quarvel::BoundsTrader keep = [&](const quarvel::BoundsNote &found, std::vector<quarvel::BoundsNote> &) {
+        sent.push_back(found);
+    };
+    work.chunk = 0;
+    quarvel::ChunkResult first = quarvel::solveChunk(options, work, loaded, nullptr, &keep);
+    ASSERT_EQ(first.status, 0) << first.message;
+    ASSERT_FALSE(sent.empty());
+    quarvel::BoundsNote all = sent[0];
+    for (size_t i = 1; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].objective, probe.optimum.objective);
+        all.columns.insert(all.columns.end(), sent[i].columns.begin(), sent[i].columns.end());
+        all.bits.insert(all.bits.end(), sent[i].bits.begin(), sent[i].bits.end());
+    }
+
+    quarvel::BoundsTrader none = [](const quarvel::BoundsNote &, std::vector<quarvel::BoundsNote> &) {};
+    work.chunk = 1;
+    quarvel::ChunkResult alone = quarvel::solveChunk(options, work, loaded, nullptr, &none);
+    work.bounds = all;
+    quarvel::ChunkResult helped = quarvel::solveChunk(options, work, loaded, nullptr, &none);
+    work.bounds.objective = probe.optimum.objective * 0.5;
+    quarvel::ChunkResult other = quarvel::solveChunk(options, work, loaded, nullptr, &none);
+    ASSERT_EQ(helped.status, 0) << helped.message;
+    EXPECT_LT(helped.lpsSolved, alone.lpsSolved);
+    EXPECT_GT(other.lpsSolved, helped.lpsSolved);
+    expectClose(alone.minimum, helped.minimum, "minimum", 1e-8);
+    expectClose(alone.maximum, helped.maximum, "maximum", 1e-8);
 }
 
 TEST(KnownOptimum, RefusalsNameWhatDoesNotFit)

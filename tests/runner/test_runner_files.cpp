@@ -312,10 +312,12 @@ TEST(ChunkFiles, TravelBetweenRanksExactly)
     ChunkResult c = sampleChunk();
     c.modelFailed = true;
     c.cancelled = true;
+    c.lpsSolved = 1234;
     std::string bytes = encodeResult(c);
     ChunkResult back = decodeResult(bytes);
     expectSameChunk(c, back);
     EXPECT_EQ(back.model, 2);
+    EXPECT_EQ(back.lpsSolved, 1234);
     EXPECT_TRUE(back.modelFailed && back.cancelled);
     for (size_t cut : {size_t(0), size_t(7), bytes.size() - 1})
         EXPECT_THROW(decodeResult(bytes.substr(0, cut)), std::runtime_error);
@@ -327,7 +329,36 @@ TEST(ChunkFiles, TravelBetweenRanksExactly)
     EXPECT_EQ(back2.model, 4);
     EXPECT_EQ(back2.chunk, PROBE);
     EXPECT_FALSE(back2.optimum.known);
+    EXPECT_TRUE(back2.bounds.columns.empty());
     EXPECT_THROW(decodeAssignment(encodeAssignment(work) + "?"), std::runtime_error);
+}
+
+// The bounds a chunk reached, with an assignment and in a note of their own.
+TEST(ChunkFiles, NotesOfBoundsTravelExactly)
+{
+    BoundsNote note;
+    note.model = 3;
+    note.objective = 0.1 + 0.2;
+    note.columns = {0, 7, 10599};
+    note.bits = {1, 3, 2};
+    auto expectSame = [&](const BoundsNote &back) {
+        EXPECT_EQ(back.model, 3);
+        EXPECT_EQ(back.objective, note.objective);
+        EXPECT_EQ(back.columns, note.columns);
+        EXPECT_EQ(back.bits, note.bits);
+    };
+    std::string bytes = encodeBounds(note);
+    expectSame(decodeBounds(bytes));
+    EXPECT_THROW(decodeBounds(bytes.substr(0, bytes.size() - 1)), std::runtime_error);
+    EXPECT_THROW(decodeBounds(bytes + "x"), std::runtime_error);
+    Assignment work;
+    work.chunk = 2;
+    work.bounds = note;
+    expectSame(decodeAssignment(encodeAssignment(work)).bounds);
+
+    BoundsNote uneven = note;
+    uneven.bits.pop_back();
+    EXPECT_THROW(decodeBounds(encodeBounds(uneven)), std::runtime_error);
 }
 
 TEST(ChunkFiles, TheModelsOptimumTravelsWithAssignmentAndResult)
