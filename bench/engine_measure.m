@@ -1,6 +1,7 @@
 function engine_measure(name, threads, solver, out, label)
 % ENGINE_MEASURE  One timed fvaengine run on every reaction of a model at
-% 90 %, in a fresh Octave (the MEX file loaded first, untimed); appends a line to out: model, label-solver,
+% 90 %, in a fresh Octave (the MEX file loaded first, untimed; a run of
+% under 2 s made five times, the median kept); appends a line to out: model, label-solver,
 % threads, seconds, LPs solved, 2n, peak memory over the loaded model (kB),
 % status, CPU seconds of all its threads, reaction ends taken from coupled
 % columns, and the ranges into out.<model>.<tag>.<threads>.mat for
@@ -20,11 +21,17 @@ function engine_measure(name, threads, solver, out, label)
   fvaengine(1, sparse(1, 1, 1), 0, 'E', 0, 1, -1, 1, struct('threads', 1, 'solver', solver));
   reset_peak_memory();
   before = process_kb('VmRSS');
+  % A run of under two seconds is made five times and the median kept: at
+  % that length one run moves with the machine by 10 % or more.
+  times = [];
   cpu = cputime();
-  t = tic;
-  r = fvaengine(m.c, m.S, m.b, m.csense, m.lb, m.ub, m.osense, (1:n)', options);
-  seconds = toc(t);
-  cpu = cputime() - cpu;
+  do
+    t = tic;
+    r = fvaengine(m.c, m.S, m.b, m.csense, m.lb, m.ub, m.osense, (1:n)', options);
+    times(end + 1) = toc(t);
+  until times(1) >= 2 || numel(times) == 5
+  seconds = median(times);
+  cpu = (cputime() - cpu) / numel(times);
   peak = process_kb('VmHWM') - before;
   way = [label '-' solver];
   fid = fopen(out, 'a');
