@@ -55,9 +55,12 @@ void tradeBounds(SweepBoard &board, const Options &options, std::vector<unsigned
 // stopping them on a cancel.
 bool watchWorkers(SweepBoard &board, const Options &options)
 {
+    // What the caller gave is known elsewhere already.
     std::vector<unsigned char> sent;
-    if (board.recordBounds && options.tradeBounds)
-        sent.assign(board.model->columns, 0);
+    if (board.recordBounds && options.tradeBounds) {
+        sent = options.boundsReached;
+        sent.resize(board.model->columns, 0);
+    }
     bool cancelled = false;
     auto period = std::chrono::duration<double>(options.progressSeconds > 0 ? options.progressSeconds : 0.1);
     std::unique_lock<std::mutex> lock(board.mutex);

@@ -1,6 +1,7 @@
 #include "work_plan.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace quarvel {
 
@@ -20,15 +21,23 @@ void orderModelsBySize(WorkPlan &plan, const std::vector<long long> &fileBytes)
     std::stable_sort(plan.order.begin(), plan.order.end(), [&](int a, int b) {
         return fileBytes.at(a) > fileBytes.at(b);
     });
+    long long all = 0;
+    for (long long bytes : fileBytes)
+        all += std::max(0LL, bytes);
+    plan.share.assign(fileBytes.size(), -1.0);
+    for (size_t i = 0; all > 0 && i < fileBytes.size(); ++i)
+        plan.share[i] = (double)std::max(0LL, fileBytes[i]) / (double)all;
 }
 
-int chooseChunkSize(int total, int models, int workers, int fixedSize)
+int chooseChunkSize(int total, int models, int workers, int fixedSize, double share)
 {
     if (fixedSize > 0)
         return fixedSize;
     if (total <= 0)
         return 1;
     long long wanted = models == 1 ? workers : (2LL * workers + models - 1) / std::max(1, models);
+    if (models > 1 && share > 0)
+        wanted = std::max<long long>(wanted, (long long)std::ceil(2.0 * workers * std::min(share, 1.0) - 1e-9));
     long long chunks = std::max<long long>(wanted, (total + LARGEST_CHUNK - 1) / LARGEST_CHUNK);
     chunks = std::min<long long>(chunks, (total + SMALLEST_CHUNK - 1) / SMALLEST_CHUNK);
     chunks = std::max<long long>(chunks, 1);
@@ -118,8 +127,9 @@ Recorded recordResult(WorkPlan &plan, const ChunkResult &result)
     if (result.chunk == PROBE) {
         if (m.total >= 0)
             return Recorded::Nothing;
+        double share = (size_t)result.model < plan.share.size() ? plan.share[result.model] : -1.0;
         learnPlan(m, result.total,
-                  chooseChunkSize(result.total, (int)plan.models.size(), plan.workers, plan.fixedSize));
+                  chooseChunkSize(result.total, (int)plan.models.size(), plan.workers, plan.fixedSize, share));
         return Recorded::Planned;
     }
     if (result.chunk < 0 || result.chunk >= (int)m.state.size())

@@ -27,6 +27,7 @@ struct WorkPlan {
     int fixedSize = 0;                // --chunk, or 0 to choose per model
     std::vector<ModelPlan> models;
     std::vector<int> order;           // models in the order they are taken up
+    std::vector<double> share;        // per model, its part of the list's file bytes, once known
 };
 
 enum class Recorded { Nothing, Planned, Completed };
@@ -41,14 +42,19 @@ const int LARGEST_CHUNK = 20000;
 WorkPlan makeWorkPlan(int models, int workers, int fixedSize);
 
 // Takes the models up largest file first (ties in list order), so that the
-// last models of a list to finish are small ones and few ranks wait on them.
+// last models of a list to finish are small ones and few ranks wait on them;
+// notes each model's share of the list's bytes for its chunk size.
 void orderModelsBySize(WorkPlan &plan, const std::vector<long long> &fileBytes);
 
 // The chunk size of a model of total reactions: about two chunks per worker
 // over a list, so that the last chunks leave few workers idle, and one per
-// worker for a model alone (its chunks take about the same time, and two
-// per worker solved 10 % more LPs on Recon3D than one).
-int chooseChunkSize(int total, int models, int workers, int fixedSize);
+// worker for a model alone (its chunks take about the same time, and more
+// chunks need more pivots per LP). Over a list, a model that holds a large
+// share (0 to 1, or negative when not known) of the list's file bytes gets
+// that share of two chunks per worker, so that the largest model of a short
+// list does not run on alone while the others are done; the chunks of a model
+// trade bounds, so the cut costs few LPs.
+int chooseChunkSize(int total, int models, int workers, int fixedSize, double share = -1);
 
 // Records what a checkpoint already holds for a model.
 void planFromCheckpoint(WorkPlan &plan, int model, int total, int size, const std::vector<int> &chunksDone);

@@ -158,8 +158,30 @@ void checkResult(const LpModel &model, const Options &options, const Result &r)
     }
 }
 
+// The same ranges within the solvers' tolerance, list position p of r
+// against position p + offset of s. A wrong reduction or a wrong settle
+// moves a range by far more than this. The solvers keep rows within 1e-7,
+// and where the optimum is 0 the held row has only that much room; through
+// chains of coefficients that moved ranges by up to 5e-6 on the fuzzer's
+// models (a flux that S holds at zero at 2.5e-6 on the full model, where
+// the reduced LP settles it at 0).
+void checkSameRanges(const char *what, const Options &options, const Result &r, const Result &s, size_t offset)
+{
+    const double tolerance = 1e-4;
+    for (size_t p = 0; p < r.minimum.size(); ++p) {
+        for (int end = 0; end < 2; ++end) {
+            double a = end ? r.maximum[p] : r.minimum[p];
+            double b = end ? s.maximum[p + offset] : s.minimum[p + offset];
+            bool same = a == b || std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
+            if (!same)
+                fail(what, std::to_string(options.reactions[p]) + (end ? " max " : " min ") + std::to_string(a) +
+                               " against " + std::to_string(b));
+        }
+    }
+}
+
 // Linear pathways solved once per pathway or each column alone: the same
-// ranges, within the solvers' tolerance.
+// ranges.
 void checkCoupledAgainstAlone(const LpModel &model, const Options &options, const Result &r)
 {
     if (r.status != STATUS_DONE || !wellScaled(model))
@@ -167,26 +189,38 @@ void checkCoupledAgainstAlone(const LpModel &model, const Options &options, cons
     Options other = options;
     other.coupleColumns = !options.coupleColumns;
     Result s = runFva(model, other);
-    if (s.status != STATUS_DONE)
+    if (s.status == STATUS_DONE)
+        checkSameRanges("coupled columns changed a range", options, r, s, 0);
+}
+
+// The list's second half, settled in part from the bounds that its first
+// half's solutions reached, from one optimum: the whole list's ranges.
+void checkSharedBounds(const LpModel &model, const Options &options, const Result &r)
+{
+    if (r.status != STATUS_DONE || !wellScaled(model) || options.reactions.size() < 2)
         return;
-    // A wrong reduction moves a range by far more than this. The solvers
-    // keep rows within 1e-7, and where the optimum is 0 the held row has
-    // only that much room; through chains of coefficients that moved
-    // ranges by up to 5e-6 on the fuzzer's models (a flux that S holds at
-    // zero at 2.5e-6 on the full model, where the reduced LP settles it
-    // at 0).
-    const double tolerance = 1e-4;
-    for (size_t p = 0; p < options.reactions.size(); ++p) {
-        for (int end = 0; end < 2; ++end) {
-            double a = end ? r.maximum[p] : r.minimum[p], b = end ? s.maximum[p] : s.minimum[p];
-            bool same = a == b || std::fabs(a - b) <= tolerance * std::max(1.0, std::fabs(b));
-            if (!same)
-                fail("coupled columns changed a range", std::to_string(options.reactions[p]) +
-                                                            (end ? " max " : " min ") +
-                                                            std::to_string(a) + " against " +
-                                                            std::to_string(b));
-        }
-    }
+    Options whole = options;
+    whole.fluxVectors = true;
+    Result solved = runFva(model, whole);
+    if (solved.status != STATUS_DONE)
+        return;
+    KnownOptimum known = knownOptimumOf(solved, options.solver);
+    size_t half = options.reactions.size() / 2;
+    Options first = options;
+    first.fluxVectors = false;
+    first.knownOptimum = &known;
+    first.reportBoundsReached = true;
+    first.reactions.resize(half);
+    Result a = runFva(model, first);
+    if (a.status != STATUS_DONE)
+        return;
+    Options second = first;
+    second.reportBoundsReached = false;
+    second.boundsReached = a.boundsReached;
+    second.reactions.assign(options.reactions.begin() + half, options.reactions.end());
+    Result b = runFva(model, second);
+    if (b.status == STATUS_DONE)
+        checkSameRanges("bounds reached by an earlier call changed a range", second, b, solved, half);
 }
 
 }  // namespace
@@ -203,6 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fail("ran a model that checkInputs refuses", refused);
         checkResult(model, options, r);
         checkCoupledAgainstAlone(model, options, r);
+        checkSharedBounds(model, options, r);
     } catch (const std::invalid_argument &e) {
         if (refused.empty() || refused != e.what())
             fail("refused without checkInputs' text", e.what());

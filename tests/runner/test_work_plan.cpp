@@ -33,21 +33,28 @@ TEST(WorkPlan, ChoosesChunksPerWorkerWithinItsLimits)
 {
     struct Case {
         int total, models, workers, fixed, size;
+        double share;
     };
     Case cases[] = {
-        {10600, 1, 3, 0, 3534},   // one large model: a chunk per worker
-        {10600, 2, 3, 0, 3534},   // a short list: about two chunks per worker
-        {10600, 20, 3, 0, 10600}, // a list: whole models
-        {50000, 20, 3, 0, 16667}, // but none above the largest chunk
-        {2583, 20, 3, 0, 2583},
-        {95, 1, 8, 0, 48},        // no chunk below the smallest, unless the model is
-        {30, 1, 8, 0, 30},
-        {0, 1, 3, 0, 1},
-        {10600, 1, 3, 250, 250},  // --chunk wins
-        {100000, 1000, 800, 0, 20000},
+        {10600, 1, 3, 0, 3534, -1},   // one large model: a chunk per worker
+        {10600, 2, 3, 0, 3534, -1},   // a short list: about two chunks per worker
+        {10600, 20, 3, 0, 10600, -1}, // a list: whole models
+        {50000, 20, 3, 0, 16667, -1}, // but none above the largest chunk
+        {2583, 20, 3, 0, 2583, -1},
+        {95, 1, 8, 0, 48, -1},        // no chunk below the smallest, unless the model is
+        {30, 1, 8, 0, 30, -1},
+        {0, 1, 3, 0, 1, -1},
+        {10600, 1, 3, 250, 250, -1},  // --chunk wins
+        {100000, 1000, 800, 0, 20000, -1},
+        // a model with a large share of a short list's bytes: that share of
+        // two chunks per worker
+        {3742, 20, 8, 0, 1871, 0.105},
+        {10600, 20, 8, 0, 2650, 0.25},
+        {2583, 20, 8, 0, 2583, 0.01},
+        {10600, 1, 3, 0, 3534, 1.0},  // a model alone keeps one per worker
     };
     for (const Case &c : cases)
-        EXPECT_EQ(chooseChunkSize(c.total, c.models, c.workers, c.fixed), c.size)
+        EXPECT_EQ(chooseChunkSize(c.total, c.models, c.workers, c.fixed, c.share), c.size)
             << c.total << " reactions, " << c.models << " models, " << c.workers << " workers";
 }
 
@@ -93,6 +100,8 @@ TEST(WorkPlan, TakesUpTheLargestFilesFirst)
 {
     WorkPlan plan = makeWorkPlan(4, 2, 10);
     orderModelsBySize(plan, {100, 300, 0, 300});
+    EXPECT_DOUBLE_EQ(plan.share[0], 100.0 / 700);
+    EXPECT_DOUBLE_EQ(plan.share[2], 0.0);
     for (int m : {1, 3, 0, 2})
         EXPECT_EQ(next(plan).model, m);
     recordResult(plan, result(0, PROBE, 20));
