@@ -69,6 +69,11 @@ struct Run {
     // Per model in progress, per column: the bounds its chunks reached
     // from that optimum (BOUND_LOWER, BOUND_UPPER bits).
     std::vector<std::vector<unsigned char>> reached;
+    // Per model, the bounds reached since they were last passed on; passed
+    // on to the model's chunks in flight once per period, as one note each,
+    // so that many chunks of one model do not multiply the messages.
+    std::vector<BoundsNote> pending;
+    Clock::time_point lastPassOn = Clock::now();
     std::vector<long long> lpsSolved;   // per model, by this run's chunks
     std::vector<Slot> slots;
     LocalWorker local;
@@ -129,6 +134,7 @@ void failModel(Run &run, int model, const std::string &message)
     markModelFailed(run.plan, model);
     run.optima[model] = ModelOptimum();
     run.reached[model].clear();
+    run.pending[model] = BoundsNote();
     ++run.failed;
 }
 
@@ -196,6 +202,7 @@ void takeWriteOutcomes(Run &run)
         markModelFinished(run.plan, outcome.model);
         run.optima[outcome.model] = ModelOptimum();
         run.reached[outcome.model].clear();
+        run.pending[outcome.model] = BoundsNote();
         ++run.written;
         say(run, "wrote " + run.outputs[outcome.model].table + " (" + std::to_string(outcome.reactions) +
                      " reactions, from " + run.options.modelFiles[outcome.model] + "; " +
@@ -315,10 +322,10 @@ BoundsNote boundsSoFar(const Run &run, int model)
 }
 
 // Bounds a chunk reached: kept for the model's later chunks, and those new
-// here passed on to its other chunks in flight. Bounds from another
+// here kept to pass on to its other chunks in flight. Bounds from another
 // optimum than the one passed on, or of a model no longer in progress,
 // are left out.
-void passOnBounds(Run &run, int fromRank, const BoundsNote &note)
+void keepBounds(Run &run, const BoundsNote &note)
 {
     int m = note.model;
     if (m < 0 || m >= (int)run.plan.models.size())
@@ -329,7 +336,7 @@ void passOnBounds(Run &run, int fromRank, const BoundsNote &note)
         return;
     std::vector<unsigned char> &reached = run.reached[m];
     reached.resize(optimum.flux.size(), 0);
-    BoundsNote fresh;
+    BoundsNote &fresh = run.pending[m];
     fresh.model = m;
     fresh.objective = note.objective;
     for (size_t i = 0; i < note.columns.size() && i < note.bits.size(); ++i) {
@@ -343,20 +350,33 @@ void passOnBounds(Run &run, int fromRank, const BoundsNote &note)
         fresh.columns.push_back(j);
         fresh.bits.push_back(added);
     }
-    if (fresh.columns.empty())
+}
+
+// Once per period (the chunks trade as often), each model's new bounds go
+// to every chunk of it in flight, the one that found them too: it takes
+// them as known already.
+void passOnBounds(Run &run)
+{
+    if (Clock::now() - run.lastPassOn < std::chrono::milliseconds(100))
         return;
-    std::string bytes;
-    for (const Slot &slot : run.slots) {
-        if (slot.rank == fromRank || !slot.busy || slot.work.model != m || slot.work.chunk == PROBE)
+    run.lastPassOn = Clock::now();
+    for (BoundsNote &fresh : run.pending) {
+        if (fresh.columns.empty())
             continue;
-        if (slot.rank == 0) {
-            std::lock_guard<std::mutex> hold(run.local.lock);
-            run.local.learned.push_back(fresh);
-            continue;
+        std::string bytes;
+        for (const Slot &slot : run.slots) {
+            if (!slot.busy || slot.work.model != fresh.model || slot.work.chunk == PROBE)
+                continue;
+            if (slot.rank == 0) {
+                std::lock_guard<std::mutex> hold(run.local.lock);
+                run.local.learned.push_back(fresh);
+                continue;
+            }
+            if (bytes.empty())
+                bytes = encodeBounds(fresh);
+            postMessage(slot.rank, TAG_BOUNDS, bytes);
         }
-        if (bytes.empty())
-            bytes = encodeBounds(fresh);
-        postMessage(slot.rank, TAG_BOUNDS, bytes);
+        fresh = BoundsNote();
     }
 }
 
@@ -412,7 +432,7 @@ bool collectResults(Run &run)
         found.swap(run.local.found);
     }
     for (const BoundsNote &note : found)
-        passOnBounds(run, 0, note);
+        keepBounds(run, note);
     int from = 0, tag = 0;
     std::string bytes;
     while (run.slots.size() > 1 && takeMessage(-1, from, tag, bytes)) {
@@ -427,7 +447,7 @@ bool collectResults(Run &run)
         if (tag == TAG_BOUNDS) {
             // A note that cannot be read only costs the solves it would save.
             try {
-                passOnBounds(run, from, decodeBounds(bytes));
+                keepBounds(run, decodeBounds(bytes));
             } catch (const std::exception &) {
             }
             continue;
@@ -518,6 +538,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     run.slots.resize(workerRanks + 1);
     run.optima.resize(options.modelFiles.size());
     run.reached.resize(options.modelFiles.size());
+    run.pending.resize(options.modelFiles.size());
     run.lpsSolved.resize(options.modelFiles.size());
     for (int r = 0; r <= workerRanks; ++r)
         run.slots[r].rank = r;
@@ -538,6 +559,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
         if (stopRequested().load())
             stopNow(run);
         bool arrived = collectResults(run);
+        passOnBounds(run);
         for (Slot &slot : run.slots)
             if (slot.waiting && !slot.busy)
                 giveWork(run, slot);
