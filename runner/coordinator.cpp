@@ -408,7 +408,10 @@ void giveWork(Run &run, Slot &slot)
         run.local.wake.notify_one();
         return;
     }
-    sendMessage(slot.rank, TAG_ASSIGN, encodeAssignment(next));
+    // Posted, not sent: an assignment with an optimum or bounds is too large
+    // to go out before its rank takes it, and rank 0 must not wait on a
+    // rank that has died (it could not report the stop then).
+    postMessage(slot.rank, TAG_ASSIGN, encodeAssignment(next));
 }
 
 // Takes in what has arrived; true when anything had.
