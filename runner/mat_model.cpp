@@ -1,5 +1,7 @@
 #include "mat_model.h"
 
+#include "mat_inflate.h"
+
 #include <matio.h>
 
 #include <algorithm>
@@ -401,7 +403,8 @@ MatVar modelStruct(mat_t *file)
 
 MetabolicModel readMatModel(const std::string &path)
 {
-    MatFile file(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
+    InflatedMatFile inflated;
+    MatFile file(Mat_Open(inflated.open(path).c_str(), MAT_ACC_RDONLY));
     if (!file)
         throw std::runtime_error(path + ": not a MAT file this program can read (or it cannot be opened)");
     try {

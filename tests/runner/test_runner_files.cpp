@@ -2,6 +2,7 @@
 // files and the checkpoint, result messages, and the table out.
 #include "atomic_file.h"
 #include "checkpoint.h"
+#include "mat_inflate.h"
 #include "mat_model.h"
 #include "model_files.h"
 #include "model_result.h"
@@ -191,6 +192,65 @@ TEST(MatModel, TakesTheModelAmongOtherStructs)
     Fields options = {{"percent", [] { return column({90}); }}};
     MetabolicModel m = readMatModel(matFile(dir, "two", {{"options", options}, {"iJO", chainModel()}}));
     EXPECT_EQ(m.n, 3u);
+}
+
+// The model variable of a project file, written again uncompressed by matio.
+std::string uncompressedCopy(const std::string &path, const std::string &copy)
+{
+    mat_t *in = Mat_Open(path.c_str(), MAT_ACC_RDONLY);
+    matvar_t *var = Mat_VarRead(in, "model");
+    mat_t *out = Mat_CreateVer(copy.c_str(), nullptr, MAT_FT_MAT5);
+    Mat_VarWrite(out, var, MAT_COMPRESSION_NONE);
+    Mat_Close(out);
+    Mat_VarFree(var);
+    Mat_Close(in);
+    return copy;
+}
+
+TEST(MatModel, ReadsCompressedFilesInflatedAsMatioReadsThemUncompressed)
+{
+    std::string dir = scratchFolder("inflated");
+    std::string compressed = std::string(MODELS_DIR) + "/iJO1366.mat";
+    std::string plain = uncompressedCopy(compressed, dir + "/plain.mat");
+    InflatedMatFile copy, none;
+    EXPECT_NE(copy.open(compressed), compressed);
+    EXPECT_EQ(none.open(plain), plain);
+
+    MetabolicModel a = readMatModel(compressed), b = readMatModel(plain);
+    EXPECT_EQ(a.col_start, b.col_start);
+    EXPECT_EQ(a.row_index, b.row_index);
+    EXPECT_EQ(a.value, b.value);
+    EXPECT_EQ(a.b, b.b);
+    EXPECT_EQ(a.csense, b.csense);
+    EXPECT_EQ(a.c, b.c);
+    EXPECT_EQ(a.lb, b.lb);
+    EXPECT_EQ(a.ub, b.ub);
+    EXPECT_EQ(a.osense, b.osense);
+    EXPECT_EQ(a.rxns, b.rxns);
+    EXPECT_EQ(a.mets, b.mets);
+    EXPECT_EQ(a.rxnNames, b.rxnNames);
+    EXPECT_EQ(a.metNames, b.metNames);
+    EXPECT_EQ(a.subSystems, b.subSystems);
+    EXPECT_EQ(a.grRules, b.grRules);
+    EXPECT_EQ(a.genes, b.genes);
+    EXPECT_EQ(a.description, b.description);
+
+    // A compressed file cut short, or with a byte of its stream changed, is
+    // refused naming the file (matio read the changed one without a word).
+    std::string bytes = readWholeFile(compressed);
+    std::string cut = dir + "/cut.mat", flipped = dir + "/flipped.mat";
+    writeFileAtomically(cut, bytes.substr(0, bytes.size() / 2), Flush::Later);
+    bytes[bytes.size() / 2] ^= 0x5a;
+    writeFileAtomically(flipped, bytes, Flush::Later);
+    for (const std::string &damaged : {cut, flipped}) {
+        try {
+            readMatModel(damaged);
+            ADD_FAILURE() << "no refusal for " << damaged;
+        } catch (const std::runtime_error &refusal) {
+            EXPECT_NE(std::string(refusal.what()).find(damaged + ": the MAT file is damaged"), std::string::npos)
+                << refusal.what();
+        }
+    }
 }
 
 TEST(MatModel, ReadsVersion73Files)
