@@ -403,8 +403,13 @@ MatVar modelStruct(mat_t *file)
 
 MetabolicModel readMatModel(const std::string &path)
 {
+    // The inflated copy where there is one; the file itself should its
+    // /proc name not open (no /proc mounted).
     InflatedMatFile inflated;
-    MatFile file(Mat_Open(inflated.open(path).c_str(), MAT_ACC_RDONLY));
+    std::string readable = inflated.open(path);
+    MatFile file(Mat_Open(readable.c_str(), MAT_ACC_RDONLY));
+    if (!file && readable != path)
+        file.reset(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
     if (!file)
         throw std::runtime_error(path + ": not a MAT file this program can read (or it cannot be opened)");
     try {
