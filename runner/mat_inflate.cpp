@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -22,6 +23,7 @@ const uint32_t kMiCompressed = 15;
 // variables inflate past this is left to matio, which reads one variable at
 // a time without a copy of the file in memory.
 const size_t kLargestInflated = (size_t)1 << 30;
+const size_t kInflateStep = (size_t)1 << 22;
 
 uint32_t wordAt(const std::vector<unsigned char> &bytes, size_t at)
 {
@@ -59,13 +61,26 @@ Inflated inflateElement(const unsigned char *in, size_t size, std::vector<unsign
     bool matrix = stream.avail_out == 0 && type == kMiMatrix && (status == Z_OK || status == Z_STREAM_END);
     bool fits = matrix && start + sizeof tag + bytes <= kLargestInflated;
     if (fits) {
+        // In steps, so that a tag that claims more than its stream holds
+        // costs only what the stream gives.
         out.insert(out.end(), tag, tag + sizeof tag);
-        out.resize(start + sizeof tag + bytes);
-        stream.next_out = out.data() + start + sizeof tag;
-        stream.avail_out = bytes;
-        status = inflate(&stream, Z_FINISH);
+        size_t end = start + sizeof tag + bytes;
+        do {
+            size_t at = out.size();
+            out.resize(std::min(end, at + kInflateStep));
+            stream.next_out = out.data() + at;
+            stream.avail_out = (uInt)(out.size() - at);
+            status = inflate(&stream, Z_NO_FLUSH);
+            out.resize(out.size() - stream.avail_out);
+        } while (status == Z_OK && out.size() < end);
+        // Full: the stream must end here, its checksum read.
+        if (status == Z_OK && out.size() == end) {
+            stream.next_out = out.data() + end;
+            stream.avail_out = 0;
+            status = inflate(&stream, Z_FINISH);
+        }
     }
-    bool whole = fits && status == Z_STREAM_END && stream.avail_out == 0;
+    bool whole = fits && status == Z_STREAM_END && out.size() == start + sizeof tag + bytes;
     inflateEnd(&stream);
     if (!whole)
         out.resize(start);
