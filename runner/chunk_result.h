@@ -45,6 +45,9 @@ struct Assignment {
     int size = 0;               // list positions per chunk of this model
     ModelOptimum optimum;       // with a rank's first chunk of a model, once known
     BoundsNote bounds;          // with a chunk: the model's bounds reached so far
+    // A model to probe beside this piece, on a thread of its own, so that
+    // its reading and optimum are done when the threads come to it; -1: none.
+    int probeAhead = -1;
 };
 
 struct ChunkResult {

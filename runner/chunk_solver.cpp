@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 namespace quarvel {
@@ -310,6 +311,37 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
         out.message = options.modelFiles[model] + ": " + failure.what();
     }
     return out;
+}
+
+ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
+                                   LoadedModel &spare, const std::atomic<bool> *cancel,
+                                   const BoundsTrader *trader, ProbeAhead &ahead)
+{
+    ahead.result = ChunkResult();
+    ahead.ready = false;
+    if (loaded.model != work.model && spare.model == work.model)
+        std::swap(loaded, spare);
+    if (work.probeAhead < 0)
+        return solveChunk(options, work, loaded, cancel, trader);
+    Assignment probe;
+    probe.model = work.probeAhead;
+    probe.chunk = PROBE;
+    LoadedModel next;
+    std::thread prober([&] {
+        ahead.result = solveChunk(options, probe, next, cancel, nullptr);
+        ahead.ready.store(true, std::memory_order_release);
+    });
+    ChunkResult result;
+    try {
+        result = solveChunk(options, work, loaded, cancel, trader);
+    } catch (...) {
+        prober.join();
+        throw;
+    }
+    prober.join();
+    if (!ahead.result.modelFailed)
+        spare = std::move(next);
+    return result;
 }
 
 }  // namespace quarvel

@@ -44,6 +44,22 @@ using BoundsTrader = std::function<void(const BoundsNote &found, std::vector<Bou
 ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &loaded,
                        const std::atomic<bool> *cancel, const BoundsTrader *trader = nullptr);
 
+// The probe of a model beside a piece of work: its result, ready once the
+// probe has ended (set on the probe's thread, read on the caller's).
+struct ProbeAhead {
+    std::atomic<bool> ready{false};
+    ChunkResult result;      // model -1 without a probe
+};
+
+// solveChunk, and beside it, on a thread of its own, the probe of the model
+// work.probeAhead names (its reading and optimum), into ahead. The trader,
+// called on this thread while the chunk runs, may send ahead.result on as
+// soon as it is ready. A rank keeps two models read: the one it works on
+// (loaded) and the one it probed last (spare), which a chunk of it takes.
+ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
+                                   LoadedModel &spare, const std::atomic<bool> *cancel,
+                                   const BoundsTrader *trader, ProbeAhead &ahead);
+
 // The engine's form of a model.
 fvaengine::LpModel engineModel(const MetabolicModel &model);
 

@@ -40,6 +40,7 @@ struct LocalWorker {
     bool stop = false;
     Assignment work;
     ChunkResult result;
+    ChunkResult ahead;             // the probe beside work, if it had one
     // Bounds its chunk found, for the coordinator; bounds the other ranks'
     // chunks found, for it.
     std::vector<BoundsNote> found, learned;
@@ -53,6 +54,7 @@ struct Slot {
     Assignment work;
     int lastModel = -1;    // the model it has read
     int optimumOf = -1;    // the model whose optimum it holds
+    int probeAhead = -1;   // the model it probes beside its work, or -1
 };
 
 struct ModelOutput {
@@ -111,7 +113,7 @@ BoundsTrader localTrader(LocalWorker &worker)
 // Trades bounds only when there are other ranks to trade with.
 void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
 {
-    LoadedModel loaded;
+    LoadedModel loaded, spare;
     BoundsTrader trader = localTrader(worker);
     std::unique_lock<std::mutex> hold(worker.lock);
     for (;;) {
@@ -120,8 +122,11 @@ void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
             return;
         Assignment work = worker.work;
         hold.unlock();
-        ChunkResult result = solveChunk(options, work, loaded, &stopRequested(), trade ? &trader : nullptr);
+        ProbeAhead ahead;
+        ChunkResult result = solveChunkProbingAhead(options, work, loaded, spare, &stopRequested(),
+                                                    trade ? &trader : nullptr, ahead);
         hold.lock();
+        worker.ahead = std::move(ahead.result);
         worker.result = std::move(result);
         worker.haveWork = false;
         worker.haveResult = true;
@@ -262,10 +267,8 @@ void prepareModels(Run &run)
     }
 }
 
-void takeResult(Run &run, Slot &slot, ChunkResult result)
+void recordChunkResult(Run &run, Slot &slot, ChunkResult result)
 {
-    slot.busy = false;
-    slot.waiting = true;
     if (result.model < 0 || result.model >= (int)run.plan.models.size())
         return;
     ModelPlan &model = run.plan.models[result.model];
@@ -303,6 +306,35 @@ void takeResult(Run &run, Slot &slot, ChunkResult result)
     }
     if (recorded == Recorded::Completed)
         writeModel(run, result.model);
+}
+
+// The result of a rank's piece of work: the rank is free again.
+void takeResult(Run &run, Slot &slot, ChunkResult result)
+{
+    slot.busy = false;
+    slot.waiting = true;
+    recordChunkResult(run, slot, std::move(result));
+}
+
+// The probe a rank made beside its piece of work. The rank's own model
+// still comes first for it, then the plan's order: a small model probed
+// ahead must not keep it from a large one that waits (the run would end on
+// that one).
+void takeProbeAhead(Run &run, Slot &slot, ChunkResult result)
+{
+    slot.probeAhead = -1;
+    int optimumOf = slot.optimumOf;
+    recordChunkResult(run, slot, std::move(result));
+    slot.optimumOf = optimumOf;
+}
+
+// A result from a slot: its probe beside its work, or the work's own.
+void takeAnyResult(Run &run, Slot &slot, ChunkResult result)
+{
+    if (result.chunk == PROBE && slot.probeAhead >= 0 && result.model == slot.probeAhead)
+        takeProbeAhead(run, slot, std::move(result));
+    else
+        takeResult(run, slot, std::move(result));
 }
 
 // The bounds a model's chunks reached so far, to start a chunk from.
@@ -394,6 +426,13 @@ void giveWork(Run &run, Slot &slot)
     }
     if (next.chunk != PROBE && run.optima[next.model].known)
         next.bounds = boundsSoFar(run, next.model);
+    // With threads to spare for its read and optimum, a rank probes the next
+    // model while its threads sweep; alone on one thread it would only take
+    // turns with the sweep.
+    if (run.options.threads >= 2 && slot.probeAhead < 0) {
+        next.probeAhead = probeAheadFor(run.plan, next.model);
+        slot.probeAhead = next.probeAhead;
+    }
     slot.busy = true;
     slot.waiting = false;
     slot.work = next;
@@ -422,9 +461,12 @@ bool collectResults(Run &run)
     {
         std::unique_lock<std::mutex> hold(run.local.lock);
         if (run.local.haveResult) {
-            ChunkResult result = std::move(run.local.result);
+            ChunkResult ahead = std::move(run.local.ahead), result = std::move(run.local.result);
             run.local.haveResult = false;
+            run.local.ahead = ChunkResult();
             hold.unlock();
+            if (ahead.model >= 0)
+                takeAnyResult(run, run.slots[0], ahead);
             takeResult(run, run.slots[0], result);
             any = true;
         }
@@ -456,7 +498,7 @@ bool collectResults(Run &run)
             continue;
         }
         try {
-            takeResult(run, slot, decodeResult(bytes));
+            takeAnyResult(run, slot, decodeResult(bytes));
         } catch (const std::exception &failure) {
             complain("rank " + std::to_string(from) + " sent a result that cannot be read: " + failure.what());
             returnAssignment(run.plan, slot.work);

@@ -137,6 +137,7 @@ std::string encodeAssignment(const Assignment &work)
         putInt(out, value);
     putOptimum(out, work.optimum);
     putBounds(out, work.bounds);
+    putInt(out, work.probeAhead);
     return out;
 }
 
@@ -149,6 +150,7 @@ Assignment decodeAssignment(const std::string &bytes)
     work.size = (int)in.takeInt();
     work.optimum = takeOptimum(in);
     work.bounds = takeBounds(in);
+    work.probeAhead = (int)in.takeInt();
     if (in.at != bytes.size())
         throw std::runtime_error("an assignment from rank 0 has bytes past its end");
     return work;

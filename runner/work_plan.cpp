@@ -113,6 +113,18 @@ bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next)
     return false;
 }
 
+int probeAheadFor(WorkPlan &plan, int besides)
+{
+    for (int i : plan.order) {
+        ModelPlan &m = plan.models[i];
+        if (i != besides && active(m) && m.total < 0 && m.probes == 0) {
+            m.probes++;
+            return i;
+        }
+    }
+    return -1;
+}
+
 Recorded recordResult(WorkPlan &plan, const ChunkResult &result)
 {
     if (result.model < 0 || result.model >= (int)plan.models.size())

@@ -68,6 +68,11 @@ void planFromCheckpoint(WorkPlan &plan, int model, int total, int size, const st
 // are planned.
 bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next);
 
+// A model for a busy rank to probe beside its piece of work: the first in
+// the plan's order that nobody probes yet, other than `besides`; -1 when
+// there is none. Counted as a probe out.
+int probeAheadFor(WorkPlan &plan, int besides);
+
 // Takes a result in: Planned when a probe fixed its model's chunks,
 // Completed when the result was its model's last chunk.
 Recorded recordResult(WorkPlan &plan, const ChunkResult &result);

@@ -2,6 +2,8 @@
 # machine, and finding a rank's process.
 # Usage: . common.sh QUARVEL_FVA MODELS_DIR WORK_DIR
 set -eu
+# A step that fails without a message of its own still says which it was.
+trap 'status_of_step=$?; echo "FAILED: $(basename "$0") line $LINENO: $BASH_COMMAND (status $status_of_step)" >&2' ERR
 quarvel=$1
 models=$2
 work=$3

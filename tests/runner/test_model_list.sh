@@ -27,6 +27,19 @@ done
 [ "$(ls results/.quarvel-fva)" = "$(printf '%s\n' e_coli_core.done inf_bounds_toy.done lock mini_fbc1.done textbook.done)" ] ||
     fail "the checkpoint keeps more than the finished models: $(ls results/.quarvel-fva | tr '\n' ' ')"
 
+# With two threads a rank also probes the next model beside its work (reads
+# it and solves its optimum on a thread of its own): the same tables, and
+# each bad file reported once, by name.
+status=0
+mpi_run -np 3 --bind-to none "$quarvel" --threads 2 --out ahead \
+    $good garbage.mat truncated.xml.gz missing.mat plain.xml notes.txt > ahead.log 2> ahead-err.log || status=$?
+[ "$status" -eq 1 ] || fail "with two threads, exit status $status, not 1: $(cat ahead-err.log)"
+for name in e_coli_core textbook mini_fbc1 inf_bounds_toy; do
+    $compare "results/$name.tsv" "ahead/$name.tsv" 1e-9 > /dev/null || fail "ahead/$name.tsv differs from results/$name.tsv"
+done
+for bad in garbage.mat truncated.xml.gz missing.mat plain.xml notes.txt; do
+    [ "$(grep -c "^quarvel-fva: $bad: " ahead-err.log)" -eq 1 ] || fail "with two threads, $bad not reported once: $(cat ahead-err.log)"
+done
 
 # The same command again keeps the finished files and reports the bad ones again.
 mpi_run -np 3 "$quarvel" --threads 1 --out results $good garbage.mat > again.log 2>&1 || true

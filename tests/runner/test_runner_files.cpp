@@ -388,6 +388,9 @@ TEST(ChunkFiles, TravelBetweenRanksExactly)
     Assignment back2 = decodeAssignment(encodeAssignment(work));
     EXPECT_EQ(back2.model, 4);
     EXPECT_EQ(back2.chunk, PROBE);
+    EXPECT_EQ(back2.probeAhead, -1);
+    work.probeAhead = 7;
+    EXPECT_EQ(decodeAssignment(encodeAssignment(work)).probeAhead, 7);
     EXPECT_FALSE(back2.optimum.known);
     EXPECT_TRUE(back2.bounds.columns.empty());
     EXPECT_THROW(decodeAssignment(encodeAssignment(work) + "?"), std::runtime_error);

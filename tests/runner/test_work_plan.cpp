@@ -109,6 +109,27 @@ TEST(WorkPlan, TakesUpTheLargestFilesFirst)
     EXPECT_EQ(next(plan).model, 3);   // chunks in the same order
 }
 
+// A busy rank probes beside its work the next model nobody probes yet, in
+// the plan's order; an idle rank may still probe that model too, once
+// nothing else is left, so that a slow piece beside it holds up nothing.
+TEST(WorkPlan, ProbesAheadTheNextModelNobodyProbes)
+{
+    WorkPlan plan = makeWorkPlan(4, 2, 10);
+    orderModelsBySize(plan, {100, 300, 200, 50});
+    Assignment first = next(plan);
+    EXPECT_EQ(first.model, 1);
+    EXPECT_EQ(probeAheadFor(plan, first.model), 2);
+    EXPECT_EQ(next(plan).model, 0);          // a model probed ahead is not probed again yet
+    EXPECT_EQ(probeAheadFor(plan, 3), -1);   // 3 itself is the only one left
+    EXPECT_EQ(probeAheadFor(plan, -1), 3);
+    EXPECT_EQ(probeAheadFor(plan, -1), -1);
+    Assignment again = next(plan);           // nothing new: a model another rank probes
+    EXPECT_EQ(again.chunk, PROBE);
+    EXPECT_EQ(again.model, 1);
+    EXPECT_EQ(recordResult(plan, result(2, PROBE, 30)), Recorded::Planned);
+    EXPECT_EQ(next(plan, 2).model, 2);       // the rank that probed it takes its chunks
+}
+
 TEST(WorkPlan, ResumesFromACheckpointWithOnlyTheMissingChunks)
 {
     WorkPlan plan = makeWorkPlan(2, 2, 0);
