@@ -319,6 +319,7 @@ ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &
 {
     ahead.result = ChunkResult();
     ahead.ready = false;
+    ahead.sent = false;
     if (loaded.model != work.model && spare.model == work.model)
         std::swap(loaded, spare);
     if (work.probeAhead < 0)

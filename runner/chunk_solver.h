@@ -49,6 +49,7 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
 struct ProbeAhead {
     std::atomic<bool> ready{false};
     ChunkResult result;      // model -1 without a probe
+    bool sent = false;       // for the caller, once it has passed the result on
 };
 
 // solveChunk, and beside it, on a thread of its own, the probe of the model

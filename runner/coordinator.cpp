@@ -466,7 +466,7 @@ bool collectResults(Run &run)
             run.local.ahead = ChunkResult();
             hold.unlock();
             if (ahead.model >= 0)
-                takeAnyResult(run, run.slots[0], ahead);
+                takeProbeAhead(run, run.slots[0], ahead);
             takeResult(run, run.slots[0], result);
             any = true;
         }

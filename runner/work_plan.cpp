@@ -88,6 +88,21 @@ static bool handOutChunk(WorkPlan &plan, int model, Assignment &next)
     return true;
 }
 
+// Takes out a probe of the first model in the plan's order that is still to
+// be probed, other than `besides`: one nobody probes yet, or with probedToo
+// one that another rank is probing. -1 when there is none.
+static int takeProbe(WorkPlan &plan, int besides, bool probedToo)
+{
+    for (int i : plan.order) {
+        ModelPlan &m = plan.models[i];
+        if (i != besides && active(m) && m.total < 0 && (probedToo || m.probes == 0)) {
+            m.probes++;
+            return i;
+        }
+    }
+    return -1;
+}
+
 bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next)
 {
     int count = (int)plan.models.size();
@@ -98,31 +113,20 @@ bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next)
         if (handOutChunk(plan, i, next))
             return true;
     // A model not yet probed; else one probed by another rank.
-    for (int again = 0; again < 2; ++again) {
-        for (int i : plan.order) {
-            ModelPlan &m = plan.models[i];
-            if (active(m) && m.total < 0 && (again ? i != preferred : m.probes == 0)) {
-                m.probes++;
-                next.model = i;
-                next.chunk = PROBE;
-                next.size = 0;
-                return true;
-            }
-        }
-    }
-    return false;
+    int model = takeProbe(plan, -1, false);
+    if (model < 0)
+        model = takeProbe(plan, preferred, true);
+    if (model < 0)
+        return false;
+    next.model = model;
+    next.chunk = PROBE;
+    next.size = 0;
+    return true;
 }
 
 int probeAheadFor(WorkPlan &plan, int besides)
 {
-    for (int i : plan.order) {
-        ModelPlan &m = plan.models[i];
-        if (i != besides && active(m) && m.total < 0 && m.probes == 0) {
-            m.probes++;
-            return i;
-        }
-    }
-    return -1;
+    return takeProbe(plan, besides, false);
 }
 
 Recorded recordResult(WorkPlan &plan, const ChunkResult &result)

@@ -58,32 +58,30 @@ static void tradeWithRankZero(const BoundsNote &found, std::vector<BoundsNote> &
 
 // A probe beside the chunk goes to rank 0 as soon as it has ended, so that
 // its model's chunks can go out to idle ranks while this one's chunk runs.
-static void sendProbeAhead(ProbeAhead &ahead, bool &sent)
+static void sendProbeAhead(ProbeAhead &ahead)
 {
-    if (sent || !ahead.ready.load(std::memory_order_acquire) || ahead.result.model < 0)
+    if (ahead.sent || !ahead.ready.load(std::memory_order_acquire) || ahead.result.model < 0)
         return;
     sendMessage(0, TAG_RESULT, encodeResult(ahead.result));
-    sent = true;
+    ahead.sent = true;
 }
 
 int runWorkerRank(const RunOptions &options)
 {
     LoadedModel loaded, spare;
     ProbeAhead ahead;
-    bool aheadSent = false;
     BoundsTrader trader = [&](const BoundsNote &found, std::vector<BoundsNote> &learned) {
-        sendProbeAhead(ahead, aheadSent);
+        sendProbeAhead(ahead);
         tradeWithRankZero(found, learned);
     };
     sendMessage(0, TAG_REQUEST, "");
     Assignment work;
     while (awaitAssignment(options, work)) {
-        aheadSent = false;
         ChunkResult result = solveChunkProbingAhead(options, work, loaded, spare, &stopRequested(), &trader, ahead);
         if (stopRequested().load())
             break;
         // The probe's result, where it has not gone yet, before the chunk's.
-        sendProbeAhead(ahead, aheadSent);
+        sendProbeAhead(ahead);
         sendMessage(0, TAG_RESULT, encodeResult(result));
     }
     // Stopped by a signal: rank 0 or mpirun may be gone already, and

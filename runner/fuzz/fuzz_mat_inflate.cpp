@@ -3,21 +3,14 @@
 // crash, a sanitizer report, or a copy that is not the file's header and
 // whole elements is a fault. Seeds: fuzz/corpus/mat_inflate (project models).
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include <unistd.h>
 
+#include "atomic_file.h"
 #include "mat_inflate.h"
-
-static std::string bytesOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 // The copy: the input's header, then elements of 8-byte tags whose sizes
 // add up to the copy's length.
@@ -47,11 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         out << input;
     }
     quarvel::InflatedMatFile inflated;
+    std::string readable;
     try {
-        std::string readable = inflated.open(path);
-        if (readable != path && !wellFormed(bytesOf(readable), input))
-            __builtin_trap();
+        readable = inflated.open(path);
     } catch (const std::runtime_error &) {
+        return 0;
     }
+    // A copy that cannot be read back is a fault too: the exception ends the run.
+    if (readable != path && !wellFormed(quarvel::readWholeFile(readable), input))
+        __builtin_trap();
     return 0;
 }
