@@ -257,6 +257,13 @@ std::string checkBoundsReached(const LpModel &model, const Options &options)
     return "";
 }
 
+std::string checkTradeEnds(const Options &options)
+{
+    if (options.tradeEnds && options.fluxVectors)
+        return "tradeEnds cannot be used with flux vectors: the solutions of the ends learned are not at hand";
+    return "";
+}
+
 }  // namespace
 
 std::string checkInputs(const LpModel &model, const Options &options)
@@ -278,6 +285,8 @@ std::string checkInputs(const LpModel &model, const Options &options)
         problem = checkKnownOptimum(model, options);
     if (problem.empty())
         problem = checkBoundsReached(model, options);
+    if (problem.empty())
+        problem = checkTradeEnds(options);
     return problem;
 }
 

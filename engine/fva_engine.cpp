@@ -51,6 +51,51 @@ void tradeBounds(SweepBoard &board, const Options &options, std::vector<unsigned
     settleFromEarlierCalls(board, reached);
 }
 
+// The ends a call trades: the tasks of its columns solved for, found by
+// column; and which of them went out already.
+struct EndsLedger {
+    std::vector<int> taskOf;    // per model column: its minimum's task, or -1
+    std::vector<char> sent;     // per task
+};
+
+EndsLedger openLedger(const SweepBoard &board)
+{
+    EndsLedger ledger;
+    ledger.taskOf.assign(board.model->columns, -1);
+    for (size_t t = 0; t < board.columns.size(); ++t)
+        ledger.taskOf[board.columns[t]] = (int)t;
+    ledger.sent.assign(2 * board.columns.size(), 0);
+    return ledger;
+}
+
+// Ends done here since the last trade go out (a failed end has no value to
+// give); those done elsewhere are taken as done. False: stop, every end is
+// known elsewhere.
+bool tradeEnds(SweepBoard &board, const Options &options, EndsLedger &ledger)
+{
+    EndsTrade trade;
+    size_t d = board.columns.size();
+    for (size_t t = 0; t < 2 * d; ++t) {
+        if (board.state[t].load() != TASK_DONE) {
+            ++trade.open;
+            continue;
+        }
+        if (!ledger.sent[t] && !board.failed[t])
+            trade.found.push_back({board.columns[t % d], t >= d, board.value[t]});
+        ledger.sent[t] = 1;
+    }
+    bool goOn = options.tradeEnds(trade);
+    for (const SolvedEnd &end : trade.learned) {
+        if (end.column < 0 || (size_t)end.column >= ledger.taskOf.size() || ledger.taskOf[end.column] < 0 ||
+            std::isnan(end.value))
+            continue;
+        int task = ledger.taskOf[end.column] + (end.maximum ? (int)d : 0);
+        if (settleFromElsewhere(board, task, end.value))
+            ledger.sent[task] = 1;
+    }
+    return goOn;
+}
+
 // Wait for the workers, calling progress about every progressSeconds and
 // stopping them on a cancel.
 bool watchWorkers(SweepBoard &board, const Options &options)
@@ -61,6 +106,9 @@ bool watchWorkers(SweepBoard &board, const Options &options)
         sent = options.boundsReached;
         sent.resize(board.model->columns, 0);
     }
+    EndsLedger ledger;
+    if (options.tradeEnds)
+        ledger = openLedger(board);
     bool cancelled = false;
     auto period = std::chrono::duration<double>(options.progressSeconds > 0 ? options.progressSeconds : 0.1);
     std::unique_lock<std::mutex> lock(board.mutex);
@@ -79,6 +127,8 @@ bool watchWorkers(SweepBoard &board, const Options &options)
         bool goOn = !options.progress || options.progress(now);
         if (!sent.empty() && sweeping)
             tradeBounds(board, options, sent);
+        if (options.tradeEnds && sweeping && !tradeEnds(board, options, ledger))
+            goOn = false;
         if (options.cancel && options.cancel->load())
             goOn = false;
         if (!goOn && !cancelled && !ended) {

@@ -73,6 +73,21 @@ struct KnownOptimum {
     std::vector<int> basisRows, basisColumns; // rows and columns entries, or both empty
 };
 
+// One end of a column solved for (a column alone, or the representative of
+// a group of coupled columns): its minimum or its maximum, and its value.
+struct SolvedEnd {
+    int column = -1;
+    bool maximum = false;
+    double value = 0;
+};
+
+// One trade of solved ends (Options::tradeEnds).
+struct EndsTrade {
+    std::vector<SolvedEnd> found;     // ends done here since the last trade
+    long long open = 0;               // ends not yet done here
+    std::vector<SolvedEnd> learned;   // filled by the callee: ends done elsewhere
+};
+
 struct Options {
     double percent = 90;
     HoldRule hold = HoldRule::FrontDoor;
@@ -112,6 +127,16 @@ struct Options {
     // boundsReached does.
     using BoundBits = std::vector<std::pair<int, unsigned char>>;
     std::function<void(const BoundBits &found, BoundBits &learned)> tradeBounds;
+    // Trades solved ends with a call on the same reactions, from the same
+    // knownOptimum, running elsewhere: called like tradeBounds, with the
+    // ends done here since the last trade; the ends learned are taken as
+    // done, with their values. Returning false cancels the call: its ends
+    // are known elsewhere. Not with fluxVectors (the solutions of the ends
+    // learned are not at hand).
+    std::function<bool(EndsTrade &trade)> tradeEnds;
+    // Hand the ends out from the far end of the usual order: a call that
+    // helps another on the same reactions starts where that one will end.
+    bool handOutFromEnd = false;
 };
 
 // Bits of Options::boundsReached and Result::boundsReached.

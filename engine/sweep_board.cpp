@@ -22,11 +22,12 @@ bool atBound(double x, double bound)
     return std::isfinite(bound) && std::fabs(x - bound) <= kAtBoundTolerance * std::max(1.0, std::fabs(bound));
 }
 
-// Take an open task as done; only the thread that wins writes its value.
+// Take an open task to settle; only the thread that wins writes its value,
+// and marks it done after, so that a thread that sees it done sees the value.
 bool takeOpenTask(SweepBoard &board, int task)
 {
     int expected = TASK_OPEN;
-    return board.state[task].compare_exchange_strong(expected, TASK_DONE);
+    return board.state[task].compare_exchange_strong(expected, TASK_CLAIMED);
 }
 
 void storeFlux(SweepBoard &board, int task, const double *x)
@@ -135,6 +136,7 @@ void prepareBoard(SweepBoard &board, const LpModel &model, const Options &option
     }
     if (options.chunkSize > 0)
         board.chunk = (size_t)options.chunkSize;
+    board.fromEnd = options.handOutFromEnd;
     board.recordBounds = options.reportBoundsReached;
     if (board.recordBounds) {
         board.boundsReached.reset(new std::atomic<unsigned char>[model.columns > 0 ? model.columns : 1]);
@@ -161,6 +163,8 @@ void orderTasks(SweepBoard &board)
     auto farther = [&](int a, int b) { return distance[a] > distance[b]; };
     std::stable_sort(board.order.begin(), board.order.begin() + d, farther);
     std::stable_sort(board.order.begin() + d, board.order.end(), farther);
+    if (board.fromEnd)
+        std::reverse(board.order.begin(), board.order.end());
 }
 
 // Note the bounds that x reaches; a bit once set is only read after.
@@ -180,8 +184,20 @@ void settleTask(SweepBoard &board, size_t task, const double *x)
 {
     board.value[task] = board.settledValue[task];
     storeFlux(board, (int)task, x);
+    board.state[task] = TASK_DONE;
     board.settled++;
     board.done += board.weight[task % board.columns.size()];
+}
+
+bool settleFromElsewhere(SweepBoard &board, int task, double value)
+{
+    if (!takeOpenTask(board, task))
+        return false;
+    board.value[task] = value;
+    board.state[task] = TASK_DONE;
+    board.settled++;
+    board.done += board.weight[task % board.columns.size()];
+    return true;
 }
 
 void settleFromSolution(SweepBoard &board, const double *x)

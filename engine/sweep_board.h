@@ -62,6 +62,7 @@ struct SweepBoard {
     // Tasks in the order they are handed out, and the next one to hand out.
     std::vector<int> order;
     std::atomic<size_t> next{0};
+    bool fromEnd = false;               // the order reversed (Options::handOutFromEnd)
     size_t chunk = 16;                  // at most, per hand-out
     size_t threads = 1;                 // the workers sharing the queue
 
@@ -99,8 +100,12 @@ struct SweepBoard {
 void prepareBoard(SweepBoard &board, const LpModel &model, const Options &options);
 
 // Hand-out order once the optimum is known: minima, then maxima, each the
-// farthest from its bound in the optimum first.
+// farthest from its bound in the optimum first; all reversed for fromEnd.
 void orderTasks(SweepBoard &board);
+
+// Take an open task as done elsewhere, at that value; false when it was
+// not open.
+bool settleFromElsewhere(SweepBoard &board, int task, double value);
 
 // Settle every open task whose watched column sits at its bound in x.
 void settleFromSolution(SweepBoard &board, const double *x);

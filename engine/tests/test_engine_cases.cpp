@@ -293,6 +293,74 @@ TEST(EngineSharedBounds, CallsRunningTogetherTradeWhileTheySweep)
     }
 }
 
+// Two calls on the same reactions, one handing out from the far end, trade
+// the ends they solve: each takes the other's as done, so together they
+// solve about what one call alone does, and both give every range.
+TEST(EngineSharedEnds, TwoCallsOnOneListMeetInTheMiddle)
+{
+    LpModel model = enginetest::ladder(30);
+    Options o = allOf(model);
+    o.fluxVectors = true;
+    Result whole = runFva(model, o);
+    KnownOptimum known = knownOptimumOf(whole, SolverKind::Glpk);
+    auto slow = [](SolverKind kind) { return std::unique_ptr<LpSolver>(new SlowSolver(kind)); };
+    Options single = allOf(model);
+    single.knownOptimum = &known;
+    single.inspectSolutions = false;
+    Result alone = runFvaWithSolvers(model, single, slow);
+
+    std::mutex lock;
+    std::vector<SolvedEnd> board;
+    long long openSeen = -1;
+    Result results[2];
+    std::vector<std::thread> calls;
+    for (int c = 0; c < 2; ++c) {
+        calls.emplace_back([&, c] {
+            Options mine = single;
+            mine.handOutFromEnd = c == 1;
+            mine.progressSeconds = 0.001;
+            mine.tradeEnds = [&](EndsTrade &trade) {
+                std::lock_guard<std::mutex> hold(lock);
+                board.insert(board.end(), trade.found.begin(), trade.found.end());
+                trade.learned = board;
+                openSeen = trade.open;
+                return true;
+            };
+            results[c] = runFvaWithSolvers(model, mine, slow);
+        });
+    }
+    for (std::thread &call : calls)
+        call.join();
+    EXPECT_EQ(openSeen, 0);
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(results[c].status, STATUS_DONE) << results[c].message;
+        expectSameRanges(results[c], single.reactions, whole);
+        EXPECT_LT(results[c].lpsSolved, alone.lpsSolved * 3 / 4) << c;
+    }
+    EXPECT_LT(results[0].lpsSolved + results[1].lpsSolved, alone.lpsSolved * 3 / 2);
+}
+
+// A trade that answers false stops the call: its ends are known elsewhere.
+TEST(EngineSharedEnds, ATradeThatAnswersFalseCancelsTheCall)
+{
+    LpModel model = enginetest::ladder(30);
+    Options o = allOf(model);
+    o.fluxVectors = true;
+    Result whole = runFva(model, o);
+    KnownOptimum known = knownOptimumOf(whole, SolverKind::Glpk);
+    Options mine = allOf(model);
+    mine.knownOptimum = &known;
+    mine.inspectSolutions = false;
+    mine.progressSeconds = 0.001;
+    mine.tradeEnds = [](EndsTrade &) { return false; };
+    Result stopped = runFvaWithSolvers(model, mine, [](SolverKind kind) {
+        return std::unique_ptr<LpSolver>(new SlowSolver(kind));
+    });
+    EXPECT_EQ(stopped.status, STATUS_CANCELLED) << stopped.message;
+    mine.fluxVectors = true;
+    EXPECT_NE(checkInputs(model, mine).find("tradeEnds"), std::string::npos);
+}
+
 TEST(EngineFluxVectors, EachVectorIsFeasibleAndAttainsItsValue)
 {
     LpModel model = cycleToy();
