@@ -39,6 +39,22 @@ struct BoundsNote {
     std::vector<unsigned char> bits;
 };
 
+// Ends of one chunk that a rank's engine call has done, with their values
+// (per column solved for: BOUND_LOWER its minimum, BOUND_UPPER its
+// maximum). When an idle rank helps a slow one with its chunk, from the
+// chunk's other end, the two trade these through rank 0, and each takes
+// the other's ends as done. over: the chunk's result is in; stop.
+struct EndsNote {
+    int model = -1;
+    int chunk = -1;
+    double objective = NAN;         // the optimum the ends were solved from
+    bool over = false;
+    long long open = -1;            // ends the sender has not done yet
+    std::vector<int> columns;
+    std::vector<unsigned char> ends;
+    std::vector<double> values;
+};
+
 struct Assignment {
     int model = -1;
     int chunk = PROBE;
@@ -48,6 +64,9 @@ struct Assignment {
     // A model to probe beside this piece, on a thread of its own, so that
     // its reading and optimum are done when the threads come to it; -1: none.
     int probeAhead = -1;
+    // A chunk another rank holds already: done from the far end of its
+    // order, trading ends with that rank, until one of the two ends.
+    bool help = false;
 };
 
 struct ChunkResult {

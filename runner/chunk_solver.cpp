@@ -210,7 +210,7 @@ static void addBits(const BoundsNote &note, Options::BoundBits &bits)
 // The engine's side of the trade: what it found goes out as a note of this
 // model's optimum; what came back, from the same optimum, comes in.
 static void shareBounds(fvaengine::Options &engine, const Assignment &work, const LoadedModel &loaded,
-                        const BoundsTrader &trader)
+                        const ChunkTrader &trader)
 {
     engine.reportBoundsReached = true;
     if (sameOptimum(work.bounds, loaded)) {
@@ -231,17 +231,60 @@ static void shareBounds(fvaengine::Options &engine, const Assignment &work, cons
             out.bits.push_back(entry.second);
         }
         std::vector<BoundsNote> notes;
-        trader(out, notes);
+        trader.bounds(out, notes);
         for (const BoundsNote &note : notes)
             if (sameOptimum(note, *model))
                 addBits(note, learned);
     };
 }
 
+static void addEnds(const EndsNote &note, std::vector<fvaengine::SolvedEnd> &learned)
+{
+    for (size_t i = 0; i < note.columns.size(); ++i)
+        learned.push_back({note.columns[i], note.ends[i] == fvaengine::BOUND_UPPER, note.values[i]});
+}
+
+// The engine's side of the trade in ends: what it did goes out as a note of
+// this chunk; the other holder's ends of it, from the same optimum, come in;
+// a note that the chunk is over (its result is in) stops the call.
+static void shareEnds(fvaengine::Options &engine, const Assignment &work, const LoadedModel &loaded,
+                      const ChunkTrader &trader)
+{
+    const LoadedModel *model = &loaded;
+    int chunk = work.chunk;
+    engine.handOutFromEnd = work.help;
+    // The trade is also how a holder hears that the chunk is over: often,
+    // so that the rank is free soon after.
+    engine.progressSeconds = 0.02;
+    engine.tradeEnds = [model, chunk, &trader](fvaengine::EndsTrade &trade) {
+        EndsNote out;
+        out.model = model->model;
+        out.chunk = chunk;
+        out.objective = model->optimum.objective;
+        out.open = trade.open;
+        for (const fvaengine::SolvedEnd &end : trade.found) {
+            out.columns.push_back(end.column);
+            out.ends.push_back(end.maximum ? fvaengine::BOUND_UPPER : fvaengine::BOUND_LOWER);
+            out.values.push_back(end.value);
+        }
+        std::vector<EndsNote> notes;
+        trader.ends(out, notes);
+        bool goOn = true;
+        for (const EndsNote &note : notes) {
+            if (note.model != model->model || note.chunk != chunk)
+                continue;
+            goOn = goOn && !note.over;
+            if (note.objective == model->optimum.objective)
+                addEnds(note, trade.learned);
+        }
+        return goOn;
+    };
+}
+
 // The ranges of work-order places first .. first + count - 1, from the
 // model's optimum where it is known.
 static void analyseChunk(const RunOptions &options, const Assignment &work, const LoadedModel &loaded, int first,
-                         int count, const std::atomic<bool> *cancel, const BoundsTrader *trader, ChunkResult &out)
+                         int count, const std::atomic<bool> *cancel, const ChunkTrader *trader, ChunkResult &out)
 {
     out.first = first;
     copyRows(loaded, first, count, out);
@@ -260,8 +303,10 @@ static void analyseChunk(const RunOptions &options, const Assignment &work, cons
             engine.hold = fvaengine::HoldRule::Given;
             engine.heldTarget = roundedTarget(known.objective, options.percent, loaded.lp.objectiveSense);
         }
-        if (trader && !options.loopless)
+        if (trader && !options.loopless && trader->bounds)
             shareBounds(engine, work, loaded, *trader);
+        if (trader && !options.loopless && trader->ends)
+            shareEnds(engine, work, loaded, *trader);
     }
     fvaengine::Result result = engineAnswer(options, loaded, engine);
     out.status = result.status;
@@ -278,7 +323,7 @@ static void analyseChunk(const RunOptions &options, const Assignment &work, cons
 }
 
 ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &loaded,
-                       const std::atomic<bool> *cancel, const BoundsTrader *trader)
+                       const std::atomic<bool> *cancel, const ChunkTrader *trader)
 {
     int model = work.model, chunk = work.chunk;
     if (loaded.model != model)
@@ -315,7 +360,7 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
 
 ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
                                    LoadedModel &spare, const std::atomic<bool> *cancel,
-                                   const BoundsTrader *trader, ProbeAhead &ahead)
+                                   const ChunkTrader *trader, ProbeAhead &ahead)
 {
     ahead.result = ChunkResult();
     ahead.ready = false;

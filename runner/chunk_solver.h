@@ -27,9 +27,14 @@ struct LoadedModel {
     bool optimumTried = false;  // solved here, found or not
 };
 
-// Trades bounds with the other chunks of the model in flight: sends
-// `found` (when it has columns) and gives back the notes that came.
-using BoundsTrader = std::function<void(const BoundsNote &found, std::vector<BoundsNote> &learned)>;
+// Trades with the other chunks of the model in flight: bounds with all of
+// them, ends with the one rank that holds the same chunk (when one helps
+// it, or it helps). Each sends `found` (when it has columns) and gives back
+// the notes that came.
+struct ChunkTrader {
+    std::function<void(const BoundsNote &found, std::vector<BoundsNote> &learned)> bounds;
+    std::function<void(const EndsNote &found, std::vector<EndsNote> &learned)> ends;
+};
 
 // Does one assignment on model file work.model (its index in
 // options.modelFiles), reading the model into `loaded` first when it holds
@@ -38,11 +43,13 @@ using BoundsTrader = std::function<void(const BoundsNote &found, std::vector<Bou
 // carries, or the one kept from an earlier chunk, or else one solved here
 // and sent back in the result (as a probe does) for rank 0 to pass on.
 // With a trader, a chunk starts from the bounds the assignment carries and
-// trades bounds while it runs (not for a loopless run, whose LPs differ).
+// trades bounds and its ends while it runs (not for a loopless run, whose
+// LPs differ); a helping chunk sweeps from the far end of its order, and
+// a note that the chunk is over stops it.
 // Never throws: a model that cannot be read comes back with modelFailed set
 // and the reason in message.
 ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &loaded,
-                       const std::atomic<bool> *cancel, const BoundsTrader *trader = nullptr);
+                       const std::atomic<bool> *cancel, const ChunkTrader *trader = nullptr);
 
 // The probe of a model beside a piece of work: its result, ready once the
 // probe has ended (set on the probe's thread, read on the caller's).
@@ -59,7 +66,7 @@ struct ProbeAhead {
 // (loaded) and the one it probed last (spare), which a chunk of it takes.
 ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
                                    LoadedModel &spare, const std::atomic<bool> *cancel,
-                                   const BoundsTrader *trader, ProbeAhead &ahead);
+                                   const ChunkTrader *trader, ProbeAhead &ahead);
 
 // The engine's form of a model.
 fvaengine::LpModel engineModel(const MetabolicModel &model);

@@ -42,8 +42,9 @@ struct LocalWorker {
     ChunkResult result;
     ChunkResult ahead;             // the probe beside work, if it had one
     // Bounds its chunk found, for the coordinator; bounds the other ranks'
-    // chunks found, for it.
+    // chunks found, for it; likewise the ends traded with a helper.
     std::vector<BoundsNote> found, learned;
+    std::vector<EndsNote> foundEnds, learnedEnds;
     std::thread thread;
 };
 
@@ -55,6 +56,8 @@ struct Slot {
     int lastModel = -1;    // the model it has read
     int optimumOf = -1;    // the model whose optimum it holds
     int probeAhead = -1;   // the model it probes beside its work, or -1
+    int partner = -1;      // the slot that holds the same chunk (helping it or helped), or -1
+    EndsNote ends;         // the ends its chunk has done so far, for a helper's start
 };
 
 struct ModelOutput {
@@ -81,6 +84,7 @@ struct Run {
     LocalWorker local;
     FileWriter writer;
     int written = 0, failed = 0, troubled = 0, already = 0;
+    int helps = 0;                      // chunks a second rank came to help
     Clock::time_point started = Clock::now(), lastProgress = Clock::now();
 
     explicit Run(const RunOptions &o) : options(o) {}
@@ -99,22 +103,30 @@ void complain(const std::string &line)
     std::fflush(stderr);
 }
 
-// The local worker's side of the trade in bounds, through its own lists.
-BoundsTrader localTrader(LocalWorker &worker)
+// The local worker's side of the trades, through its own lists.
+ChunkTrader localTrader(LocalWorker &worker)
 {
-    return [&worker](const BoundsNote &found, std::vector<BoundsNote> &learned) {
+    ChunkTrader trader;
+    trader.bounds = [&worker](const BoundsNote &found, std::vector<BoundsNote> &learned) {
         std::lock_guard<std::mutex> hold(worker.lock);
         if (!found.columns.empty())
             worker.found.push_back(found);
         learned.swap(worker.learned);
     };
+    trader.ends = [&worker](const EndsNote &found, std::vector<EndsNote> &learned) {
+        std::lock_guard<std::mutex> hold(worker.lock);
+        if (!found.columns.empty())
+            worker.foundEnds.push_back(found);
+        learned.swap(worker.learnedEnds);
+    };
+    return trader;
 }
 
 // Trades bounds only when there are other ranks to trade with.
 void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
 {
     LoadedModel loaded, spare;
-    BoundsTrader trader = localTrader(worker);
+    ChunkTrader trader = localTrader(worker);
     std::unique_lock<std::mutex> hold(worker.lock);
     for (;;) {
         worker.wake.wait(hold, [&] { return worker.haveWork || worker.stop; });
@@ -295,8 +307,9 @@ void recordChunkResult(Run &run, Slot &slot, ChunkResult result)
                 result.chunk < (int)model.state.size() && model.state[result.chunk] != ChunkState::Done;
     // The writer keeps the order: the plan before the chunks, the chunks
     // before the model's table.
-    if (keep) {
+    if (result.chunk != PROBE)
         run.lpsSolved[result.model] += result.lpsSolved;
+    if (keep) {
         writeCheckpoint(run, result.model, [outDir, name, result] { saveChunk(outDir, name, result); });
     }
     Recorded recorded = recordResult(run.plan, result);
@@ -308,11 +321,68 @@ void recordChunkResult(Run &run, Slot &slot, ChunkResult result)
         writeModel(run, result.model);
 }
 
-// The result of a rank's piece of work: the rank is free again.
+// Ends to a rank: posted, or put in the local worker's list.
+void sendEnds(Run &run, const Slot &to, const EndsNote &note)
+{
+    if (to.rank == 0) {
+        std::lock_guard<std::mutex> hold(run.local.lock);
+        run.local.learnedEnds.push_back(note);
+        return;
+    }
+    postMessage(to.rank, TAG_ENDS, encodeEnds(note));
+}
+
+// Ends a chunk has done: kept for a rank that comes to help it, and passed
+// on to the rank that holds the same chunk. Ends of a piece the rank no
+// longer holds are left out.
+void keepEnds(Run &run, Slot &slot, const EndsNote &note)
+{
+    if (!slot.busy || slot.work.chunk == PROBE || note.model != slot.work.model || note.chunk != slot.work.chunk)
+        return;
+    EndsNote &kept = slot.ends;
+    kept.model = note.model;
+    kept.chunk = note.chunk;
+    kept.objective = note.objective;
+    kept.open = note.open;
+    kept.columns.insert(kept.columns.end(), note.columns.begin(), note.columns.end());
+    kept.ends.insert(kept.ends.end(), note.ends.begin(), note.ends.end());
+    kept.values.insert(kept.values.end(), note.values.begin(), note.values.end());
+    if (slot.partner >= 0)
+        sendEnds(run, run.slots[slot.partner], note);
+}
+
+// The two holders of a chunk part; the other one, returned, goes on alone.
+Slot &partHolders(Run &run, Slot &slot)
+{
+    Slot &other = run.slots[slot.partner];
+    slot.partner = -1;
+    other.partner = -1;
+    return other;
+}
+
+// Tells a rank to stop its chunk: its result is in from the chunk's other
+// holder, or the rank is wanted for other work.
+void tellOver(Run &run, const Slot &working)
+{
+    EndsNote stop;
+    stop.model = working.work.model;
+    stop.chunk = working.work.chunk;
+    stop.over = true;
+    sendEnds(run, working, stop);
+}
+
+// The result of a rank's piece of work: the rank is free again. A whole
+// result of a chunk stops the rank that holds it too.
 void takeResult(Run &run, Slot &slot, ChunkResult result)
 {
     slot.busy = false;
     slot.waiting = true;
+    slot.ends = EndsNote();
+    if (slot.partner >= 0) {
+        Slot &other = partHolders(run, slot);
+        if (!result.cancelled && !result.modelFailed)
+            tellOver(run, other);
+    }
     recordChunkResult(run, slot, std::move(result));
 }
 
@@ -412,36 +482,20 @@ void passOnBounds(Run &run)
     }
 }
 
-void giveWork(Run &run, Slot &slot)
+// Sends a piece of work to the slot's rank, which is busy with it then.
+void handOut(Run &run, Slot &slot, const Assignment &next)
 {
-    Assignment next;
-    if (!nextAssignment(run.plan, slot.lastModel, next))
-        return;
-    // The model's optimum goes to a rank that does not hold it yet.
-    if (slot.optimumOf != next.model) {
-        const ModelOptimum &optimum = run.optima[next.model];
-        slot.optimumOf = optimum.known ? next.model : -1;
-        if (optimum.known)
-            next.optimum = optimum;
-    }
-    if (next.chunk != PROBE && run.optima[next.model].known)
-        next.bounds = boundsSoFar(run, next.model);
-    // With threads to spare for its read and optimum, a rank probes the next
-    // model while its threads sweep; alone on one thread it would only take
-    // turns with the sweep.
-    if (run.options.threads >= 2 && slot.probeAhead < 0) {
-        next.probeAhead = probeAheadFor(run.plan, next.model);
-        slot.probeAhead = next.probeAhead;
-    }
     slot.busy = true;
     slot.waiting = false;
     slot.work = next;
     slot.work.optimum = ModelOptimum();
     slot.work.bounds = BoundsNote();
     slot.lastModel = next.model;
+    slot.ends = EndsNote();
     if (slot.rank == 0) {
         std::lock_guard<std::mutex> hold(run.local.lock);
         run.local.learned.clear();
+        run.local.learnedEnds.clear();
         run.local.work = next;
         run.local.haveWork = true;
         run.local.wake.notify_one();
@@ -451,6 +505,101 @@ void giveWork(Run &run, Slot &slot)
     // to go out before its rank takes it, and rank 0 must not wait on a
     // rank that has died (it could not report the stop then).
     postMessage(slot.rank, TAG_ASSIGN, encodeAssignment(next));
+}
+
+// The model's optimum goes to a rank that does not hold it yet, and the
+// bounds its chunks reached so far go with a chunk.
+void addOptimumAndBounds(Run &run, Slot &slot, Assignment &next)
+{
+    if (slot.optimumOf != next.model) {
+        const ModelOptimum &optimum = run.optima[next.model];
+        slot.optimumOf = optimum.known ? next.model : -1;
+        if (optimum.known)
+            next.optimum = optimum;
+    }
+    if (next.chunk != PROBE && run.optima[next.model].known)
+        next.bounds = boundsSoFar(run, next.model);
+}
+
+// A chunk in flight is worth a helper while it has this many ends open per
+// thread: the helper's start (the model's read when it holds another, the
+// engine's set-up, its first solves) costs about that.
+const long long OPEN_ENDS_TO_HELP = 16;
+
+// The chunk in flight with the most ends open, held by one rank only, not
+// done yet (a helper may have ended it) and from the optimum rank 0 passes
+// on; null when none is worth a helper.
+Slot *chunkToHelp(Run &run, const Slot &idle)
+{
+    long long least = OPEN_ENDS_TO_HELP * std::max(1, run.options.threads);
+    Slot *best = nullptr;
+    for (Slot &slot : run.slots) {
+        int m = slot.work.model;
+        if (&slot == &idle || !slot.busy || slot.work.chunk == PROBE || slot.work.help || slot.partner >= 0 ||
+            !run.optima[m].known || slot.optimumOf != m || slot.ends.open < least ||
+            run.plan.models[m].state[slot.work.chunk] != ChunkState::HandedOut)
+            continue;
+        if (!best || slot.ends.open > best->ends.open)
+            best = &slot;
+    }
+    return best;
+}
+
+// With nothing else to do, a rank helps the slowest chunk in flight from
+// its other end, starting from the ends that chunk has done; the two trade
+// ends until either has the chunk's result. Not for a loopless run (its
+// chunks trade nothing).
+bool giveHelp(Run &run, Slot &slot)
+{
+    if (run.options.loopless || run.slots.size() < 2)
+        return false;
+    Slot *helped = chunkToHelp(run, slot);
+    if (!helped)
+        return false;
+    Assignment next;
+    next.model = helped->work.model;
+    next.chunk = helped->work.chunk;
+    next.size = helped->work.size;
+    next.help = true;
+    addOptimumAndBounds(run, slot, next);
+    handOut(run, slot, next);
+    slot.partner = (int)(helped - run.slots.data());
+    helped->partner = (int)(&slot - run.slots.data());
+    sendEnds(run, slot, helped->ends);
+    ++run.helps;
+    return true;
+}
+
+// Work has come up (a model probed, a chunk returned): helpers go back to
+// work of their own, and the chunks they helped go on alone.
+void recallHelpers(Run &run)
+{
+    if (!workWaiting(run.plan))
+        return;
+    for (Slot &slot : run.slots) {
+        if (slot.busy && slot.work.help && slot.partner >= 0) {
+            partHolders(run, slot);
+            tellOver(run, slot);
+        }
+    }
+}
+
+void giveWork(Run &run, Slot &slot)
+{
+    Assignment next;
+    if (!nextAssignment(run.plan, slot.lastModel, next)) {
+        giveHelp(run, slot);
+        return;
+    }
+    addOptimumAndBounds(run, slot, next);
+    // With threads to spare for its read and optimum, a rank probes the next
+    // model while its threads sweep; alone on one thread it would only take
+    // turns with the sweep.
+    if (run.options.threads >= 2 && slot.probeAhead < 0) {
+        next.probeAhead = probeAheadFor(run.plan, next.model);
+        slot.probeAhead = next.probeAhead;
+    }
+    handOut(run, slot, next);
 }
 
 // Takes in what has arrived; true when anything had.
@@ -472,12 +621,16 @@ bool collectResults(Run &run)
         }
     }
     std::vector<BoundsNote> found;
+    std::vector<EndsNote> foundEnds;
     {
         std::lock_guard<std::mutex> hold(run.local.lock);
         found.swap(run.local.found);
+        foundEnds.swap(run.local.foundEnds);
     }
     for (const BoundsNote &note : found)
         keepBounds(run, note);
+    for (const EndsNote &note : foundEnds)
+        keepEnds(run, run.slots[0], note);
     int from = 0, tag = 0;
     std::string bytes;
     while (run.slots.size() > 1 && takeMessage(-1, from, tag, bytes)) {
@@ -497,11 +650,22 @@ bool collectResults(Run &run)
             }
             continue;
         }
+        if (tag == TAG_ENDS) {
+            try {
+                keepEnds(run, slot, decodeEnds(bytes));
+            } catch (const std::exception &) {
+            }
+            continue;
+        }
         try {
             takeAnyResult(run, slot, decodeResult(bytes));
         } catch (const std::exception &failure) {
             complain("rank " + std::to_string(from) + " sent a result that cannot be read: " + failure.what());
-            returnAssignment(run.plan, slot.work);
+            // A helper's chunk is still with the rank it helped.
+            if (slot.partner >= 0)
+                partHolders(run, slot);
+            else if (!slot.work.help)
+                returnAssignment(run.plan, slot.work);
             slot.busy = false;
             slot.waiting = true;
         }
@@ -546,7 +710,8 @@ void showProgress(Run &run)
             flight += (flight.empty() ? "" : ", ") + std::string("rank ") + std::to_string(slot.rank) + " " +
                       run.outputs[slot.work.model].name +
                       (slot.work.chunk == PROBE ? std::string(" (reading it)")
-                                                : " chunk " + std::to_string(slot.work.chunk));
+                                                : " chunk " + std::to_string(slot.work.chunk) +
+                                                      (slot.work.help ? " (helping)" : ""));
     std::string why = signal == SIGTERM && run.slots.size() > 1
                           ? " (under mpirun this is how the job ends when a rank has died: "
                             "mpirun's message names it)"
@@ -605,6 +770,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
             stopNow(run);
         bool arrived = collectResults(run);
         passOnBounds(run);
+        recallHelpers(run);
         for (Slot &slot : run.slots)
             if (slot.waiting && !slot.busy)
                 giveWork(run, slot);
@@ -617,6 +783,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     int total = (int)options.modelFiles.size();
     say(run, std::to_string(run.written + run.already) + " of " + std::to_string(total) + " models written to " +
                  options.outDir + " in " + elapsedText(run) +
+                 (run.helps ? "; idle ranks helped " + std::to_string(run.helps) + " chunk(s) to their end" : "") +
                  (run.failed ? "; " + std::to_string(run.failed) + " failed (see above)" : "") +
                  (run.troubled ? "; " + std::to_string(run.troubled) + " without every range (see above)" : ""));
     return run.failed || run.troubled ? 1 : 0;

@@ -9,7 +9,7 @@
 
 namespace quarvel {
 
-enum MessageTag { TAG_REQUEST = 1, TAG_RESULT = 2, TAG_ASSIGN = 3, TAG_STOP = 4, TAG_BOUNDS = 5 };
+enum MessageTag { TAG_REQUEST = 1, TAG_RESULT = 2, TAG_ASSIGN = 3, TAG_STOP = 4, TAG_BOUNDS = 5, TAG_ENDS = 6 };
 
 // Starts MPI when launched under an MPI launcher; true when it did.
 bool startMessaging(int *argc, char ***argv);

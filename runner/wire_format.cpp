@@ -128,6 +128,34 @@ BoundsNote takeBounds(Cursor &in)
     return note;
 }
 
+void putEnds(std::string &out, const EndsNote &note)
+{
+    for (int64_t value : {(int64_t)note.model, (int64_t)note.chunk, (int64_t)note.over, (int64_t)note.open})
+        putInt(out, value);
+    putDouble(out, note.objective);
+    putArray(out, note.columns);
+    putArray(out, note.ends);
+    putArray(out, note.values);
+}
+
+EndsNote takeEnds(Cursor &in)
+{
+    EndsNote note;
+    note.model = (int)in.takeInt();
+    note.chunk = (int)in.takeInt();
+    note.over = in.takeInt() != 0;
+    note.open = in.takeInt();
+    note.objective = in.takeDouble();
+    note.columns = in.takeArray<int>();
+    note.ends = in.takeArray<unsigned char>();
+    note.values = in.takeArray<double>();
+    if (note.ends.size() != note.columns.size() || note.values.size() != note.columns.size())
+        throw std::runtime_error("a note of ends has " + std::to_string(note.columns.size()) + " columns, " +
+                                 std::to_string(note.ends.size()) + " ends and " +
+                                 std::to_string(note.values.size()) + " values");
+    return note;
+}
+
 }  // namespace
 
 std::string encodeAssignment(const Assignment &work)
@@ -138,6 +166,7 @@ std::string encodeAssignment(const Assignment &work)
     putOptimum(out, work.optimum);
     putBounds(out, work.bounds);
     putInt(out, work.probeAhead);
+    putInt(out, work.help);
     return out;
 }
 
@@ -151,6 +180,7 @@ Assignment decodeAssignment(const std::string &bytes)
     work.optimum = takeOptimum(in);
     work.bounds = takeBounds(in);
     work.probeAhead = (int)in.takeInt();
+    work.help = in.takeInt() != 0;
     if (in.at != bytes.size())
         throw std::runtime_error("an assignment from rank 0 has bytes past its end");
     return work;
@@ -223,6 +253,22 @@ BoundsNote decodeBounds(const std::string &bytes)
     BoundsNote note = takeBounds(in);
     if (in.at != bytes.size())
         throw std::runtime_error("a note of bounds has bytes past its end");
+    return note;
+}
+
+std::string encodeEnds(const EndsNote &note)
+{
+    std::string out;
+    putEnds(out, note);
+    return out;
+}
+
+EndsNote decodeEnds(const std::string &bytes)
+{
+    Cursor in{bytes};
+    EndsNote note = takeEnds(in);
+    if (in.at != bytes.size())
+        throw std::runtime_error("a note of ends has bytes past its end");
     return note;
 }
 

@@ -24,6 +24,11 @@ std::string encodeBounds(const BoundsNote &note);
 // Throws std::runtime_error when the bytes are not a whole note.
 BoundsNote decodeBounds(const std::string &bytes);
 
+std::string encodeEnds(const EndsNote &note);
+
+// Throws std::runtime_error when the bytes are not a whole note.
+EndsNote decodeEnds(const std::string &bytes);
+
 }  // namespace quarvel
 
 #endif

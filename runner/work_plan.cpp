@@ -181,6 +181,13 @@ void markModelFinished(WorkPlan &plan, int model)
     plan.models[model].finished = true;
 }
 
+bool workWaiting(const WorkPlan &plan)
+{
+    return std::any_of(plan.models.begin(), plan.models.end(), [](const ModelPlan &m) {
+        return active(m) && (m.total >= 0 ? firstToDo(m) >= 0 : m.probes == 0);
+    });
+}
+
 bool planComplete(const WorkPlan &plan)
 {
     return std::all_of(plan.models.begin(), plan.models.end(),

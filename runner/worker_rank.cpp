@@ -28,8 +28,8 @@ static bool awaitAssignment(const RunOptions &options, Assignment &work)
             pauseBetweenPolls();
             continue;
         }
-        // Bounds for a chunk that has ended already.
-        if (tag == TAG_BOUNDS)
+        // Bounds or ends for a chunk that has ended already.
+        if (tag == TAG_BOUNDS || tag == TAG_ENDS)
             continue;
         if (tag != TAG_ASSIGN)
             return false;
@@ -38,19 +38,22 @@ static bool awaitAssignment(const RunOptions &options, Assignment &work)
     }
 }
 
-// The rank's side of the trade in bounds: what its chunk found goes to
-// rank 0, which passes it on to the model's other chunks in flight; what
-// rank 0 passed on from them comes in. A note that cannot be read is left
-// out: it only saves solves.
-static void tradeWithRankZero(const BoundsNote &found, std::vector<BoundsNote> &learned)
+// The rank's side of a trade through rank 0: a note of what its chunk found
+// goes out (when it has columns), and the notes rank 0 passed on come in:
+// bounds from the model's other chunks in flight, ends from the rank that
+// holds the same chunk. A note that cannot be read is left out: it only
+// costs solves (an "over" lost: the chunk runs to its end).
+template <typename Note>
+static void tradeWithRankZero(int tag, const Note &found, std::vector<Note> &learned,
+                              std::string (*encode)(const Note &), Note (*decode)(const std::string &))
 {
     if (!found.columns.empty())
-        postMessage(0, TAG_BOUNDS, encodeBounds(found));
+        postMessage(0, tag, encode(found));
     int from = 0;
     std::string bytes;
-    while (takeTaggedMessage(0, TAG_BOUNDS, from, bytes)) {
+    while (takeTaggedMessage(0, tag, from, bytes)) {
         try {
-            learned.push_back(decodeBounds(bytes));
+            learned.push_back(decode(bytes));
         } catch (const std::exception &) {
         }
     }
@@ -70,9 +73,13 @@ int runWorkerRank(const RunOptions &options)
 {
     LoadedModel loaded, spare;
     ProbeAhead ahead;
-    BoundsTrader trader = [&](const BoundsNote &found, std::vector<BoundsNote> &learned) {
+    ChunkTrader trader;
+    trader.bounds = [&](const BoundsNote &found, std::vector<BoundsNote> &learned) {
         sendProbeAhead(ahead);
-        tradeWithRankZero(found, learned);
+        tradeWithRankZero(TAG_BOUNDS, found, learned, encodeBounds, decodeBounds);
+    };
+    trader.ends = [](const EndsNote &found, std::vector<EndsNote> &learned) {
+        tradeWithRankZero(TAG_ENDS, found, learned, encodeEnds, decodeEnds);
     };
     sendMessage(0, TAG_REQUEST, "");
     Assignment work;

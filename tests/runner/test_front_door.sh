@@ -3,7 +3,8 @@
 # MPI with three ranks and chunks spread among them, from the MAT file and
 # from the SBML source alike, against fva's engine route, and with
 # --rounded-target against its plug-in route; iJO1366 as one plain process
-# and over MPI; the MAT result loads in Octave with fva's fields.
+# and over MPI, also with an idle rank helping a chunk; the MAT result loads
+# in Octave with fva's fields.
 # Usage: test_front_door.sh QUARVEL_FVA MODELS_DIR WORK_DIR OCTAVE_DIR
 . "$(dirname "$0")/common.sh" "$@"
 octave_dir=$4
@@ -37,6 +38,12 @@ $compare plugin_e_coli_core.tsv rounded/e_coli_core.tsv
 # 1e-7 between any two runs of the engine itself.
 $compare front_iJO1366.tsv mpi/iJO1366.tsv 1e-6
 $compare front_iJO1366.tsv plain/iJO1366.csv 1e-6
+
+# An idle rank helps a chunk in flight from its other end: cut in 2,000 and
+# 583 reactions, iJO1366 leaves the third rank without a chunk of its own.
+mpi_run -np 3 "$quarvel" --percent 90 --threads 1 --chunk 2000 --out helped "$models/iJO1366.mat" > helped.log
+grep -q "idle ranks helped" helped.log || fail "no idle rank helped a chunk: $(cat helped.log)"
+$compare front_iJO1366.tsv helped/iJO1366.tsv 1e-6
 
 # Loopless ranges over MPI: those of one process in one piece, within the
 # ordinary ones, and without the FRD7-SUCDi cycle that lets FRD7 carry

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <thread>
 
 using namespace fvaengine;
 
@@ -149,7 +151,8 @@ TEST(KnownOptimum, ChunksTradeTheBoundsTheirSolutionsReach)
     work.size = (probe.total + 1) / 2;
 
     std::vector<quarvel::BoundsNote> sent;
-    quarvel::BoundsTrader keep = [&](const quarvel::BoundsNote &found, std::vector<quarvel::BoundsNote> &) {
+    quarvel::ChunkTrader keep;
+    keep.bounds = [&](const quarvel::BoundsNote &found, std::vector<quarvel::BoundsNote> &) {
         sent.push_back(found);
     };
     work.chunk = 0;
@@ -163,7 +166,8 @@ TEST(KnownOptimum, ChunksTradeTheBoundsTheirSolutionsReach)
         all.bits.insert(all.bits.end(), sent[i].bits.begin(), sent[i].bits.end());
     }
 
-    quarvel::BoundsTrader none = [](const quarvel::BoundsNote &, std::vector<quarvel::BoundsNote> &) {};
+    quarvel::ChunkTrader none;
+    none.bounds = [](const quarvel::BoundsNote &, std::vector<quarvel::BoundsNote> &) {};
     work.chunk = 1;
     quarvel::ChunkResult alone = quarvel::solveChunk(options, work, loaded, nullptr, &none);
     work.bounds = all;
@@ -175,6 +179,66 @@ TEST(KnownOptimum, ChunksTradeTheBoundsTheirSolutionsReach)
     EXPECT_GT(other.lpsSolved, helped.lpsSolved);
     expectClose(alone.minimum, helped.minimum, "minimum", 1e-8);
     expectClose(alone.maximum, helped.maximum, "maximum", 1e-8);
+}
+
+// An idle rank helps a chunk from its other end: the two calls trade their
+// ends through rank 0 and meet, each with every range; an "over" from rank
+// 0 stops a holder.
+TEST(KnownOptimum, TwoRanksOnOneChunkTradeEndsAndMeet)
+{
+    quarvel::RunOptions options;
+    options.modelFiles = {std::string(MODELS_DIR) + "/iJO1366.mat"};
+    options.threads = 1;
+    quarvel::LoadedModel loaded[2];
+    quarvel::Assignment work;
+    work.model = 0;
+    quarvel::ChunkResult probe = quarvel::solveChunk(options, work, loaded[0], nullptr);
+    ASSERT_TRUE(probe.optimum.known) << probe.message;
+    work.chunk = 0;
+    work.size = probe.total;
+    quarvel::ChunkResult alone = quarvel::solveChunk(options, work, loaded[0], nullptr);
+
+    // Rank 0's relay: each holder's ends go to the other.
+    std::mutex lock;
+    std::vector<quarvel::EndsNote> waiting[2];
+    quarvel::ChunkTrader traders[2];
+    for (int h = 0; h < 2; ++h) {
+        traders[h].bounds = [](const quarvel::BoundsNote &, std::vector<quarvel::BoundsNote> &) {};
+        traders[h].ends = [&, h](const quarvel::EndsNote &found, std::vector<quarvel::EndsNote> &learned) {
+            std::lock_guard<std::mutex> hold(lock);
+            waiting[1 - h].push_back(found);
+            learned.swap(waiting[h]);
+        };
+    }
+    quarvel::ChunkResult held[2];
+    std::vector<std::thread> holders;
+    for (int h = 0; h < 2; ++h) {
+        holders.emplace_back([&, h] {
+            quarvel::Assignment mine = work;
+            mine.optimum = probe.optimum;
+            mine.help = h == 1;
+            held[h] = quarvel::solveChunk(options, mine, loaded[h], nullptr, &traders[h]);
+        });
+    }
+    for (std::thread &holder : holders)
+        holder.join();
+    for (int h = 0; h < 2; ++h) {
+        ASSERT_EQ(held[h].status, 0) << held[h].message;
+        EXPECT_LT(held[h].lpsSolved, alone.lpsSolved * 3 / 4) << h;
+        expectClose(alone.minimum, held[h].minimum, "minimum", 1e-6);
+        expectClose(alone.maximum, held[h].maximum, "maximum", 1e-6);
+    }
+
+    quarvel::EndsNote over;
+    over.model = 0;
+    over.chunk = 0;
+    over.over = true;
+    waiting[1] = {over};
+    quarvel::Assignment helping = work;
+    helping.help = true;
+    quarvel::ChunkResult stopped = quarvel::solveChunk(options, helping, loaded[1], nullptr, &traders[1]);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_LT(stopped.lpsSolved, alone.lpsSolved / 2);
 }
 
 TEST(KnownOptimum, RefusalsNameWhatDoesNotFit)

@@ -389,8 +389,12 @@ TEST(ChunkFiles, TravelBetweenRanksExactly)
     EXPECT_EQ(back2.model, 4);
     EXPECT_EQ(back2.chunk, PROBE);
     EXPECT_EQ(back2.probeAhead, -1);
+    EXPECT_FALSE(back2.help);
     work.probeAhead = 7;
-    EXPECT_EQ(decodeAssignment(encodeAssignment(work)).probeAhead, 7);
+    work.help = true;
+    Assignment back3 = decodeAssignment(encodeAssignment(work));
+    EXPECT_EQ(back3.probeAhead, 7);
+    EXPECT_TRUE(back3.help);
     EXPECT_FALSE(back2.optimum.known);
     EXPECT_TRUE(back2.bounds.columns.empty());
     EXPECT_THROW(decodeAssignment(encodeAssignment(work) + "?"), std::runtime_error);
@@ -422,6 +426,35 @@ TEST(ChunkFiles, NotesOfBoundsTravelExactly)
     BoundsNote uneven = note;
     uneven.bits.pop_back();
     EXPECT_THROW(decodeBounds(encodeBounds(uneven)), std::runtime_error);
+}
+
+// The ends a chunk's two holders trade.
+TEST(ChunkFiles, NotesOfEndsTravelExactly)
+{
+    EndsNote note;
+    note.model = 3;
+    note.chunk = 5;
+    note.objective = 0.1 + 0.2;
+    note.over = true;
+    note.open = 42;
+    note.columns = {0, 7, 10599};
+    note.ends = {1, 2, 1};
+    note.values = {-1000, 0.1 + 0.7, INFINITY};
+    std::string bytes = encodeEnds(note);
+    EndsNote back = decodeEnds(bytes);
+    EXPECT_EQ(back.model, 3);
+    EXPECT_EQ(back.chunk, 5);
+    EXPECT_EQ(back.objective, note.objective);
+    EXPECT_TRUE(back.over);
+    EXPECT_EQ(back.open, 42);
+    EXPECT_EQ(back.columns, note.columns);
+    EXPECT_EQ(back.ends, note.ends);
+    EXPECT_EQ(back.values, note.values);
+    EXPECT_THROW(decodeEnds(bytes.substr(0, bytes.size() - 1)), std::runtime_error);
+    EXPECT_THROW(decodeEnds(bytes + "x"), std::runtime_error);
+    EndsNote uneven = note;
+    uneven.values.pop_back();
+    EXPECT_THROW(decodeEnds(encodeEnds(uneven)), std::runtime_error);
 }
 
 TEST(ChunkFiles, TheModelsOptimumTravelsWithAssignmentAndResult)

@@ -143,11 +143,15 @@ TEST(WorkPlan, ResumesFromACheckpointWithOnlyTheMissingChunks)
     EXPECT_EQ(recordResult(plan, result(0, 1, 300)), Recorded::Completed);
 }
 
+// Work that comes back waits again (and calls helpers back to take it).
 TEST(WorkPlan, LostAndCancelledWorkIsHandedOutAgain)
 {
     WorkPlan plan = makeWorkPlan(1, 1, 10);
+    EXPECT_TRUE(workWaiting(plan));
     Assignment probe = next(plan);
+    EXPECT_FALSE(workWaiting(plan));
     returnAssignment(plan, probe);
+    EXPECT_TRUE(workWaiting(plan));
     EXPECT_EQ(next(plan).chunk, PROBE);
     recordResult(plan, result(0, PROBE, 20));
     Assignment first = next(plan);
@@ -157,7 +161,9 @@ TEST(WorkPlan, LostAndCancelledWorkIsHandedOutAgain)
     EXPECT_EQ(next(plan).chunk, 0);
     Assignment second = next(plan);
     EXPECT_EQ(second.chunk, 1);
+    EXPECT_FALSE(workWaiting(plan));
     returnAssignment(plan, second);
+    EXPECT_TRUE(workWaiting(plan));
     EXPECT_EQ(next(plan).chunk, 1);
 }
 
