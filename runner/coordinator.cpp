@@ -80,6 +80,7 @@ struct Run {
     std::vector<BoundsNote> pending;
     Clock::time_point lastPassOn = Clock::now();
     std::vector<long long> lpsSolved;   // per model, by this run's chunks
+    long long lpsInAll = 0;             // by every chunk, those that end after their model's write too
     std::vector<Slot> slots;
     LocalWorker local;
     FileWriter writer;
@@ -283,6 +284,7 @@ void recordChunkResult(Run &run, Slot &slot, ChunkResult result)
 {
     if (result.model < 0 || result.model >= (int)run.plan.models.size())
         return;
+    run.lpsInAll += result.lpsSolved;
     ModelPlan &model = run.plan.models[result.model];
     if (model.failed || model.finished)
         return;
@@ -783,6 +785,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     int total = (int)options.modelFiles.size();
     say(run, std::to_string(run.written + run.already) + " of " + std::to_string(total) + " models written to " +
                  options.outDir + " in " + elapsedText(run) +
+                 "; " + std::to_string(run.lpsInAll) + " LPs solved in all" +
                  (run.helps ? "; idle ranks helped " + std::to_string(run.helps) + " chunk(s) to their end" : "") +
                  (run.failed ? "; " + std::to_string(run.failed) + " failed (see above)" : "") +
                  (run.troubled ? "; " + std::to_string(run.troubled) + " without every range (see above)" : ""));
