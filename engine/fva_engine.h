@@ -130,9 +130,9 @@ struct Options {
     // Trades solved ends with a call on the same reactions, from the same
     // knownOptimum, running elsewhere: called like tradeBounds, with the
     // ends done here since the last trade; the ends learned are taken as
-    // done, with their values. Returning false cancels the call: its ends
-    // are known elsewhere. Not with fluxVectors (the solutions of the ends
-    // learned are not at hand).
+    // done, with their values. Returning false cancels the call (its ends
+    // are known elsewhere, or the caller wants it stopped). Not with
+    // fluxVectors (the solutions of the ends learned are not at hand).
     std::function<bool(EndsTrade &trade)> tradeEnds;
     // Hand the ends out from the far end of the usual order: a call that
     // helps another on the same reactions starts where that one will end.

@@ -8,7 +8,9 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <memory>
 #include <cmath>
 #include <stdexcept>
 #include <thread>
@@ -238,6 +240,30 @@ static void shareBounds(fvaengine::Options &engine, const Assignment &work, cons
     };
 }
 
+// A chunk trades every 0.02 s, so that a chunk and its second holder meet
+// closely and the one still at work soon hears that the chunk is over.
+// Bounds go out when there are new ones (most in a chunk's first second);
+// ends, new with nearly every trade, go out at that pace only once the
+// chunk has a second holder, else every 0.1 s (for rank 0 to start a
+// helper from), the ends done waiting in between.
+const double TRADE_SECONDS = 0.02;
+const std::chrono::milliseconds POST_ENDS_ALONE_EVERY(100);
+
+struct EndsPace {
+    std::chrono::steady_clock::time_point lastPosted;
+    bool paired = false;          // the chunk has a second holder
+    EndsNote waiting;             // done, not yet posted
+};
+
+static bool dueNow(EndsPace &pace)
+{
+    auto now = std::chrono::steady_clock::now();
+    if (!pace.paired && now - pace.lastPosted < POST_ENDS_ALONE_EVERY)
+        return false;
+    pace.lastPosted = now;
+    return true;
+}
+
 static void addEnds(const EndsNote &note, std::vector<fvaengine::SolvedEnd> &learned)
 {
     for (size_t i = 0; i < note.columns.size(); ++i)
@@ -252,12 +278,11 @@ static void shareEnds(fvaengine::Options &engine, const Assignment &work, const 
 {
     const LoadedModel *model = &loaded;
     int chunk = work.chunk;
+    auto pace = std::make_shared<EndsPace>();
     engine.handOutFromEnd = work.help;
-    // The trade is also how a holder hears that the chunk is over: often,
-    // so that the rank is free soon after.
-    engine.progressSeconds = 0.02;
-    engine.tradeEnds = [model, chunk, &trader](fvaengine::EndsTrade &trade) {
-        EndsNote out;
+    pace->paired = work.help;
+    engine.tradeEnds = [model, chunk, &trader, pace](fvaengine::EndsTrade &trade) {
+        EndsNote &out = pace->waiting;
         out.model = model->model;
         out.chunk = chunk;
         out.objective = model->optimum.objective;
@@ -268,11 +293,24 @@ static void shareEnds(fvaengine::Options &engine, const Assignment &work, const 
             out.values.push_back(end.value);
         }
         std::vector<EndsNote> notes;
-        trader.ends(out, notes);
+        if (dueNow(*pace)) {
+            trader.ends(out, notes);
+            out.columns.clear();
+            out.ends.clear();
+            out.values.clear();
+        } else {
+            EndsNote nothing;
+            nothing.model = out.model;
+            nothing.chunk = chunk;
+            nothing.objective = out.objective;
+            nothing.open = out.open;
+            trader.ends(nothing, notes);
+        }
         bool goOn = true;
         for (const EndsNote &note : notes) {
             if (note.model != model->model || note.chunk != chunk)
                 continue;
+            pace->paired = true;
             goOn = goOn && !note.over;
             if (note.objective == model->optimum.objective)
                 addEnds(note, trade.learned);
@@ -303,10 +341,13 @@ static void analyseChunk(const RunOptions &options, const Assignment &work, cons
             engine.hold = fvaengine::HoldRule::Given;
             engine.heldTarget = roundedTarget(known.objective, options.percent, loaded.lp.objectiveSense);
         }
-        if (trader && !options.loopless && trader->bounds)
-            shareBounds(engine, work, loaded, *trader);
-        if (trader && !options.loopless && trader->ends)
-            shareEnds(engine, work, loaded, *trader);
+        if (trader && !options.loopless) {
+            engine.progressSeconds = TRADE_SECONDS;
+            if (trader->bounds)
+                shareBounds(engine, work, loaded, *trader);
+            if (trader->ends)
+                shareEnds(engine, work, loaded, *trader);
+        }
     }
     fvaengine::Result result = engineAnswer(options, loaded, engine);
     out.status = result.status;

@@ -28,9 +28,10 @@ struct LoadedModel {
 };
 
 // Trades with the other chunks of the model in flight: bounds with all of
-// them, ends with the one rank that holds the same chunk (when one helps
-// it, or it helps). Each sends `found` (when it has columns) and gives back
-// the notes that came.
+// them; ends with rank 0, which starts a helper from them and passes them
+// on between a chunk's two holders (and tells one that the chunk is over).
+// Each sends `found` (when it has columns) and gives back the notes that
+// came.
 struct ChunkTrader {
     std::function<void(const BoundsNote &found, std::vector<BoundsNote> &learned)> bounds;
     std::function<void(const EndsNote &found, std::vector<EndsNote> &learned)> ends;

@@ -85,7 +85,7 @@ struct Run {
     LocalWorker local;
     FileWriter writer;
     int written = 0, failed = 0, troubled = 0, already = 0;
-    int helps = 0;                      // chunks a second rank came to help
+    int helps = 0;                      // helpers started on chunks
     Clock::time_point started = Clock::now(), lastProgress = Clock::now();
 
     explicit Run(const RunOptions &o) : options(o) {}
@@ -146,10 +146,37 @@ void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
     }
 }
 
+// Ends to a rank: posted, or put in the local worker's list.
+void sendEnds(Run &run, const Slot &to, const EndsNote &note)
+{
+    if (to.rank == 0) {
+        std::lock_guard<std::mutex> hold(run.local.lock);
+        run.local.learnedEnds.push_back(note);
+        return;
+    }
+    postMessage(to.rank, TAG_ENDS, encodeEnds(note));
+}
+
+// Tells a rank to stop its chunk: its result is in from the chunk's other
+// holder, or the rank is wanted for other work.
+void tellOver(Run &run, const Slot &working)
+{
+    EndsNote stop;
+    stop.model = working.work.model;
+    stop.chunk = working.work.chunk;
+    stop.over = true;
+    sendEnds(run, working, stop);
+}
+
+// A model that cannot be analysed: its chunks in flight stop (their
+// results would be dropped).
 void failModel(Run &run, int model, const std::string &message)
 {
     complain(message);
     markModelFailed(run.plan, model);
+    for (const Slot &slot : run.slots)
+        if (slot.busy && slot.work.model == model && slot.work.chunk != PROBE)
+            tellOver(run, slot);
     run.optima[model] = ModelOptimum();
     run.reached[model].clear();
     run.pending[model] = BoundsNote();
@@ -323,17 +350,6 @@ void recordChunkResult(Run &run, Slot &slot, ChunkResult result)
         writeModel(run, result.model);
 }
 
-// Ends to a rank: posted, or put in the local worker's list.
-void sendEnds(Run &run, const Slot &to, const EndsNote &note)
-{
-    if (to.rank == 0) {
-        std::lock_guard<std::mutex> hold(run.local.lock);
-        run.local.learnedEnds.push_back(note);
-        return;
-    }
-    postMessage(to.rank, TAG_ENDS, encodeEnds(note));
-}
-
 // Ends a chunk has done: kept for a rank that comes to help it, and passed
 // on to the rank that holds the same chunk. Ends of a piece the rank no
 // longer holds are left out.
@@ -362,28 +378,38 @@ Slot &partHolders(Run &run, Slot &slot)
     return other;
 }
 
-// Tells a rank to stop its chunk: its result is in from the chunk's other
-// holder, or the rank is wanted for other work.
-void tellOver(Run &run, const Slot &working)
+// Every other busy rank that holds the slot's chunk: its helper, the rank
+// it helped, or a rank that took the chunk up again.
+std::vector<Slot *> otherHolders(Run &run, const Slot &slot)
 {
-    EndsNote stop;
-    stop.model = working.work.model;
-    stop.chunk = working.work.chunk;
-    stop.over = true;
-    sendEnds(run, working, stop);
+    std::vector<Slot *> holders;
+    if (slot.work.chunk == PROBE)
+        return holders;
+    for (Slot &other : run.slots)
+        if (&other != &slot && other.busy && other.work.model == slot.work.model &&
+            other.work.chunk == slot.work.chunk)
+            holders.push_back(&other);
+    return holders;
 }
 
 // The result of a rank's piece of work: the rank is free again. A whole
-// result of a chunk stops the rank that holds it too.
+// result of a chunk stops every other rank that holds it; one that is not
+// whole (stopped, or failed on this rank) leaves the chunk with them.
 void takeResult(Run &run, Slot &slot, ChunkResult result)
 {
     slot.busy = false;
     slot.waiting = true;
     slot.ends = EndsNote();
-    if (slot.partner >= 0) {
-        Slot &other = partHolders(run, slot);
-        if (!result.cancelled && !result.modelFailed)
-            tellOver(run, other);
+    if (slot.partner >= 0)
+        partHolders(run, slot);
+    std::vector<Slot *> others = otherHolders(run, slot);
+    bool whole = !result.cancelled && !result.modelFailed;
+    if (whole) {
+        for (Slot *other : others)
+            tellOver(run, *other);
+    } else if (!others.empty()) {
+        run.lpsInAll += result.lpsSolved;
+        return;
     }
     recordChunkResult(run, slot, std::move(result));
 }
@@ -524,19 +550,22 @@ void addOptimumAndBounds(Run &run, Slot &slot, Assignment &next)
 }
 
 // A chunk in flight is worth a helper while it has this many ends open per
-// thread: the helper's start (the model's read when it holds another, the
-// engine's set-up, its first solves) costs about that.
+// thread: the helper's start (the engine's set-up, its first solves) costs
+// about that; four times as many when the helper must read the model first
+// (it cannot stop while it reads).
 const long long OPEN_ENDS_TO_HELP = 16;
+const long long READ_FIRST_FACTOR = 4;
 
 // The chunk in flight with the most ends open, held by one rank only, not
 // done yet (a helper may have ended it) and from the optimum rank 0 passes
 // on; null when none is worth a helper.
 Slot *chunkToHelp(Run &run, const Slot &idle)
 {
-    long long least = OPEN_ENDS_TO_HELP * std::max(1, run.options.threads);
     Slot *best = nullptr;
     for (Slot &slot : run.slots) {
         int m = slot.work.model;
+        long long least = OPEN_ENDS_TO_HELP * std::max(1, run.options.threads) *
+                          (idle.lastModel == m ? 1 : READ_FIRST_FACTOR);
         if (&slot == &idle || !slot.busy || slot.work.chunk == PROBE || slot.work.help || slot.partner >= 0 ||
             !run.optima[m].known || slot.optimumOf != m || slot.ends.open < least ||
             run.plan.models[m].state[slot.work.chunk] != ChunkState::HandedOut)
@@ -572,16 +601,22 @@ bool giveHelp(Run &run, Slot &slot)
     return true;
 }
 
-// Work has come up (a model probed, a chunk returned): helpers go back to
-// work of their own, and the chunks they helped go on alone.
+// Work waits that no idle rank took (a model probed, a chunk returned):
+// as many helpers as there are pieces go back to work of their own, and
+// the chunks they helped go on alone. A helper told to stop already counts.
 void recallHelpers(Run &run)
 {
-    if (!workWaiting(run.plan))
-        return;
+    int waiting = piecesWaiting(run.plan);
+    for (const Slot &slot : run.slots)
+        if (slot.busy && slot.work.help && slot.partner < 0)
+            --waiting;
     for (Slot &slot : run.slots) {
+        if (waiting <= 0)
+            return;
         if (slot.busy && slot.work.help && slot.partner >= 0) {
             partHolders(run, slot);
             tellOver(run, slot);
+            --waiting;
         }
     }
 }
@@ -663,10 +698,10 @@ bool collectResults(Run &run)
             takeAnyResult(run, slot, decodeResult(bytes));
         } catch (const std::exception &failure) {
             complain("rank " + std::to_string(from) + " sent a result that cannot be read: " + failure.what());
-            // A helper's chunk is still with the rank it helped.
+            // The chunk waits again, unless another rank still holds it.
             if (slot.partner >= 0)
                 partHolders(run, slot);
-            else if (!slot.work.help)
+            if (otherHolders(run, slot).empty())
                 returnAssignment(run.plan, slot.work);
             slot.busy = false;
             slot.waiting = true;
@@ -772,10 +807,10 @@ int runCoordinator(const RunOptions &options, int workerRanks)
             stopNow(run);
         bool arrived = collectResults(run);
         passOnBounds(run);
-        recallHelpers(run);
         for (Slot &slot : run.slots)
             if (slot.waiting && !slot.busy)
                 giveWork(run, slot);
+        recallHelpers(run);
         showProgress(run);
         if (!arrived)
             pauseBetweenPolls();
@@ -786,7 +821,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     say(run, std::to_string(run.written + run.already) + " of " + std::to_string(total) + " models written to " +
                  options.outDir + " in " + elapsedText(run) +
                  "; " + std::to_string(run.lpsInAll) + " LPs solved in all" +
-                 (run.helps ? "; idle ranks helped " + std::to_string(run.helps) + " chunk(s) to their end" : "") +
+                 (run.helps ? "; idle ranks helped on " + std::to_string(run.helps) + " chunk(s)" : "") +
                  (run.failed ? "; " + std::to_string(run.failed) + " failed (see above)" : "") +
                  (run.troubled ? "; " + std::to_string(run.troubled) + " without every range (see above)" : ""));
     return run.failed || run.troubled ? 1 : 0;

@@ -181,11 +181,18 @@ void markModelFinished(WorkPlan &plan, int model)
     plan.models[model].finished = true;
 }
 
-bool workWaiting(const WorkPlan &plan)
+int piecesWaiting(const WorkPlan &plan)
 {
-    return std::any_of(plan.models.begin(), plan.models.end(), [](const ModelPlan &m) {
-        return active(m) && (m.total >= 0 ? firstToDo(m) >= 0 : m.probes == 0);
-    });
+    int pieces = 0;
+    for (const ModelPlan &m : plan.models) {
+        if (!active(m))
+            continue;
+        if (m.total < 0)
+            pieces += m.probes == 0;
+        else
+            pieces += (int)std::count(m.state.begin(), m.state.end(), ChunkState::ToDo);
+    }
+    return pieces;
 }
 
 bool planComplete(const WorkPlan &plan)

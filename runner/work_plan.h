@@ -83,8 +83,9 @@ void returnAssignment(WorkPlan &plan, const Assignment &lost);
 void markModelFailed(WorkPlan &plan, int model);
 void markModelFinished(WorkPlan &plan, int model);
 
-// True when a chunk is to do, or a model waits for its first probe.
-bool workWaiting(const WorkPlan &plan);
+// The pieces of work waiting: chunks to do, and models that wait for
+// their first probe.
+int piecesWaiting(const WorkPlan &plan);
 
 // True when every model is finished or failed.
 bool planComplete(const WorkPlan &plan);

@@ -336,6 +336,9 @@ TEST(EngineSharedEnds, TwoCallsOnOneListMeetInTheMiddle)
         ASSERT_EQ(results[c].status, STATUS_DONE) << results[c].message;
         expectSameRanges(results[c], single.reactions, whole);
         EXPECT_LT(results[c].lpsSolved, alone.lpsSolved * 3 / 4) << c;
+        // An end learned counts as settled: every end once.
+        EXPECT_EQ(results[c].lpsSolved + results[c].endsSettled + results[c].endsCoupled,
+                  2 * (long long)single.reactions.size()) << c;
     }
     EXPECT_LT(results[0].lpsSolved + results[1].lpsSolved, alone.lpsSolved * 3 / 2);
 }

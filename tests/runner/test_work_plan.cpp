@@ -147,13 +147,14 @@ TEST(WorkPlan, ResumesFromACheckpointWithOnlyTheMissingChunks)
 TEST(WorkPlan, LostAndCancelledWorkIsHandedOutAgain)
 {
     WorkPlan plan = makeWorkPlan(1, 1, 10);
-    EXPECT_TRUE(workWaiting(plan));
+    EXPECT_EQ(piecesWaiting(plan), 1);
     Assignment probe = next(plan);
-    EXPECT_FALSE(workWaiting(plan));
+    EXPECT_EQ(piecesWaiting(plan), 0);
     returnAssignment(plan, probe);
-    EXPECT_TRUE(workWaiting(plan));
+    EXPECT_EQ(piecesWaiting(plan), 1);
     EXPECT_EQ(next(plan).chunk, PROBE);
     recordResult(plan, result(0, PROBE, 20));
+    EXPECT_EQ(piecesWaiting(plan), 2);
     Assignment first = next(plan);
     ChunkResult cancelled = result(0, first.chunk, 20);
     cancelled.cancelled = true;
@@ -161,9 +162,9 @@ TEST(WorkPlan, LostAndCancelledWorkIsHandedOutAgain)
     EXPECT_EQ(next(plan).chunk, 0);
     Assignment second = next(plan);
     EXPECT_EQ(second.chunk, 1);
-    EXPECT_FALSE(workWaiting(plan));
+    EXPECT_EQ(piecesWaiting(plan), 0);
     returnAssignment(plan, second);
-    EXPECT_TRUE(workWaiting(plan));
+    EXPECT_EQ(piecesWaiting(plan), 1);
     EXPECT_EQ(next(plan).chunk, 1);
 }
 
