@@ -399,15 +399,49 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
     return out;
 }
 
+void keepModel(KeptModels &kept, LoadedModel &&model)
+{
+    if (model.model < 0 || !model.failure.empty() || model.lp.values.size() > LARGEST_MODEL_KEPT)
+        return;
+    std::vector<LoadedModel> &models = kept.models;
+    for (size_t i = 0; i < models.size(); ++i) {
+        if (models[i].model == model.model) {
+            models.erase(models.begin() + (long)i);
+            break;
+        }
+    }
+    models.push_back(std::move(model));
+    if (models.size() > MODELS_KEPT)
+        models.erase(models.begin(), models.end() - (long)MODELS_KEPT);
+}
+
+bool takeKeptModel(KeptModels &kept, int model, LoadedModel &loaded)
+{
+    std::vector<LoadedModel> &models = kept.models;
+    for (size_t i = 0; i < models.size(); ++i) {
+        if (models[i].model == model) {
+            loaded = std::move(models[i]);
+            models.erase(models.begin() + (long)i);
+            return true;
+        }
+    }
+    return false;
+}
+
 ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
-                                   LoadedModel &spare, const std::atomic<bool> *cancel,
+                                   KeptModels &kept, const std::atomic<bool> *cancel,
                                    const ChunkTrader *trader, ProbeAhead &ahead)
 {
     ahead.result = ChunkResult();
     ahead.ready = false;
     ahead.sent = false;
-    if (loaded.model != work.model && spare.model == work.model)
-        std::swap(loaded, spare);
+    // The model the rank leaves is kept; the one it comes to may be.
+    if (loaded.model != work.model) {
+        LoadedModel left = std::move(loaded);
+        loaded = LoadedModel();
+        takeKeptModel(kept, work.model, loaded);
+        keepModel(kept, std::move(left));
+    }
     if (work.probeAhead < 0)
         return solveChunk(options, work, loaded, cancel, trader);
     Assignment probe;
@@ -427,7 +461,7 @@ ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &
     }
     prober.join();
     if (!ahead.result.modelFailed)
-        spare = std::move(next);
+        keepModel(kept, std::move(next));
     return result;
 }
 

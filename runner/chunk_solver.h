@@ -27,6 +27,24 @@ struct LoadedModel {
     bool optimumTried = false;  // solved here, found or not
 };
 
+// Models a rank read earlier, kept beside the one it works on, so that a
+// later chunk of one of them (a model it probed beside other work, or came
+// back to) needs no second read: the few read last, oldest first. A model
+// with a larger matrix than genome-scale ones is not kept.
+struct KeptModels {
+    std::vector<LoadedModel> models;
+};
+const size_t MODELS_KEPT = 3;
+const size_t LARGEST_MODEL_KEPT = 2000000;   // entries of S
+
+// Keeps a model that was read whole (not one that failed), in place of an
+// older copy of it; the oldest goes beyond MODELS_KEPT.
+void keepModel(KeptModels &kept, LoadedModel &&model);
+
+// Moves the kept copy of model file `model` into `loaded`; false (loaded
+// untouched) when none is kept.
+bool takeKeptModel(KeptModels &kept, int model, LoadedModel &loaded);
+
 // Trades with the other chunks of the model in flight: bounds with all of
 // them; ends with rank 0, which starts a helper from them and passes them
 // on between a chunk's two holders (and tells one that the chunk is over).
@@ -63,10 +81,10 @@ struct ProbeAhead {
 // solveChunk, and beside it, on a thread of its own, the probe of the model
 // work.probeAhead names (its reading and optimum), into ahead. The trader,
 // called on this thread while the chunk runs, may send ahead.result on as
-// soon as it is ready. A rank keeps two models read: the one it works on
-// (loaded) and the one it probed last (spare), which a chunk of it takes.
+// soon as it is ready. The chunk takes its model from `kept` when it is
+// there; the model it leaves and the one probed join the kept ones.
 ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &work, LoadedModel &loaded,
-                                   LoadedModel &spare, const std::atomic<bool> *cancel,
+                                   KeptModels &kept, const std::atomic<bool> *cancel,
                                    const ChunkTrader *trader, ProbeAhead &ahead);
 
 // The engine's form of a model.

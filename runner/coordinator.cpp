@@ -126,7 +126,8 @@ ChunkTrader localTrader(LocalWorker &worker)
 // Trades bounds only when there are other ranks to trade with.
 void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
 {
-    LoadedModel loaded, spare;
+    LoadedModel loaded;
+    KeptModels kept;
     ChunkTrader trader = localTrader(worker);
     std::unique_lock<std::mutex> hold(worker.lock);
     for (;;) {
@@ -136,7 +137,7 @@ void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
         Assignment work = worker.work;
         hold.unlock();
         ProbeAhead ahead;
-        ChunkResult result = solveChunkProbingAhead(options, work, loaded, spare, &stopRequested(),
+        ChunkResult result = solveChunkProbingAhead(options, work, loaded, kept, &stopRequested(),
                                                     trade ? &trader : nullptr, ahead);
         hold.lock();
         worker.ahead = std::move(ahead.result);

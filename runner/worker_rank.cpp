@@ -71,7 +71,8 @@ static void sendProbeAhead(ProbeAhead &ahead)
 
 int runWorkerRank(const RunOptions &options)
 {
-    LoadedModel loaded, spare;
+    LoadedModel loaded;
+    KeptModels kept;
     ProbeAhead ahead;
     ChunkTrader trader;
     trader.bounds = [&](const BoundsNote &found, std::vector<BoundsNote> &learned) {
@@ -84,7 +85,7 @@ int runWorkerRank(const RunOptions &options)
     sendMessage(0, TAG_REQUEST, "");
     Assignment work;
     while (awaitAssignment(options, work)) {
-        ChunkResult result = solveChunkProbingAhead(options, work, loaded, spare, &stopRequested(), &trader, ahead);
+        ChunkResult result = solveChunkProbingAhead(options, work, loaded, kept, &stopRequested(), &trader, ahead);
         if (stopRequested().load())
             break;
         // The probe's result, where it has not gone yet, before the chunk's.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -239,6 +240,64 @@ TEST(KnownOptimum, TwoRanksOnOneChunkTradeEndsAndMeet)
     quarvel::ChunkResult stopped = quarvel::solveChunk(options, helping, loaded[1], nullptr, &traders[1]);
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_LT(stopped.lpsSolved, alone.lpsSolved / 2);
+}
+
+// A rank keeps the last few models it read, not failed or huge ones, and
+// a chunk of one of them takes it from there instead of reading it again.
+TEST(KeptModels, KeepTheLastFewOfGenomeScale)
+{
+    auto model = [](int index, size_t entries) {
+        quarvel::LoadedModel m;
+        m.model = index;
+        m.lp.values.assign(entries, 1.0);
+        return m;
+    };
+    quarvel::KeptModels kept;
+    for (int i = 0; i < 5; ++i)
+        quarvel::keepModel(kept, model(i, 10));
+    quarvel::keepModel(kept, model(3, 20));                                  // a newer copy of 3
+    quarvel::keepModel(kept, model(7, quarvel::LARGEST_MODEL_KEPT + 1));     // too large
+    quarvel::LoadedModel failed = model(8, 10);
+    failed.failure = "unreadable";
+    quarvel::keepModel(kept, std::move(failed));
+    std::vector<int> held;
+    for (const quarvel::LoadedModel &m : kept.models)
+        held.push_back(m.model);
+    EXPECT_EQ(held, (std::vector<int>{2, 4, 3}));
+
+    quarvel::LoadedModel loaded = model(9, 10);
+    EXPECT_FALSE(quarvel::takeKeptModel(kept, 0, loaded));
+    EXPECT_EQ(loaded.model, 9);
+    EXPECT_TRUE(quarvel::takeKeptModel(kept, 3, loaded));
+    EXPECT_EQ(loaded.model, 3);
+    EXPECT_EQ(loaded.lp.values.size(), 20u);
+    EXPECT_EQ(kept.models.size(), 2u);
+
+    // Through a chunk: the model left is kept, and a chunk of it comes back
+    // to it without a read (the file is gone by then).
+    std::string dir = ::testing::TempDir() + "/kept_models";
+    std::filesystem::create_directories(dir);
+    std::string copy = dir + "/e_coli_core.mat";
+    std::filesystem::copy_file(std::string(MODELS_DIR) + "/e_coli_core.mat", copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    quarvel::RunOptions options;
+    options.modelFiles = {copy, std::string(MODELS_DIR) + "/textbook.mat"};
+    options.threads = 1;
+    quarvel::KeptModels rank;
+    quarvel::LoadedModel working;
+    quarvel::ProbeAhead ahead;
+    quarvel::Assignment work;
+    work.model = 0;
+    ASSERT_FALSE(quarvel::solveChunkProbingAhead(options, work, working, rank, nullptr, nullptr, ahead).modelFailed);
+    work.model = 1;
+    ASSERT_FALSE(quarvel::solveChunkProbingAhead(options, work, working, rank, nullptr, nullptr, ahead).modelFailed);
+    std::filesystem::remove(copy);
+    work.model = 0;
+    work.chunk = 0;
+    work.size = 100;
+    quarvel::ChunkResult again = quarvel::solveChunkProbingAhead(options, work, working, rank, nullptr, nullptr, ahead);
+    EXPECT_FALSE(again.modelFailed) << again.message;
+    EXPECT_EQ(again.status, 0) << again.message;
 }
 
 TEST(KnownOptimum, RefusalsNameWhatDoesNotFit)
