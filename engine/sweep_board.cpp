@@ -179,14 +179,20 @@ void recordBoundsReached(SweepBoard &board, const double *x)
     }
 }
 
+// A claimed task whose value is written: done, and settled without a solve.
+void markSettled(SweepBoard &board, size_t task)
+{
+    board.state[task] = TASK_DONE;
+    board.settled++;
+    board.done += board.weight[task % board.columns.size()];
+}
+
 // Take an open task as settled at its watched bound.
 void settleTask(SweepBoard &board, size_t task, const double *x)
 {
     board.value[task] = board.settledValue[task];
     storeFlux(board, (int)task, x);
-    board.state[task] = TASK_DONE;
-    board.settled++;
-    board.done += board.weight[task % board.columns.size()];
+    markSettled(board, task);
 }
 
 bool settleFromElsewhere(SweepBoard &board, int task, double value)
@@ -194,9 +200,7 @@ bool settleFromElsewhere(SweepBoard &board, int task, double value)
     if (!takeOpenTask(board, task))
         return false;
     board.value[task] = value;
-    board.state[task] = TASK_DONE;
-    board.settled++;
-    board.done += board.weight[task % board.columns.size()];
+    markSettled(board, (size_t)task);
     return true;
 }
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -252,7 +252,7 @@ const std::chrono::milliseconds POST_ENDS_ALONE_EVERY(100);
 struct EndsPace {
     std::chrono::steady_clock::time_point lastPosted;
     bool paired = false;          // the chunk has a second holder
-    EndsNote waiting;             // done, not yet posted
+    EndsNote waiting;             // ends done, not yet posted (columns, ends, values)
 };
 
 static bool dueNow(EndsPace &pace)
@@ -282,30 +282,24 @@ static void shareEnds(fvaengine::Options &engine, const Assignment &work, const 
     engine.handOutFromEnd = work.help;
     pace->paired = work.help;
     engine.tradeEnds = [model, chunk, &trader, pace](fvaengine::EndsTrade &trade) {
-        EndsNote &out = pace->waiting;
+        EndsNote &waiting = pace->waiting;
+        for (const fvaengine::SolvedEnd &end : trade.found) {
+            waiting.columns.push_back(end.column);
+            waiting.ends.push_back(end.maximum ? fvaengine::BOUND_UPPER : fvaengine::BOUND_LOWER);
+            waiting.values.push_back(end.value);
+        }
+        EndsNote out;
         out.model = model->model;
         out.chunk = chunk;
         out.objective = model->optimum.objective;
         out.open = trade.open;
-        for (const fvaengine::SolvedEnd &end : trade.found) {
-            out.columns.push_back(end.column);
-            out.ends.push_back(end.maximum ? fvaengine::BOUND_UPPER : fvaengine::BOUND_LOWER);
-            out.values.push_back(end.value);
+        if (dueNow(*pace)) {
+            out.columns.swap(waiting.columns);
+            out.ends.swap(waiting.ends);
+            out.values.swap(waiting.values);
         }
         std::vector<EndsNote> notes;
-        if (dueNow(*pace)) {
-            trader.ends(out, notes);
-            out.columns.clear();
-            out.ends.clear();
-            out.values.clear();
-        } else {
-            EndsNote nothing;
-            nothing.model = out.model;
-            nothing.chunk = chunk;
-            nothing.objective = out.objective;
-            nothing.open = out.open;
-            trader.ends(nothing, notes);
-        }
+        trader.ends(out, notes);
         bool goOn = true;
         for (const EndsNote &note : notes) {
             if (note.model != model->model || note.chunk != chunk)
@@ -399,17 +393,21 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
     return out;
 }
 
+// Where model file `model` is among the kept ones, or end().
+static std::vector<LoadedModel>::iterator findKept(KeptModels &kept, int model)
+{
+    return std::find_if(kept.models.begin(), kept.models.end(),
+                        [model](const LoadedModel &m) { return m.model == model; });
+}
+
 void keepModel(KeptModels &kept, LoadedModel &&model)
 {
     if (model.model < 0 || !model.failure.empty() || model.lp.values.size() > LARGEST_MODEL_KEPT)
         return;
     std::vector<LoadedModel> &models = kept.models;
-    for (size_t i = 0; i < models.size(); ++i) {
-        if (models[i].model == model.model) {
-            models.erase(models.begin() + (long)i);
-            break;
-        }
-    }
+    auto older = findKept(kept, model.model);
+    if (older != models.end())
+        models.erase(older);
     models.push_back(std::move(model));
     if (models.size() > MODELS_KEPT)
         models.erase(models.begin(), models.end() - (long)MODELS_KEPT);
@@ -417,15 +415,12 @@ void keepModel(KeptModels &kept, LoadedModel &&model)
 
 bool takeKeptModel(KeptModels &kept, int model, LoadedModel &loaded)
 {
-    std::vector<LoadedModel> &models = kept.models;
-    for (size_t i = 0; i < models.size(); ++i) {
-        if (models[i].model == model) {
-            loaded = std::move(models[i]);
-            models.erase(models.begin() + (long)i);
-            return true;
-        }
-    }
-    return false;
+    auto found = findKept(kept, model);
+    if (found == kept.models.end())
+        return false;
+    loaded = std::move(*found);
+    kept.models.erase(found);
+    return true;
 }
 
 ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &work, LoadedModel &loaded,

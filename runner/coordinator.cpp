@@ -312,7 +312,6 @@ void recordChunkResult(Run &run, Slot &slot, ChunkResult result)
 {
     if (result.model < 0 || result.model >= (int)run.plan.models.size())
         return;
-    run.lpsInAll += result.lpsSolved;
     ModelPlan &model = run.plan.models[result.model];
     if (model.failed || model.finished)
         return;
@@ -370,13 +369,11 @@ void keepEnds(Run &run, Slot &slot, const EndsNote &note)
         sendEnds(run, run.slots[slot.partner], note);
 }
 
-// The two holders of a chunk part; the other one, returned, goes on alone.
-Slot &partHolders(Run &run, Slot &slot)
+// The two holders of a chunk part; the other one goes on alone.
+void partHolders(Run &run, Slot &slot)
 {
-    Slot &other = run.slots[slot.partner];
+    run.slots[slot.partner].partner = -1;
     slot.partner = -1;
-    other.partner = -1;
-    return other;
 }
 
 // Every other busy rank that holds the slot's chunk: its helper, the rank
@@ -401,6 +398,7 @@ void takeResult(Run &run, Slot &slot, ChunkResult result)
     slot.busy = false;
     slot.waiting = true;
     slot.ends = EndsNote();
+    run.lpsInAll += result.lpsSolved;
     if (slot.partner >= 0)
         partHolders(run, slot);
     std::vector<Slot *> others = otherHolders(run, slot);
@@ -409,7 +407,6 @@ void takeResult(Run &run, Slot &slot, ChunkResult result)
         for (Slot *other : others)
             tellOver(run, *other);
     } else if (!others.empty()) {
-        run.lpsInAll += result.lpsSolved;
         return;
     }
     recordChunkResult(run, slot, std::move(result));

@@ -247,13 +247,20 @@ std::string encodeBounds(const BoundsNote &note)
     return out;
 }
 
-BoundsNote decodeBounds(const std::string &bytes)
+// A note that is the whole message: nothing may follow it.
+template <typename Note>
+static Note takeWholeNote(const std::string &bytes, Note (*take)(Cursor &), const char *what)
 {
     Cursor in{bytes};
-    BoundsNote note = takeBounds(in);
+    Note note = take(in);
     if (in.at != bytes.size())
-        throw std::runtime_error("a note of bounds has bytes past its end");
+        throw std::runtime_error(std::string("a note of ") + what + " has bytes past its end");
     return note;
+}
+
+BoundsNote decodeBounds(const std::string &bytes)
+{
+    return takeWholeNote(bytes, takeBounds, "bounds");
 }
 
 std::string encodeEnds(const EndsNote &note)
@@ -265,11 +272,7 @@ std::string encodeEnds(const EndsNote &note)
 
 EndsNote decodeEnds(const std::string &bytes)
 {
-    Cursor in{bytes};
-    EndsNote note = takeEnds(in);
-    if (in.at != bytes.size())
-        throw std::runtime_error("a note of ends has bytes past its end");
-    return note;
+    return takeWholeNote(bytes, takeEnds, "ends");
 }
 
 }  // namespace quarvel

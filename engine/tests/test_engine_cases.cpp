@@ -199,14 +199,21 @@ void expectSameRanges(const Result &r, const std::vector<int> &listed, const Res
     }
 }
 
+// Every range of the model, with the optimum's flux vector and basis for the
+// calls that start from it (knownOptimumOf).
+Result solvedWithOptimum(const LpModel &model)
+{
+    Options o = allOf(model);
+    o.fluxVectors = true;
+    return runFva(model, o);
+}
+
 // Two calls on the halves of a model's columns, from one optimum: the
 // bounds the first call's solutions reach settle ends of the second.
 TEST(EngineSharedBounds, BoundsReachedByAnEarlierCallSettleEnds)
 {
     LpModel model = enginetest::ladder(30);
-    Options o = allOf(model);
-    o.fluxVectors = true;
-    Result whole = runFva(model, o);
+    Result whole = solvedWithOptimum(model);
     ASSERT_EQ(whole.status, STATUS_DONE);
     KnownOptimum known = knownOptimumOf(whole, SolverKind::Glpk);
     std::vector<int> all = allColumns(model);
@@ -248,9 +255,7 @@ TEST(EngineSharedBounds, BoundsReachedByAnEarlierCallSettleEnds)
 TEST(EngineSharedBounds, CallsRunningTogetherTradeWhileTheySweep)
 {
     LpModel model = enginetest::ladder(30);
-    Options o = allOf(model);
-    o.fluxVectors = true;
-    Result whole = runFva(model, o);
+    Result whole = solvedWithOptimum(model);
     KnownOptimum known = knownOptimumOf(whole, SolverKind::Glpk);
     std::vector<int> all = allColumns(model);
     std::mutex lock;
@@ -299,9 +304,7 @@ TEST(EngineSharedBounds, CallsRunningTogetherTradeWhileTheySweep)
 TEST(EngineSharedEnds, TwoCallsOnOneListMeetInTheMiddle)
 {
     LpModel model = enginetest::ladder(30);
-    Options o = allOf(model);
-    o.fluxVectors = true;
-    Result whole = runFva(model, o);
+    Result whole = solvedWithOptimum(model);
     KnownOptimum known = knownOptimumOf(whole, SolverKind::Glpk);
     auto slow = [](SolverKind kind) { return std::unique_ptr<LpSolver>(new SlowSolver(kind)); };
     Options single = allOf(model);
@@ -347,9 +350,7 @@ TEST(EngineSharedEnds, TwoCallsOnOneListMeetInTheMiddle)
 TEST(EngineSharedEnds, ATradeThatAnswersFalseCancelsTheCall)
 {
     LpModel model = enginetest::ladder(30);
-    Options o = allOf(model);
-    o.fluxVectors = true;
-    Result whole = runFva(model, o);
+    Result whole = solvedWithOptimum(model);
     KnownOptimum known = knownOptimumOf(whole, SolverKind::Glpk);
     Options mine = allOf(model);
     mine.knownOptimum = &known;
