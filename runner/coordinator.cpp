@@ -15,6 +15,7 @@
 #include "work_plan.h"
 #include "worker_rank.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -54,6 +55,7 @@ struct Slot {
     bool waiting = false;  // has asked for work and got none yet
     Assignment work;
     int lastModel = -1;    // the model it has read
+    std::vector<int> kept; // models its rank keeps read beside that one, oldest first (KeptModels)
     int optimumOf = -1;    // the model whose optimum it holds
     int probeAhead = -1;   // the model it probes beside its work, or -1
     int partner = -1;      // the slot that holds the same chunk (helping it or helped), or -1
@@ -412,6 +414,36 @@ void takeResult(Run &run, Slot &slot, ChunkResult result)
     recordChunkResult(run, slot, std::move(result));
 }
 
+// As the rank's KeptModels does: the newest last, the oldest dropped
+// beyond MODELS_KEPT. (A model too large to keep is noted all the same:
+// the cost of that is one read where rank 0 expected none.)
+void noteModelKept(Slot &slot, int model)
+{
+    std::vector<int> &kept = slot.kept;
+    kept.erase(std::remove(kept.begin(), kept.end(), model), kept.end());
+    kept.push_back(model);
+    if (kept.size() > MODELS_KEPT)
+        kept.erase(kept.begin(), kept.end() - (long)MODELS_KEPT);
+}
+
+// True when the slot's rank has model `model` read, in hand or kept.
+bool holdsModel(const Slot &slot, int model)
+{
+    return slot.lastModel == model || std::find(slot.kept.begin(), slot.kept.end(), model) != slot.kept.end();
+}
+
+// Per model: nonzero where a rank other than the slot's keeps it read.
+std::vector<char> keptByOthers(const Run &run, const Slot &slot)
+{
+    std::vector<char> kept(run.plan.models.size(), 0);
+    for (const Slot &other : run.slots)
+        if (&other != &slot)
+            for (int model : other.kept)
+                if (model >= 0 && (size_t)model < kept.size())
+                    kept[model] = 1;
+    return kept;
+}
+
 // The probe a rank made beside its piece of work. The rank's own model
 // still comes first for it, then the plan's order: a small model probed
 // ahead must not keep it from a large one that waits (the run would end on
@@ -419,6 +451,8 @@ void takeResult(Run &run, Slot &slot, ChunkResult result)
 void takeProbeAhead(Run &run, Slot &slot, ChunkResult result)
 {
     slot.probeAhead = -1;
+    if (!result.modelFailed)
+        noteModelKept(slot, result.model);
     int optimumOf = slot.optimumOf;
     recordChunkResult(run, slot, std::move(result));
     slot.optimumOf = optimumOf;
@@ -509,6 +543,8 @@ void passOnBounds(Run &run)
 }
 
 // Sends a piece of work to the slot's rank, which is busy with it then.
+// A rank that comes to another model keeps the one it leaves, and takes
+// the new one from those it keeps (solveChunkProbingAhead).
 void handOut(Run &run, Slot &slot, const Assignment &next)
 {
     slot.busy = true;
@@ -516,6 +552,11 @@ void handOut(Run &run, Slot &slot, const Assignment &next)
     slot.work = next;
     slot.work.optimum = ModelOptimum();
     slot.work.bounds = BoundsNote();
+    if (slot.lastModel != next.model) {
+        slot.kept.erase(std::remove(slot.kept.begin(), slot.kept.end(), next.model), slot.kept.end());
+        if (slot.lastModel >= 0)
+            noteModelKept(slot, slot.lastModel);
+    }
     slot.lastModel = next.model;
     slot.ends = EndsNote();
     if (slot.rank == 0) {
@@ -563,7 +604,7 @@ Slot *chunkToHelp(Run &run, const Slot &idle)
     for (Slot &slot : run.slots) {
         int m = slot.work.model;
         long long least = OPEN_ENDS_TO_HELP * std::max(1, run.options.threads) *
-                          (idle.lastModel == m ? 1 : READ_FIRST_FACTOR);
+                          (holdsModel(idle, m) ? 1 : READ_FIRST_FACTOR);
         if (&slot == &idle || !slot.busy || slot.work.chunk == PROBE || slot.work.help || slot.partner >= 0 ||
             !run.optima[m].known || slot.optimumOf != m || slot.ends.open < least ||
             run.plan.models[m].state[slot.work.chunk] != ChunkState::HandedOut)
@@ -622,7 +663,7 @@ void recallHelpers(Run &run)
 void giveWork(Run &run, Slot &slot)
 {
     Assignment next;
-    if (!nextAssignment(run.plan, slot.lastModel, next)) {
+    if (!nextAssignment(run.plan, slot.lastModel, next, keptByOthers(run, slot))) {
         giveHelp(run, slot);
         return;
     }

@@ -103,24 +103,46 @@ static int takeProbe(WorkPlan &plan, int besides, bool probedToo)
     return -1;
 }
 
-bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next)
+// True when all that waits of the model is one chunk, and another rank
+// keeps the model read.
+static bool leftToItsKeeper(const WorkPlan &plan, int model, const std::vector<char> &keptElsewhere)
+{
+    if ((size_t)model >= keptElsewhere.size() || !keptElsewhere[model])
+        return false;
+    const std::vector<ChunkState> &state = plan.models[model].state;
+    return std::count(state.begin(), state.end(), ChunkState::ToDo) == 1;
+}
+
+static void probeOf(int model, Assignment &next)
+{
+    next.model = model;
+    next.chunk = PROBE;
+    next.size = 0;
+}
+
+bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next, const std::vector<char> &keptElsewhere)
 {
     int count = (int)plan.models.size();
     if (preferred >= 0 && preferred < count && handOutChunk(plan, preferred, next))
         return true;
     // Chunks of models already probed, in the plan's order: finish models in order.
     for (int i : plan.order)
+        if (!leftToItsKeeper(plan, i, keptElsewhere) && handOutChunk(plan, i, next))
+            return true;
+    // A model not yet probed (a read either way); then a chunk left to its
+    // keeper; else a model probed by another rank.
+    int model = takeProbe(plan, -1, false);
+    if (model >= 0) {
+        probeOf(model, next);
+        return true;
+    }
+    for (int i : plan.order)
         if (handOutChunk(plan, i, next))
             return true;
-    // A model not yet probed; else one probed by another rank.
-    int model = takeProbe(plan, -1, false);
-    if (model < 0)
-        model = takeProbe(plan, preferred, true);
+    model = takeProbe(plan, preferred, true);
     if (model < 0)
         return false;
-    next.model = model;
-    next.chunk = PROBE;
-    next.size = 0;
+    probeOf(model, next);
     return true;
 }
 

@@ -62,11 +62,15 @@ void planFromCheckpoint(WorkPlan &plan, int model, int total, int size, const st
 // The next piece of work, a chunk of model `preferred` where it has one to
 // do (the rank has that model read already), else of the models in the
 // plan's order; false when there is none for
-// now (more may come as results arrive). With nothing else to do, a rank
+// now (more may come as results arrive). The last chunk of a model that
+// another rank keeps read (keptElsewhere[model] nonzero) is left to that
+// rank while a chunk or a probe of another model waits: its keeper takes
+// it up without a read. With nothing else to do, a rank
 // probes a model that another rank is probing: it reads the model and
 // solves its optimum meanwhile, and starts on its chunks as soon as they
 // are planned.
-bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next);
+bool nextAssignment(WorkPlan &plan, int preferred, Assignment &next,
+                    const std::vector<char> &keptElsewhere = std::vector<char>());
 
 // A model for a busy rank to probe beside its piece of work: the first in
 // the plan's order that nobody probes yet, other than `besides`; -1 when

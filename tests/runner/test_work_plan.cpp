@@ -130,6 +130,37 @@ TEST(WorkPlan, ProbesAheadTheNextModelNobodyProbes)
     EXPECT_EQ(next(plan, 2).model, 2);       // the rank that probed it takes its chunks
 }
 
+// The last chunk of a model another rank keeps read (it probed the model
+// beside its work) waits for that rank while other work waits; a model of
+// more than one chunk to do is shared as before.
+TEST(WorkPlan, LeavesAModelsLastChunkToTheRankThatKeepsIt)
+{
+    WorkPlan plan = makeWorkPlan(4, 2, 0);
+    for (int m = 0; m < 4; ++m)
+        EXPECT_EQ(next(plan).model, m);
+    recordResult(plan, result(0, PROBE, 30));
+    recordResult(plan, result(1, PROBE, 30));
+    std::vector<char> keptElsewhere = {1, 0, 0, 0};
+    Assignment a;
+    ASSERT_TRUE(nextAssignment(plan, -1, a, keptElsewhere));
+    EXPECT_EQ(a.model, 1);
+    ASSERT_TRUE(nextAssignment(plan, -1, a, keptElsewhere));   // else only probes of models others read
+    EXPECT_EQ(a.model, 0);
+    EXPECT_EQ(a.chunk, 0);
+
+    WorkPlan shared = makeWorkPlan(2, 2, 10);
+    next(shared);
+    next(shared);
+    recordResult(shared, result(0, PROBE, 30));
+    recordResult(shared, result(1, PROBE, 30));
+    ASSERT_TRUE(nextAssignment(shared, -1, a, keptElsewhere));  // three chunks of model 0 to do
+    EXPECT_EQ(a.model, 0);
+    ASSERT_TRUE(nextAssignment(shared, -1, a, keptElsewhere));
+    EXPECT_EQ(a.model, 0);
+    ASSERT_TRUE(nextAssignment(shared, -1, a, keptElsewhere));  // its last, left to its keeper
+    EXPECT_EQ(a.model, 1);
+}
+
 TEST(WorkPlan, ResumesFromACheckpointWithOnlyTheMissingChunks)
 {
     WorkPlan plan = makeWorkPlan(2, 2, 0);
