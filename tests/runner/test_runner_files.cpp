@@ -23,13 +23,27 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path scratchRoot()
+{
+    return fs::temp_directory_path() / ("quarvel-test-" + std::to_string(getpid()));
+}
+
 std::string scratchFolder(const std::string &name)
 {
-    fs::path dir = fs::temp_directory_path() / ("quarvel-test-" + std::to_string(getpid())) / name;
+    fs::path dir = scratchRoot() / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();
 }
+
+// The process's scratch folders go when its tests end.
+struct ScratchCleaner {
+    ~ScratchCleaner()
+    {
+        std::error_code ignored;
+        fs::remove_all(scratchRoot(), ignored);
+    }
+} scratchCleaner;
 
 // ------------------------------------------------------- MAT fixtures --
 
