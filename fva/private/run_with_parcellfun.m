@@ -24,7 +24,7 @@ function parts = recover(problem, chunks, withVectors, run, failure)
   stop_workers(pids(alive));
   parts = kept_parts(run.folder, run.tag);
   if all(alive)
-    if isempty(strfind(failure.message, 'could not receive result'))
+    if ~result_lost_in_pipe(failure.message)
       rethrow(failure);
     end
     error('fva:interrupted', '%s', interrupted_text(run));
@@ -38,6 +38,14 @@ function parts = recover(problem, chunks, withVectors, run, failure)
   if ~isempty(missing)
     parts{end + 1} = solve_and_keep(problem, missing, withVectors, run);
   end
+end
+
+function yes = result_lost_in_pipe(message)
+  % parcellfun's words for a result that did not come through a worker's
+  % pipe: at its receive, or, when the interrupt comes mid-transfer, in the
+  % load of the value itself.
+  words = {'could not receive result', 'could not load variable', 'could not read binary header'};
+  yes = any(cellfun(@(w) ~isempty(strfind(message, w)), words));
 end
 
 function pids = worker_pids(run)

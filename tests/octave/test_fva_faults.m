@@ -1,7 +1,8 @@
 function test_fva_faults()
 % Faults that fva must survive, each in a child Octave with a time limit:
 % an interrupt (SIGINT to the whole process group, as Ctrl-C sends it)
-% with one worker and with two, and a parallel worker killed mid-run. The
+% with one worker and with two, a parallel worker killed mid-run, and a
+% result lost in a worker's pipe with every worker alive. The
 % child's temporary folder must be left empty, the workers ended, the
 % finished work kept in the checkpoint folder or solved again.
   s = load(fullfile(models_dir(), 'Recon3D.mat'));
@@ -9,6 +10,28 @@ function test_fva_faults()
   check_interrupt_one_worker(model);
   check_interrupt_two_workers(model);
   check_killed_worker(model);
+  check_result_lost_in_pipe();
+end
+
+function check_result_lost_in_pipe()
+  % An interrupt mid-transfer makes parcellfun fail in the load of a
+  % worker's value, with every worker alive: that too is an interrupt.
+  s = load(fullfile(models_dir(), 'e_coli_core.mat'));
+  stand_in = tempname();
+  mkdir(stand_in);
+  fid = fopen(fullfile(stand_in, 'parcellfun.m'), 'w');
+  fprintf(fid, 'function varargout = parcellfun(varargin)\n  error(''could not load variable'');\nend\n');
+  fclose(fid);
+  addpath(stand_in);
+  caught = '';
+  try
+    fva(s.model, 'workers', 2, 'progress', false);
+  catch e
+    caught = e.identifier;
+  end
+  rmpath(stand_in);
+  remove_folder(stand_in);
+  assert(strcmp(caught, 'fva:interrupted'), 'a result lost in the pipe gave "%s"', caught);
 end
 
 function check_interrupt_one_worker(model)
@@ -26,6 +49,7 @@ function check_interrupt_one_worker(model)
   assert(r.status.code == 0 && ~any(isnan([r.min; r.max])), r.status.message);
   first = fva(model, 'reactions', 1:13, 'workers', 1, 'progress', false);
   expect_close([r.min(1:13) r.max(1:13)], [first.min first.max], 1e-6, 'kept values');
+  remove_box(box);
 end
 
 function check_interrupt_two_workers(model)
@@ -36,6 +60,7 @@ function check_interrupt_two_workers(model)
   assert(~isempty(strfind(out, 'workers after: 0')), out);
   assert_empty(box.tmp);
   assert(numel(dir(fullfile(box.checkpoint, 'part_*.mat'))) >= 1, 'no part kept');
+  remove_box(box);
 end
 
 function check_killed_worker(model)
@@ -55,6 +80,7 @@ function check_killed_worker(model)
                           model.osense, sample);
   expect_close([r.min(sample) r.max(sample)], [fmin(sample) fmax(sample)], 1e-6, 'after a lost worker');
   assert_empty(box.tmp);
+  remove_box(box);
 end
 
 function [out, box] = run_child(model, call, watch, fault)
@@ -102,6 +128,17 @@ function [out, box] = run_child(model, call, watch, fault)
   fclose(fid);
   system(['bash ' shell]);
   out = fileread(fullfile(box.root, 'out.txt'));
+end
+
+% A check that passed leaves nothing behind; one that failed keeps its
+% child's folder (script, output, model) to look at.
+function remove_box(box)
+  remove_folder(box.root);
+end
+
+function remove_folder(folder)
+  confirm_recursive_rmdir(false, 'local');
+  rmdir(folder, 's');
 end
 
 function assert_empty(folder)
