@@ -393,29 +393,18 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
     return out;
 }
 
-// Where model file `model` is among the kept ones, or end().
-static std::vector<LoadedModel>::iterator findKept(KeptModels &kept, int model)
-{
-    return std::find_if(kept.models.begin(), kept.models.end(),
-                        [model](const LoadedModel &m) { return m.model == model; });
-}
-
 void keepModel(KeptModels &kept, LoadedModel &&model)
 {
     if (model.model < 0 || !model.failure.empty() || model.lp.values.size() > LARGEST_MODEL_KEPT)
         return;
-    std::vector<LoadedModel> &models = kept.models;
-    auto older = findKept(kept, model.model);
-    if (older != models.end())
-        models.erase(older);
-    models.push_back(std::move(model));
-    if (models.size() > MODELS_KEPT)
-        models.erase(models.begin(), models.end() - (long)MODELS_KEPT);
+    int id = model.model;
+    keepNewest(kept.models, std::move(model), [id](const LoadedModel &m) { return m.model == id; });
 }
 
 bool takeKeptModel(KeptModels &kept, int model, LoadedModel &loaded)
 {
-    auto found = findKept(kept, model);
+    auto found = std::find_if(kept.models.begin(), kept.models.end(),
+                              [model](const LoadedModel &m) { return m.model == model; });
     if (found == kept.models.end())
         return false;
     loaded = std::move(*found);

@@ -8,6 +8,7 @@
 #include "metabolic_model.h"
 #include "run_options.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -36,6 +37,18 @@ struct KeptModels {
 };
 const size_t MODELS_KEPT = 3;
 const size_t LARGEST_MODEL_KEPT = 2000000;   // entries of S
+
+// The order of the kept, for the models themselves on a rank and for rank
+// 0's account of them: `item` joins as the newest, in place of an older
+// entry of the same model (isSame), and the oldest goes beyond MODELS_KEPT.
+template <typename T, typename IsSame>
+void keepNewest(std::vector<T> &kept, T &&item, IsSame isSame)
+{
+    kept.erase(std::remove_if(kept.begin(), kept.end(), isSame), kept.end());
+    kept.push_back(std::move(item));
+    if (kept.size() > MODELS_KEPT)
+        kept.erase(kept.begin(), kept.end() - (long)MODELS_KEPT);
+}
 
 // Keeps a model that was read whole (not one that failed), in place of an
 // older copy of it; the oldest goes beyond MODELS_KEPT.

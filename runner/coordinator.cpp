@@ -414,16 +414,11 @@ void takeResult(Run &run, Slot &slot, ChunkResult result)
     recordChunkResult(run, slot, std::move(result));
 }
 
-// As the rank's KeptModels does: the newest last, the oldest dropped
-// beyond MODELS_KEPT. (A model too large to keep is noted all the same:
-// the cost of that is one read where rank 0 expected none.)
+// As the rank's KeptModels keeps it. (A model too large to keep is noted
+// all the same: the cost of that is one read where rank 0 expected none.)
 void noteModelKept(Slot &slot, int model)
 {
-    std::vector<int> &kept = slot.kept;
-    kept.erase(std::remove(kept.begin(), kept.end(), model), kept.end());
-    kept.push_back(model);
-    if (kept.size() > MODELS_KEPT)
-        kept.erase(kept.begin(), kept.end() - (long)MODELS_KEPT);
+    keepNewest(slot.kept, int(model), [model](int m) { return m == model; });
 }
 
 // True when the slot's rank has model `model` read, in hand or kept.
