@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -77,6 +78,48 @@ public:
         return FailingSolver::solveWarm();
     }
 };
+
+// Two calls kept at one pace whatever the machine's load (a sanitized
+// build beside a full test run can hold one thread for milliseconds): a
+// solve waits while its call is more than two solves ahead of the other,
+// until that one has ended; each solve takes a millisecond, many times the
+// trades' period.
+struct Pace {
+    std::mutex lock;
+    std::condition_variable moved;
+    long long solves[2] = {0, 0};
+    bool ended[2] = {false, false};
+};
+
+class PacedSolver : public FailingSolver {
+public:
+    PacedSolver(SolverKind kind, Pace &pace, int call) : FailingSolver(kind, -1, 0), pace_(pace), call_(call) {}
+    SolveStatus solveWarm() override
+    {
+        int other = 1 - call_;
+        {
+            std::unique_lock<std::mutex> hold(pace_.lock);
+            pace_.moved.wait(hold, [&] { return pace_.ended[other] || pace_.solves[call_] <= pace_.solves[other] + 2; });
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        SolveStatus status = FailingSolver::solveWarm();
+        std::lock_guard<std::mutex> hold(pace_.lock);
+        ++pace_.solves[call_];
+        pace_.moved.notify_all();
+        return status;
+    }
+
+private:
+    Pace &pace_;
+    int call_;
+};
+
+void endPace(Pace &pace, int call)
+{
+    std::lock_guard<std::mutex> hold(pace.lock);
+    pace.ended[call] = true;
+    pace.moved.notify_all();
+}
 
 Options allOf(const LpModel &model, SolverKind solver = SolverKind::Glpk, int threads = 1)
 {
@@ -316,6 +359,7 @@ TEST(EngineSharedEnds, TwoCallsOnOneListMeetInTheMiddle)
     std::vector<SolvedEnd> board;
     long long openSeen = -1;
     Result results[2];
+    Pace pace;
     std::vector<std::thread> calls;
     for (int c = 0; c < 2; ++c) {
         calls.emplace_back([&, c] {
@@ -329,7 +373,10 @@ TEST(EngineSharedEnds, TwoCallsOnOneListMeetInTheMiddle)
                 openSeen = trade.open;
                 return true;
             };
-            results[c] = runFvaWithSolvers(model, mine, slow);
+            results[c] = runFvaWithSolvers(model, mine, [&pace, c](SolverKind kind) {
+                return std::unique_ptr<LpSolver>(new PacedSolver(kind, pace, c));
+            });
+            endPace(pace, c);
         });
     }
     for (std::thread &call : calls)

@@ -198,6 +198,10 @@ TEST(KnownOptimum, TwoRanksOnOneChunkTradeEndsAndMeet)
     work.chunk = 0;
     work.size = probe.total;
     quarvel::ChunkResult alone = quarvel::solveChunk(options, work, loaded[0], nullptr);
+    // Both holders start with the model read, so that they sweep side by
+    // side from the first solve (a read in one, slow in a sanitized build,
+    // would leave the other most of the chunk alone).
+    loaded[1] = loaded[0];
 
     // Rank 0's relay: each holder's ends go to the other.
     std::mutex lock;
