@@ -197,6 +197,20 @@ std::string checkOptions(const LpModel &model, const Options &options)
 }
 
 // A known optimum fits the model and the solver.
+// Each status one of the solver's codes.
+std::string checkBasisCodes(const std::vector<int> &codes, const char *what, SolverKind solver)
+{
+    char text[200];
+    for (size_t i = 0; i < codes.size(); ++i) {
+        if (isBasisCode(solver, codes[i]))
+            continue;
+        std::snprintf(text, sizeof text, "the known optimum's basis status %d of %s %zu is not one of %s's (%d to %d)",
+                      codes[i], what, i + 1, solverName(solver), lowestBasisCode(solver), highestBasisCode(solver));
+        return text;
+    }
+    return "";
+}
+
 std::string checkKnownOptimum(const LpModel &model, const Options &options)
 {
     const KnownOptimum *known = options.knownOptimum;
@@ -232,7 +246,10 @@ std::string checkKnownOptimum(const LpModel &model, const Options &options)
                       solverName(known->solver), solverName(options.solver));
         return text;
     }
-    return "";
+    std::string problem = checkBasisCodes(known->basisRows, "row", known->solver);
+    if (problem.empty())
+        problem = checkBasisCodes(known->basisColumns, "column", known->solver);
+    return problem;
 }
 
 std::string checkBoundsReached(const LpModel &model, const Options &options)

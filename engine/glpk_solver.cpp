@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <csetjmp>
 #include <stdexcept>
 
 namespace fvaengine {

@@ -76,6 +76,21 @@ Basis basisFor(SolverKind to, const Basis &basis, SolverKind from)
     return out;
 }
 
+int lowestBasisCode(SolverKind kind)
+{
+    return kind == SolverKind::Clp ? (int)CLP_FREE : (int)GLPK_BASIC;
+}
+
+int highestBasisCode(SolverKind kind)
+{
+    return kind == SolverKind::Clp ? (int)CLP_FIXED : (int)GLPK_FIXED;
+}
+
+bool isBasisCode(SolverKind kind, int code)
+{
+    return code >= lowestBasisCode(kind) && code <= highestBasisCode(kind);
+}
+
 void endSolverThread()
 {
     endGlpkThread();

@@ -74,6 +74,12 @@ const char *solverName(SolverKind kind);   // "GLPK" or "CLP"
 // between the bounds, becomes one at its lower bound).
 Basis basisFor(SolverKind to, const Basis &basis, SolverKind from);
 
+// Whether code is a basis status of this kind of solver (GLPK ends the
+// process on any other); the lowest and highest, for messages.
+bool isBasisCode(SolverKind kind, int code);
+int lowestBasisCode(SolverKind kind);
+int highestBasisCode(SolverKind kind);
+
 // Every thread that created a solver calls this after destroying its last
 // one: it frees the thread's own GLPK environment.
 void endSolverThread();

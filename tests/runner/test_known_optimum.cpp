@@ -322,6 +322,15 @@ TEST(KnownOptimum, RefusalsNameWhatDoesNotFit)
         {"basis has 0 row and", [](KnownOptimum &k, Options &) { k.basisRows.clear(); }},
         {"basis is GLPK's; this call solves with CLP",
          [](KnownOptimum &, Options &o) { o.solver = SolverKind::Clp; }},
+        {"basis status 9 of row 1 is not one of GLPK's (1 to 5)",
+         [](KnownOptimum &k, Options &) { k.basisRows[0] = 9; }},
+        {"basis status 0 of column 2 is not one of GLPK's (1 to 5)",
+         [](KnownOptimum &k, Options &) { k.basisColumns[1] = 0; }},
+        {"basis status -1 of column 1 is not one of CLP's (0 to 5)",
+         [](KnownOptimum &k, Options &o) {
+             k.basisColumns[0] = -1;
+             k.solver = o.solver = SolverKind::Clp;
+         }},
     };
     for (const Refusal &refusal : refusals) {
         KnownOptimum known = knownOptimumOf(optimum, SolverKind::Glpk);
