@@ -196,7 +196,6 @@ std::string checkOptions(const LpModel &model, const Options &options)
     return "";
 }
 
-// A known optimum fits the model and the solver.
 // Each status one of the solver's codes.
 std::string checkBasisCodes(const std::vector<int> &codes, const char *what, SolverKind solver)
 {
@@ -211,6 +210,7 @@ std::string checkBasisCodes(const std::vector<int> &codes, const char *what, Sol
     return "";
 }
 
+// A known optimum fits the model and the solver.
 std::string checkKnownOptimum(const LpModel &model, const Options &options)
 {
     const KnownOptimum *known = options.knownOptimum;
