@@ -1,5 +1,6 @@
 // The CLP side of LpSolver, with the settings under which CLP agrees with
-// GLPK on genome-scale models: no scaling, primal tolerance 1e-8, and an
+// GLPK on genome-scale models: no scaling, primal tolerance 1e-8, the
+// reduced-cost tolerance of the GLPK side (1e-8), and an
 // optimum that leaves a bound or row by more than 1e-9 solved again, warm,
 // at 1e-9 (the CPLEX stand-in's settings, so that the engine on CLP gives
 // bandwick's answers). The primal simplex throughout: between two solves
@@ -17,6 +18,10 @@ namespace {
 
 const double kPrimalTolerance = 1e-8;
 const double kCleanupTolerance = 1e-9;
+// CLP's own 1e-7 ends a warm maximum early where the only way up leaves the
+// held row, through coefficients of 1e3 that make each unit of its room
+// worth 1.4e-7 of the flux: a range 1 % short, stated optimal.
+const double kDualTolerance = 1e-8;
 const int kIterationLimit = 1000000;
 
 // CLP start/finish options (see ClpSimplex::primal).
@@ -81,6 +86,7 @@ public:
         model_.setLogLevel(0);
         model_.scaling(0);
         model_.setPrimalTolerance(kPrimalTolerance);
+        model_.setDualTolerance(kDualTolerance);
         model_.setMaximumIterations(kIterationLimit);
     }
     ~ClpSolver() override { releaseWorkAreas(); }

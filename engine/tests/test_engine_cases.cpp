@@ -640,4 +640,33 @@ TEST(EngineHoldRule, FullPercentLeavesTheSolversTolerance)
     EXPECT_NEAR(r.heldTarget, -10 + 1e-6, 1e-15);
 }
 
+// A maximum whose only way up leaves the held row, where each unit of the
+// row's room is worth 1.4e-7 of the flux: x3 = 1000 x1 + x4 and the
+// objective -1000 x3 + x5 (minimised) put 1e6 on x1 in the held row. At
+// 90 %, R5's maximum is (x1 + x2) / 7 = 11/7 with x1 = x6 at 1; from the
+// basis that R2's or R6's minimum leaves (x1 at 0.9, the row tight) CLP's
+// default reduced-cost tolerance stopped at 1.557.
+TEST(EngineHoldRule, AWayUpWorthLittlePerUnitOfTheHeldRoomIsTaken)
+{
+    const double inf = INFINITY;
+    //                         R1         R2             R3          R4         R5          R6
+    std::vector<double> S = {1, 0, 0, -1, 1, -1000, -1, 0, 0, 0, 0, 1, 7, 0, -1, 0, -1, 0};
+    LpModel model = enginetest::modelFrom(3, 6, S, {0, 0, 0, 0, 0, 0}, {10, inf, 10, inf, inf, 1},
+                                          {0, 0, 0, -1000, 0, 1}, 1);
+    const std::vector<int> lists[] = {{4, 1}, {1, 4}, {4, 5}, {5, 4}};
+    for (SolverKind kind : {SolverKind::Glpk, SolverKind::Clp}) {
+        for (const std::vector<int> &list : lists) {
+            Options o;
+            o.solver = kind;
+            o.percent = 90;
+            o.reactions = list;
+            Result r = runFva(model, o);
+            ASSERT_EQ(r.status, STATUS_DONE) << r.message;
+            size_t at = list[0] == 4 ? 0 : 1;
+            EXPECT_NEAR(r.maximum[at], 11.0 / 7, 1e-6) << solverName(kind) << ", R" << list[0] + 1 << " and R"
+                                                      << list[1] + 1;
+        }
+    }
+}
+
 }  // namespace
