@@ -34,6 +34,10 @@ const unsigned kFreedMagic = 0xdeadbeefu;
 const int kDefaultIterationLimit = 1000000;
 
 const double kPrimalTolerance = 1e-8;
+// CLP's own reduced-cost tolerance, 1e-7, ended a maximum 1 % short, stated
+// optimal, where the only way up left the objective row and each unit of
+// the row's room was worth 1.4e-7 of the flux (1e3 coefficients in a chain).
+const double kDualTolerance = 1e-8;
 // A solution that leaves a bound or row by more than this is solved again
 // at this tolerance (see cleanUpSolution).
 const double kCleanupTolerance = 1e-9;
@@ -291,6 +295,7 @@ void configureSolver(ClpSimplex &model)
     // fails solves there (two of iMM904's at percent 100). The solves that
     // 1e-8 leaves too loose are redone by cleanUpSolution.
     model.setPrimalTolerance(kPrimalTolerance);
+    model.setDualTolerance(kDualTolerance);
 }
 
 int checkColumnMatrix(int numcols, int numrows, const int *matbeg, const int *matcnt,

@@ -571,6 +571,33 @@ TEST_F(Bandwick, UnboundedReactionsGetInfiniteBounds)
 #endif
 }
 
+// A maximum whose only way up leaves the objective row, where each unit of
+// the row's room is worth 1.4e-7 of the flux: x4 = 1000 x2 + x5 and the
+// objective -1000 x4 + x6 (minimised) put 1e6 on x2 in the row. At 90 %,
+// R5's maximum is (x2 + x3) / 7 = 11/7; after R2's or R6's minimum, which
+// leaves the row tight, CLP's default reduced-cost tolerance stopped at
+// 1.557.
+TEST_F(Bandwick, AWayUpWorthLittlePerUnitOfTheObjectiveRowIsTaken)
+{
+    Model model;
+    model.m = 3;
+    model.n = 6;
+    model.f = {0, 0, 0, -1000, 0, 1};
+    model.A = {1, 0, 0, -1, 1, -1000, -1, 0, 0, 0, 0, 1, 7, 0, -1, 0, -1, 0};
+    model.b = {0, 0, 0};
+    model.csense = "EEE";
+    model.lb = {0, 0, 0, 0, 0, 0};
+    model.ub = {10, inf, 10, inf, inf, 1};
+    model.percent = 90;
+    model.objSense = 1;
+    for (std::vector<double> list : {std::vector<double>{5, 2}, std::vector<double>{5, 6}}) {
+        model.reactions = list;
+        CallOutcome out = run(Inputs(model));
+        EXPECT_EQ(out.out(OUT_RES), RES_DONE);
+        EXPECT_NEAR(values(out, OUT_FLUX_MAX)[4], 11.0 / 7, 1e-6) << "R5 after R" << list[1];
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Conversion of A and copies of vectors, through the probe build.
 
