@@ -264,6 +264,15 @@ SolveStatus GlpkSolver::solveWarm()
     if (!answered(status) && !restart_.columns.empty()) {
         writeBasis(restart_);
         status = solveFromBasis();
+    } else if (status == SolveStatus::Unbounded && !restart_.columns.empty()) {
+        // A warm solve can call a bounded flux unbounded where a pivot of
+        // the way up is too small for GLPK's ratio test (a row of 1e3
+        // coefficients): an unbounded answer stands only when the solve
+        // from the restart basis gives it too.
+        writeBasis(restart_);
+        SolveStatus again = solveFromBasis();
+        if (answered(again))
+            status = again;
     }
     if (!answered(status))
         status = solveFromScratch(true);

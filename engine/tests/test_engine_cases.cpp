@@ -669,4 +669,25 @@ TEST(EngineHoldRule, AWayUpWorthLittlePerUnitOfTheHeldRoomIsTaken)
     }
 }
 
+// R4's maximum is 1000 (x4 <= 1000 x2 and x2 + 1000 x6 <= 1, the objective
+// -1000 x4 + x6 minimised). From the basis that the minima before it leave,
+// GLPK's warm solve called it unbounded, on one thread every time.
+TEST(EngineHoldRule, AWarmUnboundedAnswerIsConfirmedFromTheHeldOptimum)
+{
+    const double inf = INFINITY;
+    //                         R1       R2             R3       R4       R5       R6
+    std::vector<double> S = {1, 0, 0, -1, 1, -1000, 0, 0, 0, 0, 0, 1, 7, 0, 0, -1, 1000, 0};
+    LpModel model = enginetest::modelFrom(3, 6, S, {0, 0, 0, 0, 0, 0}, {10, inf, 10, inf, inf, 1},
+                                          {0, 0, 0, -1000, 0, 1}, 1);
+    model.rowSenses = {'E', 'L', 'L'};
+    model.rhs = {1, 1, 0};
+    Options o;
+    o.percent = 90;
+    o.reactions = {4, 0, 1, 0, 3, 1};
+    Result r = runFva(model, o);
+    ASSERT_EQ(r.status, STATUS_DONE) << r.message;
+    EXPECT_NEAR(r.minimum[4], 900, 1e-6);
+    EXPECT_NEAR(r.maximum[4], 1000, 1e-6);
+}
+
 }  // namespace
