@@ -267,6 +267,16 @@ SolveStatus ClpSolver::solveWarm()
         workAreasKept_ = true;
         status = runPrimal(kKeepWorkAreas);
     }
+    // As on the GLPK side, an unbounded answer stands only when the solve
+    // from the restart basis gives it too: from the basis of one minimum,
+    // CLP called a maximum of 1000 unbounded (a row of 1e3 coefficients).
+    if (statusOf(status) == SolveStatus::Unbounded && !restart_.columns.empty()) {
+        writeBasis(restart_);
+        workAreasKept_ = true;
+        int again = runPrimal(kKeepWorkAreas);
+        if (statusOf(again) == SolveStatus::Optimal || statusOf(again) == SolveStatus::Unbounded)
+            status = again;
+    }
     if (status == 0)
         status = tightenSolution();
     if (statusOf(status) == SolveStatus::Failed)

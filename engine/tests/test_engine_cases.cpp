@@ -670,9 +670,8 @@ TEST(EngineHoldRule, AWayUpWorthLittlePerUnitOfTheHeldRoomIsTaken)
 }
 
 // R4's maximum is 1000 (x4 <= 1000 x2 and x2 + 1000 x6 <= 1, the objective
-// -1000 x4 + x6 minimised). From the basis that the minima before it leave,
-// GLPK's warm solve called it unbounded, on one thread every time.
-TEST(EngineHoldRule, AWarmUnboundedAnswerIsConfirmedFromTheHeldOptimum)
+// -1000 x4 + x6 minimised; at 90 % R4's minimum is 900).
+LpModel maximumBoundedThroughRowsOfThousands()
 {
     const double inf = INFINITY;
     //                         R1       R2             R3       R4       R5       R6
@@ -681,6 +680,14 @@ TEST(EngineHoldRule, AWarmUnboundedAnswerIsConfirmedFromTheHeldOptimum)
                                           {0, 0, 0, -1000, 0, 1}, 1);
     model.rowSenses = {'E', 'L', 'L'};
     model.rhs = {1, 1, 0};
+    return model;
+}
+
+// From the basis that the minima before it left, GLPK's warm solve called
+// R4's maximum unbounded, on one thread every time.
+TEST(EngineHoldRule, AWarmUnboundedAnswerIsConfirmedFromTheHeldOptimum)
+{
+    LpModel model = maximumBoundedThroughRowsOfThousands();
     Options o;
     o.percent = 90;
     o.reactions = {4, 0, 1, 0, 3, 1};
@@ -688,6 +695,41 @@ TEST(EngineHoldRule, AWarmUnboundedAnswerIsConfirmedFromTheHeldOptimum)
     ASSERT_EQ(r.status, STATUS_DONE) << r.message;
     EXPECT_NEAR(r.minimum[4], 900, 1e-6);
     EXPECT_NEAR(r.maximum[4], 1000, 1e-6);
+}
+
+// The same in each solver alone, from the held optimum as a sweep's thread
+// starts: after R1's minimum (CLP), or R5's, R1's, R2's and R4's (GLPK), the
+// warm solve called R4's maximum unbounded.
+TEST(SolverWarm, AnUnboundedAnswerIsConfirmedFromTheRestartBasis)
+{
+    LpModel model = maximumBoundedThroughRowsOfThousands();
+    const std::pair<SolverKind, std::vector<int>> cases[] = {{SolverKind::Clp, {0}},
+                                                             {SolverKind::Glpk, {4, 0, 1, 3}}};
+    for (const auto &c : cases) {
+        std::unique_ptr<LpSolver> first = createSolver(c.first), sweep = createSolver(c.first);
+        first->load(model);
+        ASSERT_EQ(first->solveCold(), SolveStatus::Optimal);
+        double target = 0.9 * first->objectiveValue();
+        for (LpSolver *solver : {first.get(), sweep.get()}) {
+            if (solver == sweep.get())
+                solver->load(model);
+            solver->addRow({3, 5}, {-1000, 1}, -INFINITY, target);
+            solver->setObjectiveCoefficient(3, 0.0);
+            solver->setObjectiveCoefficient(5, 0.0);
+        }
+        Basis held = first->readBasis();
+        sweep->writeBasis(held);
+        sweep->setRestartBasis(held);
+        for (int column : c.second) {
+            sweep->setObjectiveCoefficient(column, 1.0);
+            sweep->solveWarm();
+            sweep->setObjectiveCoefficient(column, 0.0);
+        }
+        sweep->setObjectiveSense(-1);
+        sweep->setObjectiveCoefficient(3, 1.0);
+        ASSERT_EQ(sweep->solveWarm(), SolveStatus::Optimal) << solverName(c.first);
+        EXPECT_NEAR(sweep->objectiveValue(), 1000, 1e-6) << solverName(c.first);
+    }
 }
 
 }  // namespace
