@@ -119,6 +119,7 @@ public:
 
 private:
     int runPrimal(int options);
+    int solveFromRestart();
     int solvePresolved();
     int solveFromSlacks();
     int tightenSolution();
@@ -245,6 +246,14 @@ SolveStatus ClpSolver::solveCold()
     return statusOf(status);
 }
 
+// One primal run from the restart basis, on fresh work areas.
+int ClpSolver::solveFromRestart()
+{
+    writeBasis(restart_);
+    workAreasKept_ = true;
+    return runPrimal(kKeepWorkAreas);
+}
+
 SolveStatus ClpSolver::solveWarm()
 {
     // Warm from the current basis, on the kept work areas when valid.
@@ -255,27 +264,23 @@ SolveStatus ClpSolver::solveWarm()
     int status = runPrimal(options);
 
     // CLP gave up: once more from the restart basis, then from the slack
-    // basis.
-    if ((statusOf(status) == SolveStatus::Failed || status == 3) && !restart_.columns.empty()) {
-        writeBasis(restart_);
-        workAreasKept_ = true;
-        status = runPrimal(kKeepWorkAreas);
+    // basis. As on the GLPK side, an unbounded answer of the warm solve
+    // stands only when the solve from the restart basis gives it too: from
+    // the basis of one minimum, CLP called a maximum of 1000 unbounded (a
+    // row of 1e3 coefficients).
+    bool gaveUp = statusOf(status) == SolveStatus::Failed || status == 3;
+    if (gaveUp && !restart_.columns.empty()) {
+        status = solveFromRestart();
+    } else if (statusOf(status) == SolveStatus::Unbounded && !restart_.columns.empty()) {
+        int again = solveFromRestart();
+        if (statusOf(again) == SolveStatus::Optimal || statusOf(again) == SolveStatus::Unbounded)
+            status = again;
     }
     if (statusOf(status) == SolveStatus::Failed || status == 3) {
         releaseWorkAreas();
         model_.allSlackBasis(true);
         workAreasKept_ = true;
         status = runPrimal(kKeepWorkAreas);
-    }
-    // As on the GLPK side, an unbounded answer stands only when the solve
-    // from the restart basis gives it too: from the basis of one minimum,
-    // CLP called a maximum of 1000 unbounded (a row of 1e3 coefficients).
-    if (statusOf(status) == SolveStatus::Unbounded && !restart_.columns.empty()) {
-        writeBasis(restart_);
-        workAreasKept_ = true;
-        int again = runPrimal(kKeepWorkAreas);
-        if (statusOf(again) == SolveStatus::Optimal || statusOf(again) == SolveStatus::Unbounded)
-            status = again;
     }
     if (status == 0)
         status = tightenSolution();

@@ -708,11 +708,10 @@ TEST(SolverWarm, AnUnboundedAnswerIsConfirmedFromTheRestartBasis)
     for (const auto &c : cases) {
         std::unique_ptr<LpSolver> first = createSolver(c.first), sweep = createSolver(c.first);
         first->load(model);
+        sweep->load(model);
         ASSERT_EQ(first->solveCold(), SolveStatus::Optimal);
         double target = 0.9 * first->objectiveValue();
         for (LpSolver *solver : {first.get(), sweep.get()}) {
-            if (solver == sweep.get())
-                solver->load(model);
             solver->addRow({3, 5}, {-1000, 1}, -INFINITY, target);
             solver->setObjectiveCoefficient(3, 0.0);
             solver->setObjectiveCoefficient(5, 0.0);
