@@ -56,7 +56,9 @@ function check_interrupt_two_workers(model)
   [out, box] = run_child(model, ['r = fva(model, ''reactions'', 1:800, ''workers'', 2, ' ...
                                  '''progress'', true, ''checkpoint'', checkpoint);'], ...
                          'checkpoint', 'interrupt');
-  assert(~isempty(strfind(out, 'caught fva:interrupted: fva: interrupted. 200 reaction(s) are finished')), out);
+  % The two workers' first chunks end close together, so the interrupt
+  % may find one or both of them kept, but never the whole run.
+  assert(~isempty(regexp(out, 'caught fva:interrupted: fva: interrupted\. [246]00 reaction\(s\) are finished', 'once')), out);
   assert(~isempty(strfind(out, 'workers after: 0')), out);
   assert_empty(box.tmp);
   assert(numel(dir(fullfile(box.checkpoint, 'part_*.mat'))) >= 1, 'no part kept');
