@@ -9,6 +9,8 @@
 // with endSolverThread.
 #include "glpk_solver.h"
 
+#include "glpk_guard.h"
+
 #include <glpk.h>
 
 #include <algorithm>
@@ -54,7 +56,7 @@ SolveStatus statusOf(glp_prob *problem, int returned)
 
 class GlpkSolver : public LpSolver {
 public:
-    GlpkSolver()
+    GlpkSolver() : generation_(glpkGeneration())
     {
         glp_term_out(GLP_OFF);
         problem_ = glp_create_prob();
@@ -62,7 +64,12 @@ public:
         control_.msg_lev = GLP_MSG_OFF;
         control_.tol_dj = kReducedCostTolerance;
     }
-    ~GlpkSolver() override { glp_delete_prob(problem_); }
+    ~GlpkSolver() override
+    {
+        // A fatal error of GLPK on this thread has freed the problem.
+        if (generation_ == glpkGeneration())
+            glp_delete_prob(problem_);
+    }
 
     std::string load(const LpModel &model) override;
     SolveStatus solveCold() override;
@@ -89,6 +96,8 @@ public:
     void setRestartBasis(const Basis &basis) override { restart_ = basis; }
 
 private:
+    int simplex();
+    void advancedBasis();
     SolveStatus solveFromScratch(bool presolve);
     SolveStatus runSimplex(int timeLimitMs, int iterationLimit);
     SolveStatus runScaledSimplex();
@@ -99,11 +108,32 @@ private:
     int warmIterationLimit() const;
     int coldIterationLimit() const;
 
+    unsigned generation_;
     glp_prob *problem_;
     glp_smcp control_;
     std::vector<double> rowScale_;   // largest |coefficient| of each row
     Basis restart_;
 };
+
+// Each call into GLPK that can meet a fatal error of GLPK's own (its
+// factorisations, a basis status it does not know) is guarded, so that
+// the error ends the sweep, not the process.
+int GlpkSolver::simplex()
+{
+    return glpkGuarded([](void *self) {
+        GlpkSolver *solver = static_cast<GlpkSolver *>(self);
+        return glp_simplex(solver->problem_, &solver->control_);
+    }, this);
+}
+
+// GLPK's crash basis (the triangular part of the matrix).
+void GlpkSolver::advancedBasis()
+{
+    glpkGuarded([](void *self) {
+        glp_adv_basis(static_cast<GlpkSolver *>(self)->problem_, 0);
+        return 0;
+    }, this);
+}
 
 // With coefficients near the limits the engine takes, GLPK's scaling can
 // end "optimal" with a flux a whole unit outside its bounds or a row far
@@ -219,7 +249,7 @@ SolveStatus GlpkSolver::runSimplex(int timeLimitMs, int iterationLimit)
     control_.presolve = GLP_OFF;
     control_.tm_lim = timeLimitMs;
     control_.it_lim = iterationLimit;
-    SolveStatus status = checked(statusOf(problem_, glp_simplex(problem_, &control_)));
+    SolveStatus status = checked(statusOf(problem_, simplex()));
     control_.it_lim = INT_MAX;
     return status;
 }
@@ -232,11 +262,11 @@ SolveStatus GlpkSolver::solveFromScratch(bool presolve)
     control_.presolve = presolve ? GLP_ON : GLP_OFF;
     control_.tm_lim = kColdTimeLimitMs;
     control_.it_lim = coldIterationLimit();
-    glp_adv_basis(problem_, 0);
-    int returned = glp_simplex(problem_, &control_);
+    advancedBasis();
+    int returned = simplex();
     if (presolve && (returned == GLP_ENODFS || returned == GLP_ENOPFS)) {
         control_.presolve = GLP_OFF;
-        returned = glp_simplex(problem_, &control_);
+        returned = simplex();
     }
     control_.presolve = GLP_OFF;
     control_.it_lim = INT_MAX;
@@ -285,7 +315,10 @@ SolveStatus GlpkSolver::solveWarm()
 // the solve so that the next warm solve starts where this one ended.
 SolveStatus GlpkSolver::runScaledSimplex()
 {
-    glp_scale_prob(problem_, GLP_SF_AUTO);
+    glpkGuarded([](void *self) {
+        glp_scale_prob(static_cast<GlpkSolver *>(self)->problem_, GLP_SF_AUTO);
+        return 0;
+    }, this);
     SolveStatus status = runSimplex(kColdTimeLimitMs, coldIterationLimit());
     glp_unscale_prob(problem_);
     return status;
@@ -298,7 +331,7 @@ SolveStatus GlpkSolver::runScaledSimplex()
 SolveStatus GlpkSolver::solveScaled()
 {
     if (restart_.columns.empty())
-        glp_adv_basis(problem_, 0);
+        advancedBasis();
     else
         writeBasis(restart_);
     SolveStatus status = runScaledSimplex();
@@ -355,11 +388,21 @@ Basis GlpkSolver::readBasis() const
 
 void GlpkSolver::writeBasis(const Basis &basis)
 {
-    int m = glp_get_num_rows(problem_), n = glp_get_num_cols(problem_);
-    for (int i = 0; i < m && i < (int)basis.rows.size(); ++i)
-        glp_set_row_stat(problem_, i + 1, basis.rows[i]);
-    for (int j = 0; j < n && j < (int)basis.columns.size(); ++j)
-        glp_set_col_stat(problem_, j + 1, basis.columns[j]);
+    // A status GLPK does not know is fatal to it; the engine checks a
+    // caller's basis first, and the guard keeps any other from the host.
+    struct Writing {
+        glp_prob *problem;
+        const Basis *basis;
+    } writing = {problem_, &basis};
+    glpkGuarded([](void *context) {
+        const Writing *w = static_cast<const Writing *>(context);
+        int m = glp_get_num_rows(w->problem), n = glp_get_num_cols(w->problem);
+        for (int i = 0; i < m && i < (int)w->basis->rows.size(); ++i)
+            glp_set_row_stat(w->problem, i + 1, w->basis->rows[i]);
+        for (int j = 0; j < n && j < (int)w->basis->columns.size(); ++j)
+            glp_set_col_stat(w->problem, j + 1, w->basis->columns[j]);
+        return 0;
+    }, &writing);
 }
 
 }  // namespace

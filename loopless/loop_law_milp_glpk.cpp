@@ -1,6 +1,8 @@
 // The loop-law programme on GLPK's branch and bound (glp_intopt).
 #include "loop_law_milp.h"
 
+#include "glpk_guard.h"
+
 #include <glpk.h>
 
 #include <cmath>
@@ -23,7 +25,7 @@ int glpkBoundType(double lower, double upper)
 class GlpkLoopLawMilp : public LoopLawMilp {
 public:
     GlpkLoopLawMilp(const MilpModel &milp, const std::atomic<bool> *cancel)
-        : milp_(milp), cancel_(cancel), problem_(glp_create_prob())
+        : milp_(milp), cancel_(cancel), generation_(fvaengine::glpkGeneration()), problem_(glp_create_prob())
     {
         glp_term_out(GLP_OFF);
         glp_add_rows(problem_, milp.rows);
@@ -46,7 +48,12 @@ public:
         glp_load_matrix(problem_, (int)milp.entryValues.size(), rows.data(), columns.data(),
                         values.data());
     }
-    ~GlpkLoopLawMilp() override { glp_delete_prob(problem_); }
+    ~GlpkLoopLawMilp() override
+    {
+        // A fatal error of GLPK on this thread has freed the problem.
+        if (generation_ == fvaengine::glpkGeneration())
+            glp_delete_prob(problem_);
+    }
 
     MilpAnswer solve(const std::vector<double> &objective, int sense, int column, double atLeast,
                      double atMost, double seconds) override
@@ -65,7 +72,16 @@ public:
         params.tm_lim = (int)std::fmin(seconds * 1000, 2e9);
         params.cb_func = stopWhenCancelled;
         params.cb_info = (void *)cancel_;
-        int code = glp_intopt(problem_, &params);
+        // A fatal error inside GLPK's branch and bound ends the run, not the
+        // process.
+        struct Solving {
+            glp_prob *problem;
+            const glp_iocp *params;
+        } solving = {problem_, &params};
+        int code = fvaengine::glpkGuarded([](void *context) {
+            const Solving *s = static_cast<const Solving *>(context);
+            return glp_intopt(s->problem, s->params);
+        }, &solving);
         MilpAnswer answer;
         int status = glp_mip_status(problem_);
         if (code == GLP_ENOPFS || code == GLP_ENODFS || (code == 0 && status == GLP_NOFEAS)) {
@@ -97,6 +113,7 @@ private:
 
     const MilpModel &milp_;
     const std::atomic<bool> *cancel_;
+    unsigned generation_;
     glp_prob *problem_;
 };
 

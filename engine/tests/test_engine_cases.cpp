@@ -188,6 +188,45 @@ TEST(EngineFailures, FailedRepresentativeEndFailsEachMembersEnd)
     EXPECT_NE(r.message.find("3 reaction end(s)"), std::string::npos) << r.message;
 }
 
+// A real solver that hands GLPK a basis status it does not know before
+// its first warm solve: a fatal error inside GLPK.
+class FatalBasisSolver : public FailingSolver {
+public:
+    explicit FatalBasisSolver(SolverKind kind) : FailingSolver(kind, -1, 0) {}
+    SolveStatus solveWarm() override
+    {
+        Basis unknown = readBasis();
+        unknown.columns[0] = 9;
+        writeBasis(unknown);
+        return FailingSolver::solveWarm();
+    }
+};
+
+// GLPK would end the process; the call ends with an error instead, on any
+// thread, and the next call is as it was.
+TEST(EngineFailures, AFatalErrorInsideGlpkEndsTheCallNotTheProcess)
+{
+    LpModel model = cycleToy();
+    for (int threads : {1, 3}) {
+        Options o = allOf(model, SolverKind::Glpk, threads);
+        o.inspectSolutions = false;
+        try {
+            runFvaWithSolvers(model, o, [](SolverKind k) {
+                return std::unique_ptr<LpSolver>(new FatalBasisSolver(k));
+            });
+            ADD_FAILURE() << "no error on " << threads << " thread(s)";
+        } catch (const std::runtime_error &error) {
+            std::string what = error.what();
+            EXPECT_NE(what.find("GLPK stopped with a fatal error (glp_set_col_stat: j = 1; stat = 9; invalid status)"),
+                      std::string::npos)
+                << what;
+        }
+    }
+    Result again = runFva(model, allOf(model, SolverKind::Glpk, 3));
+    ASSERT_EQ(again.status, STATUS_DONE) << again.message;
+    EXPECT_NEAR(again.maximum[1], 10, 1e-9);
+}
+
 TEST(EngineFailures, ModelWithoutOptimumIsStatusOneWithNoValues)
 {
     LpModel model = cycleToy();
