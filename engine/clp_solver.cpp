@@ -273,7 +273,7 @@ SolveStatus ClpSolver::solveWarm()
         status = solveFromRestart();
     } else if (statusOf(status) == SolveStatus::Unbounded && !restart_.columns.empty()) {
         int again = solveFromRestart();
-        if (statusOf(again) == SolveStatus::Optimal || statusOf(again) == SolveStatus::Unbounded)
+        if (answered(statusOf(again)))
             status = again;
     }
     if (statusOf(status) == SolveStatus::Failed || status == 3) {

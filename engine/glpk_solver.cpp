@@ -235,13 +235,6 @@ int GlpkSolver::warmIterationLimit() const
     return 300 + (glp_get_num_rows(problem_) + glp_get_num_cols(problem_)) / 4;
 }
 
-// An optimum or an unbounded objective: an answer, where the other
-// statuses send a warm solve down its next way.
-bool answered(SolveStatus status)
-{
-    return status == SolveStatus::Optimal || status == SolveStatus::Unbounded;
-}
-
 // The simplex from the current basis, without the presolver, within these
 // limits.
 SolveStatus GlpkSolver::runSimplex(int timeLimitMs, int iterationLimit)

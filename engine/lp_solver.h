@@ -20,6 +20,13 @@ enum class SolveStatus {
     Failed       // no answer: numerical trouble, time or iteration limit
 };
 
+// An optimum or an unbounded objective: an answer, where the other
+// statuses send a warm solve down its next way.
+inline bool answered(SolveStatus status)
+{
+    return status == SolveStatus::Optimal || status == SolveStatus::Unbounded;
+}
+
 // Basis statuses of every row and column, in the solver's own codes: a
 // basis read from one solver goes into a solver of the other kind only
 // through basisFor.
