@@ -17,6 +17,11 @@ cd "$work"
 list="$models/iJO1366.mat $models/e_coli_core.mat $models/iML1515.mat $models/iYS1720.mat"
 options="--threads 1 --chunk 100 ${QUIET:---quiet}"
 names="iJO1366 e_coli_core iML1515 iYS1720"
+# The runs to be killed are found by their command lines, machine-wide: the
+# full paths keep another copy of this test (another build, another clone)
+# out of the kill.
+killed=$PWD/killed
+rankdied=$PWD/rankdied
 
 same_as_reference() {
     local dir=$1 name
@@ -39,16 +44,16 @@ mpi_run -np 3 "$quarvel" $options --out reference $list
 
 # The whole job killed with SIGKILL, mpirun and every rank at once (as a
 # scheduler ends a job), then resumed.
-mpi_run -np 3 "$quarvel" $options --out killed $list > killed.log 2>&1 &
+mpi_run -np 3 "$quarvel" $options --out "$killed" $list > killed.log 2>&1 &
 job=$!
 wait_for_chunks killed/.quarvel-fva 12 $job || fail "the run ended before it could be killed (give it more work)"
-ranks=$(for r in 0 1 2; do rank_pid $r "--out killed"; done) || fail "not every rank found"
-launcher=$(pgrep -f -- "^mpirun .*--out killed") || fail "no mpirun found"
+ranks=$(for r in 0 1 2; do rank_pid $r "--out $killed "; done) || fail "not every rank found"
+launcher=$(pgrep -f -- "^mpirun .*--out $killed ") || fail "no mpirun found"
 kill -KILL $launcher $ranks
 wait $job 2>/dev/null || true
 [ "$(ls killed/*.tsv 2>/dev/null | wc -l)" -lt 4 ] || fail "the run was over before the kill"
 no_half_files killed
-mpi_run -np 3 "$quarvel" $options --out killed $list
+mpi_run -np 3 "$quarvel" $options --out "$killed" $list
 same_as_reference killed
 [ -z "$(find killed/.quarvel-fva -mindepth 1 -type d)" ] || fail "chunk files left after the resumed run"
 
@@ -58,17 +63,17 @@ same_as_reference killed
 # under a loaded machine (the whole test suite at once) rank 0 did not
 # always write its report within that second, so it gets five.
 status=0
-mpi_run --mca odls_base_sigkill_timeout 5 -np 3 "$quarvel" $options --out rankdied $list > rankdied.log 2>&1 &
+mpi_run --mca odls_base_sigkill_timeout 5 -np 3 "$quarvel" $options --out "$rankdied" $list > rankdied.log 2>&1 &
 job=$!
 wait_for_chunks rankdied/.quarvel-fva 12 $job || fail "the run ended before a rank could be killed"
-victim=$(rank_pid 1 "--out rankdied") || fail "no process of rank 1"
+victim=$(rank_pid 1 "--out $rankdied ") || fail "no process of rank 1"
 kill -KILL "$victim"
 wait $job || status=$?
 cat rankdied.log
 [ "$status" -ne 0 ] || fail "the job ended with status 0 after rank 1 was killed"
 grep -q "process rank 1 .*exited on signal 9" rankdied.log || fail "no error naming rank 1"
-grep -q "checkpoint in rankdied/.quarvel-fva is whole" rankdied.log || fail "rank 0 did not report its checkpoint"
+grep -qF "checkpoint in $rankdied/.quarvel-fva is whole" rankdied.log || fail "rank 0 did not report its checkpoint"
 no_half_files rankdied
-mpi_run -np 2 "$quarvel" $options --out rankdied $list
+mpi_run -np 2 "$quarvel" $options --out "$rankdied" $list
 same_as_reference rankdied
 echo "faults: all as expected"
