@@ -784,8 +784,8 @@ void showProgress(Run &run)
                                                 : " chunk " + std::to_string(slot.work.chunk) +
                                                       (slot.work.help ? " (helping)" : ""));
     std::string why = signal == SIGTERM && run.slots.size() > 1
-                          ? " (under mpirun this is how the job ends when a rank has died: "
-                            "mpirun's message names it)"
+                          ? " (a scheduler's time limit, a kill, or mpirun ending the job because "
+                            "a rank died, which mpirun's own message then names)"
                           : "";
     complain(std::string("stopped by ") + strsignal(signal) + why + " after " + elapsedText(run) + ".");
     complain("lost: the work in flight (" + (flight.empty() ? std::string("none") : flight) +
