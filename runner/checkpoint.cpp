@@ -22,14 +22,17 @@ std::string checkpointRoot(const std::string &outDir)
     return (fs::path(outDir) / ".quarvel-fva").string();
 }
 
+// Models in progress and finished ones each in a folder of their own, so
+// that no model's name (one called "lock", or "x.done" beside "x") meets
+// another's file or the run's lock.
 std::string modelFolder(const std::string &outDir, const std::string &name)
 {
-    return (fs::path(checkpointRoot(outDir)) / name).string();
+    return (fs::path(checkpointRoot(outDir)) / "models" / name).string();
 }
 
 std::string doneMarker(const std::string &outDir, const std::string &name)
 {
-    return (fs::path(checkpointRoot(outDir)) / (name + ".done")).string();
+    return (fs::path(checkpointRoot(outDir)) / "done" / name).string();
 }
 
 std::string chunkPath(const std::string &outDir, const std::string &name, int chunk)
@@ -163,6 +166,7 @@ std::string checkpointKey(const RunOptions &options, const std::string &modelPat
     key << "file-size " << size << " file-time " << seconds << "." << nanoseconds
         << " percent " << number(options.percent) << " rounded " << options.roundedTarget
         << " solver " << options.solver << " loopless " << options.loopless
+        << " format " << options.format << " mat " << options.writeMat
         << " chunk " << (options.chunkReactions > 0 ? std::to_string(options.chunkReactions) : "auto")
         << " reactions";
     for (const std::string &id : options.reactions)
@@ -229,8 +233,8 @@ ModelCheckpoint openCheckpoint(const std::string &outDir, const std::string &nam
                                const std::string &key, const std::vector<std::string> &resultFiles)
 {
     ModelCheckpoint state;
-    fs::create_directories(checkpointRoot(outDir));
     std::string marker = doneMarker(outDir, name);
+    fs::create_directories(fs::path(marker).parent_path());
     if (readKey(marker) == key) {
         state.finished = true;
         for (const std::string &file : resultFiles)

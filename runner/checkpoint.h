@@ -1,7 +1,7 @@
 // The checkpoint of a run, kept in DIR/.quarvel-fva/: for each model in
-// progress a folder NAME/ with the run's key, the model's chunking (its
-// reaction count and chunk size, once known) and one file per finished
-// chunk, and for each finished model a marker NAME.done with its key. Every
+// progress a folder models/NAME/ with the run's key, the model's chunking
+// (its reaction count and chunk size, once known) and one file per finished
+// chunk, and for each finished model a marker done/NAME with its key. Every
 // file is written whole and renamed into place, so a run killed at any
 // moment leaves a checkpoint that the same command resumes from. The key
 // says what the results depend on (the model file's size and time, the

@@ -286,13 +286,12 @@ void prepareModels(Run &run)
         out.name = resultName(path);
         if (out.name.empty()) {
             run.outputs.push_back(out);
-            failModel(run, (int)i, path + ": not a model file this program reads (NAME.xml, NAME.xml.gz or NAME.mat).");
+            failModel(run, (int)i, notModelFileText(path));
             continue;
         }
-        std::filesystem::path dir(options.outDir);
         out.key = checkpointKey(options, path);
-        out.table = (dir / (out.name + "." + options.format)).string();
-        out.mat = (dir / (out.name + ".mat")).string();
+        out.table = resultPath(options.outDir, out.name, options.format);
+        out.mat = resultPath(options.outDir, out.name, "mat");
         run.outputs.push_back(out);
         std::vector<std::string> files = {out.table};
         if (options.writeMat)

@@ -7,9 +7,12 @@
 #include <initializer_list>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace quarvel {
 
@@ -27,18 +30,35 @@ static std::string baseName(const std::string &path)
 std::string resultName(const std::string &path)
 {
     std::string base = baseName(path);
-    for (const char *ending : {".xml.gz", ".xml", ".mat"})
-        if (endsWith(base, ending) && base.size() > std::string(ending).size())
-            return base.substr(0, base.size() - std::string(ending).size());
+    for (const char *ending : {".xml.gz", ".xml", ".mat"}) {
+        if (!endsWith(base, ending) || base.size() <= std::string(ending).size())
+            continue;
+        // "..mat" and "...mat" would write their results over folders.
+        std::string name = base.substr(0, base.size() - std::string(ending).size());
+        return name == "." || name == ".." ? "" : name;
+    }
     return "";
+}
+
+std::string notModelFileText(const std::string &path)
+{
+    return path + ": not a model file this program reads (NAME.xml, NAME.xml.gz or NAME.mat, "
+                  "with NAME other than . and ..).";
+}
+
+std::string resultPath(const std::string &outDir, const std::string &name, const std::string &extension)
+{
+    return (std::filesystem::path(outDir) / (name + "." + extension)).string();
 }
 
 MetabolicModel readModelFile(const std::string &path)
 {
     MetabolicModel model;
     if (resultName(path).empty())
-        throw std::runtime_error(path + ": not a model file this program reads "
-                                 "(NAME.xml, NAME.xml.gz or NAME.mat).");
+        throw std::runtime_error(notModelFileText(path));
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        throw std::runtime_error(path + ": is a folder, not a model file.");
     std::ifstream probe(path);
     if (!probe)
         throw std::runtime_error(path + ": cannot be read: " + std::strerror(errno) + ".");
@@ -66,6 +86,44 @@ std::string modelListProblem(const std::vector<std::string> &paths)
         if (!fresh)
             return where->second + " and " + path + " would both write results named " + name +
                    "; give each model file its own name.";
+    }
+    return "";
+}
+
+// A file's identity, so that a path through a link or another spelling of
+// the same folder is still the same file.
+static bool fileIdentity(const std::string &path, std::pair<dev_t, ino_t> &identity)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+        return false;
+    identity = {info.st_dev, info.st_ino};
+    return true;
+}
+
+std::string resultOverwritesModelProblem(const std::vector<std::string> &paths, const std::string &outDir,
+                                         const std::string &format, bool writeMat)
+{
+    std::map<std::pair<dev_t, ino_t>, std::string> models;
+    for (const std::string &path : paths) {
+        std::pair<dev_t, ino_t> identity;
+        if (fileIdentity(path, identity))
+            models.emplace(identity, path);
+    }
+    for (const std::string &path : paths) {
+        std::string name = resultName(path);
+        if (name.empty())
+            continue;
+        std::vector<std::string> results = {resultPath(outDir, name, format)};
+        if (writeMat)
+            results.push_back(resultPath(outDir, name, "mat"));
+        for (const std::string &result : results) {
+            std::pair<dev_t, ino_t> identity;
+            auto model = fileIdentity(result, identity) ? models.find(identity) : models.end();
+            if (model != models.end())
+                return result + " would be written over the model file " + model->second +
+                       "; give the results another folder (--out DIR).";
+        }
     }
     return "";
 }

@@ -55,7 +55,7 @@ wait $job 2>/dev/null || true
 no_half_files killed
 mpi_run -np 3 "$quarvel" $options --out "$killed" $list
 same_as_reference killed
-[ -z "$(find killed/.quarvel-fva -mindepth 1 -type d)" ] || fail "chunk files left after the resumed run"
+[ -z "$(find killed/.quarvel-fva/models -mindepth 1)" ] || fail "chunk files left after the resumed run"
 
 # One rank killed: the job ends, names the rank, and leaves a checkpoint
 # the next run takes up (with another number of ranks, too). mpirun ends

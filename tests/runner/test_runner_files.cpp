@@ -322,8 +322,39 @@ TEST(ModelFiles, NamesResultsAfterTheFileAndRefusesClashes)
     EXPECT_EQ(resultName("Recon3D.mat"), "Recon3D");
     EXPECT_EQ(resultName("notes.txt"), "");
     EXPECT_EQ(resultName(".mat"), "");
+    // These would name the results folder itself and the one above it.
+    EXPECT_EQ(resultName("a/..mat"), "");
+    EXPECT_EQ(resultName("a/...xml.gz"), "");
+    EXPECT_EQ(resultName("a/....mat"), "...");
     EXPECT_EQ(modelListProblem({"a/x.mat", "b/y.xml"}), "");
     EXPECT_NE(modelListProblem({"a/x.mat", "b/x.xml.gz"}).find("a/x.mat and b/x.xml.gz"), std::string::npos);
+}
+
+TEST(ModelFiles, NoResultFileIsWrittenOverAModelFile)
+{
+    std::string dir = scratchFolder("overwrite");
+    std::string model = dir + "/m.mat", elsewhere = scratchFolder("overwrite-out");
+    writeFileAtomically(model, "a model", Flush::Later);
+    fs::create_symlink(model, elsewhere + "/m.mat");
+    struct Case {
+        std::string outDir;
+        std::string format;
+        bool writeMat;
+        bool refused;
+    } cases[] = {
+        {dir, "tsv", true, true},
+        {dir + "/../overwrite", "csv", true, true},  // the same folder, spelt otherwise
+        {elsewhere, "tsv", true, true},              // a link to the model
+        {dir, "tsv", false, false},                  // only m.tsv is written
+        {scratchFolder("overwrite-empty"), "tsv", true, false},
+    };
+    for (const Case &c : cases) {
+        std::string problem = resultOverwritesModelProblem({model}, c.outDir, c.format, c.writeMat);
+        EXPECT_EQ(!problem.empty(), c.refused) << c.outDir << " " << c.writeMat << ": " << problem;
+        if (c.refused) {
+            EXPECT_NE(problem.find("over the model file " + model), std::string::npos) << problem;
+        }
+    }
 }
 
 // ---------------------------------------------------------- chunks --
@@ -519,7 +550,7 @@ TEST(Checkpoint, ResumesUnderItsKeyAndStartsAfreshUnderAnother)
     c.chunk = 0;
     c.first = 0;
     saveChunk(out, "m", c);
-    std::string folder = out + "/.quarvel-fva/m";
+    std::string folder = out + "/.quarvel-fva/models/m";
     writeFileAtomically(folder + "/chunk-000005", "quarvel-fva chunk 1\nchunk\t5\n", Flush::Later);  // cut short
     writeFileAtomically(folder + "/chunk-000009" + ".part-77", "half", Flush::Later);
 
@@ -553,11 +584,40 @@ TEST(Checkpoint, AFinishedModelCountsOnlyWithItsFilesAndItsKey)
     saveChunk(out, "m", sampleChunk());
     writeFileAtomically(table, "id\tmin\tmax\n", Flush::ToDisk);
     finishCheckpoint(out, "m", "key\n");
-    EXPECT_FALSE(fs::exists(out + "/.quarvel-fva/m"));
+    EXPECT_FALSE(fs::exists(out + "/.quarvel-fva/models/m"));
     EXPECT_TRUE(openCheckpoint(out, "m", "key\n", {table}).finished);
     EXPECT_FALSE(openCheckpoint(out, "m", "key\n", {table, out + "/m.mat"}).finished);
     finishCheckpoint(out, "m", "key\n");
     EXPECT_FALSE(openCheckpoint(out, "m", "other key\n", {table}).finished);
+}
+
+TEST(Checkpoint, NoModelNameMeetsAnotherModelsFilesOrTheLock)
+{
+    std::string out = scratchFolder("names");
+    fs::create_directories(out + "/.quarvel-fva");
+    writeFileAtomically(out + "/.quarvel-fva/lock", "", Flush::Later);
+    for (const char *name : {"x", "x.done", "lock", "done", "models"}) {
+        openCheckpoint(out, name, "key\n", {});
+        savePlan(out, name, 6, 3);
+        saveChunk(out, name, sampleChunk());
+    }
+    finishCheckpoint(out, "x", "key\n");
+    for (const char *name : {"x.done", "lock", "done", "models"})
+        EXPECT_EQ(openCheckpoint(out, name, "key\n", {}).chunksDone, std::vector<int>{1}) << name;
+    EXPECT_TRUE(openCheckpoint(out, "x", "key\n", {}).finished);
+    EXPECT_TRUE(fs::is_regular_file(out + "/.quarvel-fva/lock"));
+}
+
+TEST(Checkpoint, TheKeyChangesWithTheFilesWritten)
+{
+    // Else a finished model's older table in another format, or its older
+    // MAT file, would count as this run's.
+    RunOptions tsv, csv, mat;
+    csv.format = "csv";
+    mat.writeMat = true;
+    std::string model = "m.mat";
+    EXPECT_NE(checkpointKey(tsv, model), checkpointKey(csv, model));
+    EXPECT_NE(checkpointKey(tsv, model), checkpointKey(mat, model));
 }
 
 // --------------------------------------------------------- results --
