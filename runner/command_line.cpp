@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -76,13 +77,17 @@ static std::vector<std::string> reactionIds(const std::string &text)
 {
     std::vector<std::string> ids;
     if (!text.empty() && text[0] == '@') {
-        std::ifstream in(text.substr(1));
-        if (!in)
-            throw std::invalid_argument("--reactions: cannot read the id list " + text.substr(1) + ".");
+        std::string path = text.substr(1);
+        std::ifstream in(path);
+        if (!in || std::filesystem::is_directory(path))
+            throw std::invalid_argument("--reactions: cannot read the id list " + path +
+                                        (in ? ": it is a folder." : "."));
         std::string line;
         while (std::getline(in, line))
             if (!trimmed(line).empty())
                 ids.push_back(trimmed(line));
+        if (in.bad())
+            throw std::invalid_argument("--reactions: cannot read the id list " + path + " to its end.");
     } else {
         size_t start = 0;
         while (start <= text.size()) {

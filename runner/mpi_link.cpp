@@ -142,6 +142,15 @@ bool takeTaggedMessage(int source, int tag, int &from, std::string &bytes)
     return receiveWaiting(source, tag, from, taken, bytes);
 }
 
+int firstRankRefusing(bool refusing)
+{
+    if (!started)
+        return refusing ? 0 : -1;
+    int none = processCount(), mine = refusing ? processRank() : none, first = none;
+    MPI_Allreduce(&mine, &first, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
+    return first == none ? -1 : first;
+}
+
 void stopMessaging()
 {
     // Every rank takes in its messages until its stop, so that the posted
@@ -172,6 +181,7 @@ void sendMessage(int, int, const std::string &) { throw std::logic_error("no MPI
 void postMessage(int, int, const std::string &) { throw std::logic_error("no MPI in this build"); }
 bool takeMessage(int, int &, int &, std::string &) { return false; }
 bool takeTaggedMessage(int, int, int &, std::string &) { return false; }
+int firstRankRefusing(bool refusing) { return refusing ? 0 : -1; }
 void stopMessaging() {}
 
 #endif

@@ -34,6 +34,10 @@ bool takeMessage(int source, int &from, int &tag, std::string &bytes);
 // Takes one waiting message of this tag only, if any, without blocking.
 bool takeTaggedMessage(int source, int tag, int &from, std::string &bytes);
 
+// Every rank says whether it refuses to go on; all get the lowest rank that
+// does, or -1 when none does. A collective call: every rank must make it.
+int firstRankRefusing(bool refusing);
+
 void stopMessaging();
 
 // Whether this build has MPI at all (for --version).

@@ -47,11 +47,35 @@ static int refuse(const std::string &message)
     return 2;
 }
 
+// Each rank reads the command line itself, an @FILE of reaction ids too,
+// which another node may not see (or only rank 0 may, as stdin). The run
+// goes on only where every rank could read it: else each rank that could
+// not says why, unless rank 0 has said it for all.
+static bool everyRankTookCommandLine(const std::string &refusal)
+{
+    int first = firstRankRefusing(!refusal.empty());
+    if (first < 0)
+        return true;
+    if (processRank() == 0 && first == 0)
+        std::fprintf(stderr, "quarvel-fva: %s\n", refusal.c_str());
+    if (first > 0 && !refusal.empty())
+        std::fprintf(stderr, "quarvel-fva: rank %d (on %s): %s\n", processRank(), nodeName().c_str(),
+                     refusal.c_str());
+    if (processRank() == 0 && first > 0)
+        std::fprintf(stderr, "quarvel-fva: rank %d could not take the command line that rank 0 took "
+                             "(it says why); nothing was run.\n", first);
+    return false;
+}
+
 static int run(RunOptions &options)
 {
     std::string clash = modelListProblem(options.modelFiles);
     if (!clash.empty())
         return refuse(clash);
+    std::string overwrite =
+        resultOverwritesModelProblem(options.modelFiles, options.outDir, options.format, options.writeMat);
+    if (!overwrite.empty())
+        return refuse(overwrite);
 #ifndef QUARVEL_WITH_LOOPLESS
     if (options.loopless)
         return refuse("--loopless: this quarvel-fva is built without loopless FVA.");
@@ -77,20 +101,28 @@ int main(int argc, char **argv)
         return 2;
     }
     RunOptions options;
-    int status = 0;
+    CommandAction action = CommandAction::Run;
+    std::string refusal;
     try {
-        CommandAction action = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), options);
-        if (action == CommandAction::Help) {
-            if (processRank() == 0)
-                std::fputs(usageText().c_str(), stdout);
-        } else if (action == CommandAction::Version) {
-            if (processRank() == 0)
-                std::printf("quarvel-fva 1.0 (%s)\n", messagingBuilt() ? "with MPI" : "without MPI");
-        } else {
-            status = run(options);
-        }
+        action = readCommandLine(std::vector<std::string>(argv + 1, argv + argc), options);
     } catch (const std::invalid_argument &bad) {
-        status = refuse(bad.what());
+        refusal = bad.what();
+    }
+    int status = 0;
+    if (!everyRankTookCommandLine(refusal)) {
+        status = 2;
+    } else if (action == CommandAction::Help) {
+        if (processRank() == 0)
+            std::fputs(usageText().c_str(), stdout);
+    } else if (action == CommandAction::Version) {
+        if (processRank() == 0)
+            std::printf("quarvel-fva 1.0 (%s)\n", messagingBuilt() ? "with MPI" : "without MPI");
+    } else {
+        try {
+            status = run(options);
+        } catch (const std::invalid_argument &bad) {
+            status = refuse(bad.what());
+        }
     }
     stopMessaging();
     return status;

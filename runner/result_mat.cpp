@@ -5,6 +5,7 @@
 #include <matio.h>
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -55,6 +56,30 @@ matvar_t *statusStruct(const ModelResult &r)
     return status;
 }
 
+// matio does not report every failed write (a full disk among them), so
+// the file is read back whole before it takes the result's name: the last
+// field written must be there, and the ranges must be those written.
+bool holdsResult(const std::string &path, const ModelResult &r)
+{
+    mat_t *file = Mat_Open(path.c_str(), MAT_ACC_RDONLY);
+    if (!file)
+        return false;
+    matvar_t *result = Mat_VarRead(file, "result");
+    Mat_Close(file);
+    if (!result)
+        return false;
+    auto sameColumn = [&](const char *field, const std::vector<double> &values) {
+        matvar_t *column = Mat_VarGetStructFieldByName(result, field, 0);
+        return column && column->class_type == MAT_C_DOUBLE && column->nbytes == values.size() * sizeof(double) &&
+               (values.empty() || std::memcmp(column->data, values.data(), column->nbytes) == 0);
+    };
+    matvar_t *status = Mat_VarGetStructFieldByName(result, "status", 0);
+    bool whole = sameColumn("min", r.minimum) && sameColumn("max", r.maximum) && status &&
+                 Mat_VarGetStructFieldByName(status, "reaction", 0) != nullptr;
+    Mat_VarFree(result);
+    return whole;
+}
+
 }  // namespace
 
 void writeResultMat(const std::string &path, const ModelResult &r)
@@ -74,10 +99,10 @@ void writeResultMat(const std::string &path, const ModelResult &r)
     Mat_VarSetStructFieldByName(result, "status", 0, statusStruct(r));
     int failed = Mat_VarWrite(file, result, MAT_COMPRESSION_NONE);
     Mat_VarFree(result);
-    Mat_Close(file);
-    if (failed) {
+    failed |= Mat_Close(file);
+    if (failed || !holdsResult(temporary, r)) {
         std::remove(temporary.c_str());
-        throw std::runtime_error("cannot write " + temporary);
+        throw std::runtime_error("cannot write " + temporary + " whole (is the disk full?)");
     }
     commitTemporaryFile(temporary, path);
 }

@@ -1,7 +1,9 @@
 #!/bin/bash
 # A list of models in one MPI run: one result file per readable model, in
 # either kind of file; each bad file is reported by name and the others
-# are still written; the exit status says that one failed.
+# are still written; the exit status says that one failed. Then what stops
+# a run or a result file: a command line that a rank cannot read, a result
+# file the disk cannot hold.
 # Usage: test_model_list.sh QUARVEL_FVA MODELS_DIR WORK_DIR
 . "$(dirname "$0")/common.sh" "$@"
 cd "$work"
@@ -24,8 +26,9 @@ for bad in garbage.mat truncated.xml.gz missing.mat plain.xml notes.txt; do
     [ ! -e "results/${bad%%.*}.tsv" ] || fail "a result file for $bad"
 done
 [ "$(ls results | wc -l)" -eq 4 ] || fail "results/ holds $(ls results | tr '\n' ' ')"
-[ "$(ls results/.quarvel-fva)" = "$(printf '%s\n' e_coli_core.done inf_bounds_toy.done lock mini_fbc1.done textbook.done)" ] ||
-    fail "the checkpoint keeps more than the finished models: $(ls results/.quarvel-fva | tr '\n' ' ')"
+[ "$(ls results/.quarvel-fva/done)" = "$(printf '%s\n' e_coli_core inf_bounds_toy mini_fbc1 textbook)" ] &&
+    [ -z "$(ls results/.quarvel-fva/models)" ] ||
+    fail "the checkpoint keeps more than the finished models: $(ls -R results/.quarvel-fva | tr '\n' ' ')"
 
 # With two threads a rank also probes the next model beside its work (reads
 # it and solves its optimum on a thread of its own): the same tables, and
@@ -56,4 +59,23 @@ status=0
 kill $holder
 grep -q "another quarvel-fva run (process $holder) is writing to results" locked.log || fail "no refusal naming the holder: $(cat locked.log)"
 [ "$status" -ne 0 ] || fail "a run into a held folder ended with status 0"
+
+# Every rank reads the command line itself: where only rank 0 can read the
+# id list (stdin goes to rank 0 alone), nothing is run, and the ranks that
+# could not read it say why.
+status=0
+printf 'PGI\nPFK\n' | mpi_run -np 3 "$quarvel" --reactions @/dev/stdin --out stdin \
+    "$models/e_coli_core.mat" > stdin.log 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "ranks that could not read the id list: exit status $status, not 2"
+grep -q "^quarvel-fva: rank 2 (on .*): --reactions names no reaction" stdin.log ||
+    fail "rank 2 did not say why it stopped: $(cat stdin.log)"
+[ ! -e stdin/e_coli_core.tsv ] || fail "rank 0 ran the model alone"
+
+# A MAT file that a full disk cuts short is not renamed into place as a
+# result (file size limit standing in for the full disk).
+status=0
+(trap '' XFSZ; ulimit -f 100; "$quarvel" --mat --out full "$models/iJO1366.mat") > full.log 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "a MAT file cut short: exit status $status, not 1: $(cat full.log)"
+[ ! -e full/iJO1366.mat ] || fail "a MAT file cut short was put in place"
+grep -q "cannot write .*/iJO1366.mat.part-[0-9]* whole" full.log || fail "no message naming the MAT file: $(cat full.log)"
 echo "model list: all as expected"
