@@ -131,10 +131,20 @@ std::vector<double> cycleFreeAt(const LooplessRun &run, const std::vector<double
     return out;
 }
 
+// Whether every loop reaction may carry no flux: only then can any cycle
+// be taken out of a vector without leaving a loop reaction's bounds.
+bool loopReactionsMayStop(const LooplessRun &run)
+{
+    for (int j : run.net.loopReactions)
+        if (run.capped.lower[j] > 0 || run.capped.upper[j] < 0)
+            return false;
+    return true;
+}
+
 // The optimum of the model with the loop law: the ordinary optimum when
-// the objective touches no loop reaction (cycles can then be removed
-// without moving it) or when a loop-free vector reaches it; otherwise a
-// mixed-integer solve.
+// the objective touches no loop reaction and every loop reaction may stop
+// (cycles can then be removed without moving it), or when a loop-free
+// vector reaches it; otherwise a mixed-integer solve.
 SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector<double> &flux)
 {
     int sense = run.capped.objectiveSense;
@@ -149,7 +159,7 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector
     flux.resize(run.capped.columns);
     lp->readPrimal(flux.data());
     lp.reset();
-    if (!objectiveInLoops(run) && !run.options->reference)
+    if (!objectiveInLoops(run) && loopReactionsMayStop(run) && !run.options->reference)
         return status;
     long long lps = 0;
     std::vector<double> clean = cycleFreeAt(run, flux, sense == -1 ? *optimum : -INF,
@@ -165,6 +175,25 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector
     if (answer.status == SolveStatus::Optimal)
         flux.assign(answer.x.begin(), answer.x.begin() + run.capped.columns);
     return answer.status;
+}
+
+// The cap stands in for infinite bounds, so the capped model always has an
+// optimum. The model's own is unbounded when the ordinary one is and the
+// loopless optimum moves with the cap.
+bool optimumRestsOnTheCap(const LooplessRun &run, const LpModel &model, double optimum)
+{
+    std::unique_ptr<LoopLp> lp = createLoopLp(run.net.solver);
+    if (!lp->load(model).empty() || lp->solveCold() != SolveStatus::Unbounded)
+        return false;
+    lp.reset();
+    LooplessRun wider = run;
+    wider.cap = 10 * run.cap;
+    wider.capped = cappedModel(model, wider.cap);
+    double widerOptimum = NAN;
+    std::vector<double> flux;
+    if (looplessOptimum(wider, &widerOptimum, flux) != SolveStatus::Optimal)
+        return false;
+    return std::fabs(widerOptimum - optimum) > 1e-6 * std::fmax(1, std::fabs(optimum));
 }
 
 // Held at percent of the way to the optimum in its direction.
@@ -276,6 +305,8 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     double optimum = NAN;
     std::vector<double> optimumFlux;
     SolveStatus status = looplessOptimum(run, &optimum, optimumFlux);
+    if (status == SolveStatus::Optimal && optimumRestsOnTheCap(run, model, optimum))
+        status = SolveStatus::Unbounded;
     endLoopLpThread();
     if (status != SolveStatus::Optimal) {
         result.status = STATUS_INITIAL_FAILED;

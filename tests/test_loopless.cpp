@@ -99,6 +99,23 @@ std::vector<Case> cases()
         {"no loops",
          {{{1, -1, 0}, {0, 1, -1}}, {0, 0, 0}, {10, 1000, 1000}, {0, 0, 1}},
          90, 0, 10, {9, 9, 9}, {10, 10, 10}, 0},
+        // EX_A: A <-> [-10,10], R1: A -> B, R2: B -> A at least 5, EX_B: B ->
+        // (objective), EX_C: -> B [0,10]. R2's bound keeps the loop R1, R2
+        // from stopping, so R1 may not run: the optimum is 5 where the
+        // ordinary one is 20.
+        {"a loop whose bound keeps it from stopping",
+         {{{1, -1, 1, 0, 0}, {0, 1, -1, -1, 1}}, {-10, 0, 5, 0, 0}, {10, 1000, 1000, 1000, 10}, {0, 0, 0, 1, 0}},
+         90, 0, 5, {-5.5, 0, 5, 4.5, 9.5}, {-5, 0, 5.5, 5, 10}, 2},
+        // The objective in a loop, every bound infinite but the uptake's:
+        // the ordinary optimum is unbounded, the loopless one is not.
+        {"objective in a loop, infinite bounds",
+         {{{1, -1, 1, 0}, {0, 1, -1, -1}}, {0, 0, 0, 0}, {5, INF, INF, INF}, {0, 1, 0, 0}},
+         90, 0, 5, {4.5, 4.5, 0, 4.5}, {5, 5, 0, 5}, 2},
+        // EX_A: -> A, R1: A -> B, EX_B: B -> (objective), all [0, Inf):
+        // unbounded, however high infinite bounds are capped.
+        {"unbounded objective",
+         {{{1, -1, 0}, {0, 1, -1}}, {0, 0, 0}, {INF, INF, INF}, {0, 0, 1}},
+         90, 1, NAN, {NAN, NAN, NAN}, {NAN, NAN, NAN}, 0},
         // R1 must carry 20 but only 10 comes in.
         {"infeasible",
          {{{1, -1, 0}, {0, 1, -1}}, {0, 20, 0}, {10, 1000, 1000}, {0, 0, 1}},

@@ -1,9 +1,14 @@
 function r = run_loopless(problem, opts, args)
 % Loopless ranges of the asked reactions, on the threads of FVALOOPLESS.
   names = args(1:2:end);
-  if any(cellfun(@(a) ischar(a) && strcmpi(a, 'workers'), names)) || strcmp(opts.solver, 'cplex')
+  given = @(name) any(cellfun(@(a) ischar(a) && strcmpi(a, name), names));
+  if given('workers') || strcmp(opts.solver, 'cplex')
     error('fva:badOption', ['loopless runs on the threads of this process, with glpk or ' ...
                             'clp: it takes neither workers nor cplex.']);
+  end
+  if given('checkpoint')
+    error('fva:badOption', ['loopless keeps no checkpoint: run it without ''checkpoint'' ' ...
+                            '(quarvel-fva --loopless keeps one).']);
   end
   if exist('fvaloopless') ~= 3  %#ok<EXIST> only the built MEX file can run
     error('fva:noSolver', 'fvaloopless is not built: run make.');

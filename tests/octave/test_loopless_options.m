@@ -6,6 +6,7 @@ function test_loopless_options()
   expect_error(@() fva(model, 'loopless', true, 'workers', 2), 'fva:badOption', 'neither workers');
   expect_error(@() fva(model, 'loopless', true, 'solver', 'cplex'), 'fva:badOption', 'neither workers');
   expect_error(@() fva(model, 'loopless', 'yes'), 'fva:badOption', 'true or false');
+  expect_error(@() fva(model, 'loopless', true, 'checkpoint', tempname()), 'fva:badOption', 'no checkpoint');
   r = fva(model, 'loopless', true, 'percent', 90, 'reactions', {'FRD7', 'PGI'}, 'solver', 'clp');
   assert(r.loopless && r.status.code == 0, r.status.message);
   assert(isequal(r.rxns, {'FRD7'; 'PGI'}));
