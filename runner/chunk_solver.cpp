@@ -179,6 +179,7 @@ static fvaengine::Result engineAnswer(const RunOptions &options, const LoadedMod
         result.status = answer.status;
         result.message = answer.message;
         result.failedReaction = answer.failedReaction;
+        result.lpsSolved = answer.counts.lps;
         return result;
     }
 #endif
