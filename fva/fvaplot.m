@@ -82,9 +82,15 @@ function h = fvaplot(r, varargin)
   layout = row_layout(shown, info, grouped);
   [width, height] = image_size(opts, layout.rows, numel(results));
   fig = new_figure(~isempty(opts.file), [width, height]);
-  draw_plot(fig, results, rows, info, layout, opts, [width, height]);
-  if ~isempty(opts.file)
-    save_figure(fig, opts.file, width, height);
+  try
+    draw_plot(fig, results, rows, info, layout, opts, [width, height]);
+    if ~isempty(opts.file)
+      save_figure(fig, opts.file, width, height);
+    end
+  catch failure
+    % A hidden figure left behind would take the user's next plot.
+    close(fig);
+    error('fvaplot:failed', '%s', failure.message);
   end
   if nargout > 0
     h = fig;
@@ -100,6 +106,9 @@ function [results, args] = split_results(r, args)
   if ~isempty(args) && isstruct(args{1})
     results{2} = args{1};
     args(1) = [];
+  end
+  if ~isempty(args) && isstruct(args{1})
+    error('fvaplot:badResult', 'fvaplot overlays at most two results (a third was given).');
   end
   for i = 1:numel(results)
     check_result(results{i}, i);
@@ -129,7 +138,11 @@ function opts = read_options(results, args, names)
   known = fieldnames(opts);
   for i = 1:2:numel(args)
     if ~ischar(args{i}) || ~any(strcmpi(args{i}, known))
-      error('fvaplot:badOption', 'Unknown option; the options are %s.', strjoin(known', ', '));
+      given = 'given';
+      if ischar(args{i})
+        given = ['''' args{i} ''''];
+      end
+      error('fvaplot:badOption', 'Unknown option %s; the options are %s.', given, strjoin(known', ', '));
     end
     opts.(lower(args{i})) = args{i + 1};
   end

@@ -42,6 +42,9 @@ function model = fvaread(file, varargin)
   if nargin < 1 || ~ischar(file) || isempty(file) || size(file, 1) ~= 1
     error('fvaread:badCall', 'fvaread needs a file name: model = fvaread(file).');
   end
+  if exist(file, 'dir')
+    error('fvaread:notRead', '%s: is a folder, not a model file.', file);
+  end
   if ~isfile(file)                      % not searched for on the load path
     error('fvaread:notRead', '%s: no such file.', file);
   end

@@ -51,14 +51,35 @@ function fvawrite(r, file, model)
   format = [strjoin(repmat({'%s'}, 1, numel(header)), separator) '\n'];
   lines = sprintf(format, cells{:});
 
-  [fid, why] = fopen(file, 'w');
+  write_whole(file, lines);
+end
+
+% The table goes to a file of its own beside FILE, then takes FILE's name:
+% a write that fails (a full disk) leaves FILE as it was.
+function write_whole(file, lines)
+  if exist(file, 'dir')
+    error('fvawrite:cannotWrite', 'Cannot write %s: it is a folder.', file);
+  end
+  partial = sprintf('%s.partial-%d', file, getpid());
+  [fid, why] = fopen(partial, 'w');
   if fid < 0
     error('fvawrite:cannotWrite', 'Cannot write %s: %s.', file, why);
   end
   count = fwrite(fid, lines);
   closed = fclose(fid);
   if count < numel(lines) || closed ~= 0
-    error('fvawrite:cannotWrite', 'Writing %s failed (disk full?).', file);
+    delete(partial);
+    error('fvawrite:cannotWrite', 'Writing %s failed (disk full?); the file is as it was.', file);
+  end
+  if exist('rename', 'builtin')         % Octave: one rename(2), in place at once
+    [failed, why] = rename(partial, file);
+    moved = failed == 0;
+  else
+    [moved, why] = movefile(partial, file, 'f');
+  end
+  if ~moved
+    delete(partial);
+    error('fvawrite:cannotWrite', 'Cannot write %s: %s.', file, why);
   end
 end
 

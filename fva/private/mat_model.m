@@ -16,7 +16,9 @@ function model = mat_model(file)
   end
   for name = {'b', 'c', 'lb', 'ub', 'rxns', 'mets', 'rxnNames', 'metNames', 'genes', ...
               'grRules', 'subSystems'}
-    if isfield(model, name{1})
+    if isfield(model, name{1}) && ischar(model.(name{1}))
+      model.(name{1}) = cellstr(model.(name{1}));  % one row per id, as MATLAB's char matrices hold them
+    elseif isfield(model, name{1})
       model.(name{1}) = model.(name{1})(:);
     end
   end

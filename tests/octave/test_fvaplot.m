@@ -165,7 +165,11 @@ function check_refusals(r, model, folder)
     {r, file, 'model', struct('rxns', {{'X'}})}, 'fvaplot:badModel',  'None of the results'''
     {short, file},                               'fvaplot:badResult', '95 ids, 95 minima, 3 maxima'
     {struct('rxns', 1), file},                   'fvaplot:badResult', 'rxns, min and max'
+    {r, fullfile(folder, 'no', 'such', 'x.png')}, 'fvaplot:failed', fullfile('no', 'such')
+    {r, r, r, file},                             'fvaplot:badResult', 'at most two results'
+    {r, file, 'colour', 'red'},                  'fvaplot:badOption', 'Unknown option ''colour'''
   };
+  figures = findall(0, 'type', 'figure');
   for i = 1:size(cases, 1)
     try
       fvaplot(cases{i, 1}{:});
@@ -177,6 +181,7 @@ function check_refusals(r, model, folder)
     end
   end
   assert(~exist(file, 'file'), 'a refused call wrote its file');
+  assert(numel(findall(0, 'type', 'figure')) == numel(figures), 'a failed call left its figure open');
 end
 
 % ------------------------------------------------------------- helpers --

@@ -18,6 +18,8 @@ function test_fvaread_mat()
     struct('A', [-1 1 0; 0 -1 1; 1 0 0]),               struct('S', sparse(base.S))
     struct('subSystems', {{{'Glycolysis', 'Transport'}; {}; 'Other'}}), ...
                                                         struct('subSystems', {{'Glycolysis; Transport'; ''; 'Other'}})
+    struct('rxns', ['A  '; 'BB '; 'CCC'], 'mets', ['x'; 'y']), ...
+                                                        struct('rxns', {{'A'; 'BB'; 'CCC'}}, 'mets', {{'x'; 'y'}})
   };
   for i = 1:size(cases, 1)
     ihuman = base;                        % the variable name is not 'model'
@@ -58,6 +60,8 @@ function test_fvaread_mat()
   badsense = base;
   badsense.csense = {'E', 'LE'};
   save('-v7', fullfile(folder, 'badsense.mat'), 'badsense');
+  folder_named_mat = fullfile(folder, 'folder.mat');
+  mkdir(folder_named_mat);
   fid = fopen(fullfile(folder, 'text.mat'), 'w');
   fprintf(fid, 'not a MAT file\n');
   fclose(fid);
@@ -69,6 +73,7 @@ function test_fvaread_mat()
     {fullfile(folder, 'badsense.mat')},             'not of single characters'
     {fullfile(folder, 'text.mat')},                 'not a readable MAT file'
     {fullfile(folder, 'missing.mat')},              'no such file'
+    {folder_named_mat},                             'is a folder, not a model file'
     {fullfile(folder, 'only_a.mat'), 'stripPrefixes', false}, 'options apply to SBML files only'
     {which('fvaread')},                             'unknown kind of model file'
   };

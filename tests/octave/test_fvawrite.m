@@ -54,7 +54,28 @@ function test_fvawrite()
     assert(isequaln(got, values + 0), 'Python reads other numbers: %s', out);
   end
 
+  % A table that the disk cannot hold (a file size limit stands in for a
+  % full disk) leaves the earlier file whole, with nothing beside it.
+  earlier = fullfile(folder, 'earlier.tsv');
+  fvawrite(r, earlier);
+  before = fileread(earlier);
+  child = fullfile(folder, 'too_big.m');
+  fid = fopen(child, 'w');
+  fprintf(fid, ['addpath(''%s''); n = 5e4;\n' ...
+                'big = struct(''rxns'', {arrayfun(@(k) sprintf(''R%%06d'', k), (1:n)'''', ' ...
+                '''UniformOutput'', false)}, ''min'', -rand(n, 1), ''max'', rand(n, 1));\n' ...
+                'try, fvawrite(big, ''%s''); catch failure, disp(failure.message); end\n'], ...
+          fileparts(which('fvawrite')), earlier);
+  fclose(fid);
+  [~, out] = system(sprintf(['bash -c ''trap "" XFSZ; ulimit -f 64; ' ...
+                             'octave-cli --norc --no-history --quiet %s'' 2>&1'], child));
+  assert(~isempty(strfind(out, 'the file is as it was')), 'no refusal of the cut-short table: %s', out);
+  assert(strcmp(fileread(earlier), before), 'the earlier table was changed by a write that failed');
+  assert(isempty(dir([earlier '.partial-*'])), 'a partial table was left beside the earlier one');
+
+  mkdir(fullfile(folder, 'folder.tsv'));
   refused = {
+    {r, fullfile(folder, 'folder.tsv')},         'it is a folder'
     {r},                                         'needs a result and a file name'
     {r, fullfile(folder, 'ranges.xlsx')},        'unknown kind of table'
     {r, fullfile(folder, 'no', 'such.tsv')},     'Cannot write'
