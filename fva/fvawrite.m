@@ -60,8 +60,8 @@ function write_whole(file, lines)
   if exist(file, 'dir')
     error('fvawrite:cannotWrite', 'Cannot write %s: it is a folder.', file);
   end
-  [~, unique] = fileparts(tempname());  % MATLAB has no getpid
-  partial = sprintf('%s.partial-%s', file, unique);
+  [~, stamp] = fileparts(tempname());   % MATLAB has no getpid
+  partial = sprintf('%s.partial-%s', file, stamp);
   [fid, why] = fopen(partial, 'w');
   if fid < 0
     error('fvawrite:cannotWrite', 'Cannot write %s: %s.', file, why);
