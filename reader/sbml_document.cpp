@@ -1,8 +1,10 @@
 // Getting from a file name to a libSBML document, with the file's own
 // faults (unreadable, truncated, not XML, not SBML) told in words.
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include <zlib.h>
 
@@ -79,6 +81,80 @@ std::string root_element_name(const std::string &text, std::size_t at)
     return "";
 }
 
+// The end of the tag that starts at `at` (its '>'), past quoted attribute
+// values; npos when the text ends first.
+std::size_t tag_end(const std::string &text, std::size_t at)
+{
+    char quote = 0;
+    for (std::size_t i = at + 1; i < text.size(); i++) {
+        if (quote != 0) {
+            if (text[i] == quote) quote = 0;
+        } else if (text[i] == '"' || text[i] == '\'') {
+            quote = text[i];
+        } else if (text[i] == '>') {
+            return i;
+        }
+    }
+    return std::string::npos;
+}
+
+// The local name (past any prefix) of the element whose name starts at `at`.
+std::string local_name(const std::string &text, std::size_t at)
+{
+    std::size_t end = text.find_first_of(" \t\r\n/>", at);
+    std::string name = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::size_t colon = name.rfind(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
+bool is_gene_association_part(const std::string &name)
+{
+    return name == "and" || name == "or" || name == "geneProductRef";
+}
+
+// libSBML 5.19 ends the process on a <geneProductAssociation> that holds
+// any element after its association (another association, an element of
+// no known kind, late notes): such a file is refused before it is parsed.
+// Elements are followed by their nesting only; the parser judges the rest.
+void refuse_elements_after_gene_association(const std::string &text, std::size_t at)
+{
+    struct Open {
+        std::string name;
+        bool holds_association;
+    };
+    std::vector<Open> open;
+    while ((at = text.find('<', at)) != std::string::npos) {
+        std::size_t end;
+        if (text.compare(at, 4, "<!--") == 0) {
+            end = text.find("-->", at);
+        } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+            end = text.find("]]>", at);
+        } else if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
+            end = text.find('>', at);
+        } else if (text.compare(at, 2, "</") == 0) {
+            end = text.find('>', at);
+            if (!open.empty()) open.pop_back();
+        } else {
+            end = tag_end(text, at);
+            if (end == std::string::npos) return;
+            std::string name = local_name(text, at + 1);
+            if (!open.empty() && open.back().name == "geneProductAssociation") {
+                bool part = is_gene_association_part(name);
+                if (open.back().holds_association && !part) {
+                    long line = 1 + std::count(text.begin(), text.begin() + at, '\n');
+                    throw SbmlReadError("line " + std::to_string(line) + ": a <geneProductAssociation> holds <" +
+                                        name + "> after its association; it may hold one association "
+                                        "(and, or, geneProductRef) and nothing after it");
+                }
+                open.back().holds_association = open.back().holds_association || part;
+            }
+            if (text[end - 1] != '/') open.push_back({name, false});
+        }
+        if (end == std::string::npos) return;
+        at = end + 1;
+    }
+}
+
 }  // namespace
 
 SBMLDocument *parse_sbml_text(const std::string &text)
@@ -98,6 +174,7 @@ SBMLDocument *parse_sbml_text(const std::string &text)
         throw SbmlReadError("the file is XML but not SBML: its root element is <" + root +
                             ">, not <sbml>");
     }
+    refuse_elements_after_gene_association(text, first);
     SBMLReader reader;
     return reader.readSBMLFromString(text.c_str() + start);
 }

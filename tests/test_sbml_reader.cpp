@@ -42,6 +42,9 @@ TEST(SbmlReader, RefusesEachMalformedFileWithItsReason)
         {"nan_stoichiometry.xml", "stoichiometry NaN"},
         {"inf_stoichiometry.xml", "stoichiometry Inf"},
         {"nan_objective.xml", "objective coefficient is NaN"},
+        // Files that libSBML itself cannot take without ending the process.
+        {"gene_association_then_element.xml", "line 40: a <geneProductAssociation> holds <geneProductAssociation>"},
+        {"gene_association_then_notes.xml", "holds <notes> after its association"},
         {"no_such_file.xml", "No such file"},
     };
     for (const Refusal &c : cases) {
