@@ -39,13 +39,15 @@ function text = fvashow(r, count, model)
 
   lines = {summary_line(r, numel(ids)), ''};
   cells = [{'reaction'}; ids(1:shown)];
-  widths = max(cellfun(@numel, cells));
-  format = sprintf('  %%-%ds', widths);
   if ~isempty(names)
-    labels = [{'name'}; cellfun(@short_name, names(1:shown), 'UniformOutput', false)];
-    cells = [cells labels];
-    format = sprintf('%s  %%-%ds', format, max(cellfun(@numel, labels)));
+    cells = [cells [{'name'}; cellfun(@short_name, names(1:shown), 'UniformOutput', false)]];
   end
+  for c = 1:size(cells, 2)               % the text columns, as wide as their widest text
+    width = max(cellfun(@text_width, cells(:, c)));
+    cells(:, c) = cellfun(@(t) [t, repmat(' ', 1, width - text_width(t))], cells(:, c), ...
+                          'UniformOutput', false);
+  end
+  format = repmat('  %s', 1, size(cells, 2));
   cells = [cells [{'minimum'}; number_texts(lo(1:shown))] [{'maximum'}; number_texts(hi(1:shown))]];
   format = [format '  %12s  %12s'];
   for k = 1:size(cells, 1)
@@ -80,9 +82,25 @@ end
 
 function name = short_name(name)
   limit = 36;
-  if numel(name) > limit
-    name = [name(1:limit - 3) '...'];
+  starts = character_starts(name);
+  if numel(starts) > limit
+    name = [name(1:starts(limit - 2) - 1) '...'];
   end
+end
+
+% Where each character of a text starts. Octave holds text as UTF-8
+% bytes, of which those from 0x80 to 0xBF continue a character; MATLAB
+% holds one element per character.
+function starts = character_starts(text)
+  if exist('OCTAVE_VERSION', 'builtin')
+    starts = find(double(text) < 128 | double(text) >= 192);
+  else
+    starts = 1:numel(text);
+  end
+end
+
+function n = text_width(text)
+  n = numel(character_starts(text));
 end
 
 function texts = number_texts(values)

@@ -26,6 +26,15 @@ function test_fvashow()
   starts = cellfun(@(s) strfind(s, s(15:end)), rows([1 2 4]), 'UniformOutput', false);
   assert(all(cellfun(@(s) s(1), starts) == 15), 'name column not aligned');
 
+  % Names beyond ASCII: columns line up in characters, and a long name is
+  % cut between characters, not inside one.
+  accented = struct('rxns', {{'PGI'; 'ATPM'}}, 'rxnNames', ...
+                    {{'Glucose-6-phosphate isomérase, côté droit'; 'ATP maintenance'}});
+  rows = strsplit(fvashow(r, Inf, accented), "\n", "CollapseDelimiters", false)(3:6);
+  widths = cellfun(@(s) sum(double(s) < 128 | double(s) >= 192), rows);  % characters of UTF-8
+  assert(all(widths == widths(1)), 'columns not aligned beyond ASCII: %s', strjoin(rows, ' | '));
+  assert(~isempty(strfind(rows{2}, 'isomérase, cô...')), 'long name cut: %s', rows{2});
+
   % A count shows fewer rows and says how many are left; no names without
   % a source of names.
   lines = strsplit(fvashow(r, 1), "\n", "CollapseDelimiters", false);
