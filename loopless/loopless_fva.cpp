@@ -182,6 +182,11 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector
 // loopless optimum moves with the cap.
 bool optimumRestsOnTheCap(const LooplessRun &run, const LpModel &model, double optimum)
 {
+    bool capped = false;   // most models have finite bounds only: no solve needed
+    for (int j = 0; j < model.columns; j++)
+        capped = capped || !std::isfinite(model.lower[j]) || !std::isfinite(model.upper[j]);
+    if (!capped)
+        return false;
     std::unique_ptr<LoopLp> lp = createLoopLp(run.net.solver);
     if (!lp->load(model).empty() || lp->solveCold() != SolveStatus::Unbounded)
         return false;

@@ -60,6 +60,15 @@ std::string read_file_text(const std::string &path)
 
 namespace {
 
+// The local name (past any prefix) of the element whose name starts at `at`.
+std::string local_name(const std::string &text, std::size_t at)
+{
+    std::size_t end = text.find_first_of(" \t\r\n/>", at);
+    std::string name = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::size_t colon = name.rfind(':');
+    return colon == std::string::npos ? name : name.substr(colon + 1);
+}
+
 // The local name of the document's first element, past the declaration,
 // comments and doctype; "" when it cannot be told (the parser then speaks).
 std::string root_element_name(const std::string &text, std::size_t at)
@@ -70,11 +79,8 @@ std::string root_element_name(const std::string &text, std::size_t at)
         } else if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
             at = text.find('>', at);
         } else {
-            std::size_t end = text.find_first_of(" \t\r\n/>", at + 1);
-            if (end == std::string::npos) return "";
-            std::string name = text.substr(at + 1, end - at - 1);
-            std::size_t colon = name.rfind(':');
-            return colon == std::string::npos ? name : name.substr(colon + 1);
+            if (text.find_first_of(" \t\r\n/>", at + 1) == std::string::npos) return "";
+            return local_name(text, at + 1);
         }
         if (at == std::string::npos) return "";
     }
@@ -96,15 +102,6 @@ std::size_t tag_end(const std::string &text, std::size_t at)
         }
     }
     return std::string::npos;
-}
-
-// The local name (past any prefix) of the element whose name starts at `at`.
-std::string local_name(const std::string &text, std::size_t at)
-{
-    std::size_t end = text.find_first_of(" \t\r\n/>", at);
-    std::string name = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    std::size_t colon = name.rfind(':');
-    return colon == std::string::npos ? name : name.substr(colon + 1);
 }
 
 bool is_gene_association_part(const std::string &name)

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -56,8 +55,8 @@ MetabolicModel readModelFile(const std::string &path)
     MetabolicModel model;
     if (resultName(path).empty())
         throw std::runtime_error(notModelFileText(path));
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    std::error_code unknown;
+    if (std::filesystem::is_directory(path, unknown))
         throw std::runtime_error(path + ": is a folder, not a model file.");
     std::ifstream probe(path);
     if (!probe)
