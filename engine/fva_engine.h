@@ -68,6 +68,7 @@ struct Progress {
 // basis (a cold first solve on each thread when the basis is empty).
 struct KnownOptimum {
     double objective = 0;
+    bool certified = false;                   // that Result's optimumCertified
     std::vector<double> flux;                 // columns entries
     SolverKind solver = SolverKind::Glpk;     // whose status codes the basis holds
     std::vector<int> basisRows, basisColumns; // rows and columns entries, or both empty
@@ -154,6 +155,11 @@ struct Result {
     // an unbounded flux, NaN where no value was found.
     std::vector<double> minimum, maximum;
     double objective = 0;             // the optimum z (NaN when status is 1)
+    // z is a value the LP meets, its basis checked against the model's own
+    // data in extended precision and stepped past its rounding (within
+    // 1e-12 of the exact optimum, relative to the objective's terms);
+    // false: z is the solver's own value.
+    bool optimumCertified = false;
     double heldTarget = 0;            // the bound of the held-objective row
     int status = STATUS_DONE;
     std::string message;              // what the status means for this run
@@ -170,6 +176,10 @@ struct Result {
     std::vector<int> optimumBasisRows, optimumBasisColumns;
     long long lpsSolved = 0;          // the optimum's solve included, if solved
     long long endsSettled = 0;        // reaction ends settled without a solve
+    // Solves whose optimum, computed again for the model's own data, left
+    // a bound by more than 1e-9 (relative) even after a second look and
+    // an exact solve: their values are the solver's, and settle nothing.
+    long long solvesInDoubt = 0;
     // Ends of listed columns taken from a coupled column's range; with the
     // two above, 2 x the distinct listed columns once the run ends, + 1 for
     // the optimum's solve.

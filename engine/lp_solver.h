@@ -53,6 +53,9 @@ public:
 
     virtual double objectiveValue() const = 0;
     virtual void readPrimal(double *x) const = 0;   // columns() values
+    // Whether the last optimum meets the model's own data within the
+    // solver's verification slack; one that does not settles no other end.
+    virtual bool solutionVerified() const { return true; }
 
     virtual int columns() const = 0;
     virtual void setObjectiveCoefficient(int column, double value) = 0;
@@ -69,6 +72,11 @@ public:
     // starts from scratch: the sweep's held optimum, feasible for every
     // reaction's objective. None is kept until one is given.
     virtual void setRestartBasis(const Basis &basis) { (void)basis; }
+    // The objective at the current optimal basis computed again for the
+    // model's own data, as a value the LP meets (stepped past its
+    // rounding toward the feasible side); false where the solver cannot
+    // tell or the data do not meet the basis.
+    virtual bool certifiedObjective(double &value) { (void)value; return false; }
 };
 
 std::unique_ptr<LpSolver> createSolver(SolverKind kind);

@@ -36,6 +36,7 @@ public:
     SolveStatus solveCold() override { return inner_->solveCold(); }
     SolveStatus solveWarm() override { return inner_->solveWarm(); }
     double objectiveValue() const override { return inner_->objectiveValue(); }
+    bool solutionVerified() const override { return inner_->solutionVerified(); }
 
     void readPrimal(double *x) const override
     {
@@ -119,6 +120,7 @@ public:
 
     void writeBasis(const Basis &basis) override { inner_->writeBasis(innerBasis(basis)); }
     void setRestartBasis(const Basis &basis) override { inner_->setRestartBasis(innerBasis(basis)); }
+    bool certifiedObjective(double &value) override { return inner_->certifiedObjective(value); }
 
 private:
     // The statuses of the reduced LP's rows and columns out of a full basis.

@@ -73,6 +73,8 @@ struct SweepBoard {
 
     // Counters for progress (ends of listed columns) and figures (tasks).
     std::atomic<long long> done{0}, solved{0}, settled{0};
+    // Solves whose optimum could not be verified against the model's data.
+    std::atomic<long long> inDoubt{0};
 
     // The optimum, solved by the first worker; the others wait for it.
     std::mutex mutex;
@@ -80,6 +82,8 @@ struct SweepBoard {
     bool optimumKnown = false;
     SolveStatus optimumStatus = SolveStatus::Failed;
     double optimum = 0, heldTarget = 0;
+    bool optimumCertified = false;      // optimum is a value the LP meets
+    bool optimumVerified = false;       // optimumFlux meets the model's data
     std::vector<double> optimumFlux;
     Basis optimumBasis;                 // before the held row was added
     Basis heldBasis;                    // after the held row was added

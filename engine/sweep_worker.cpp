@@ -22,18 +22,20 @@ double objectiveAt(const LpModel &model, const double *x)
     return value;
 }
 
-// The front door's bound, but never nearer the optimum than the solvers'
-// primal tolerance: at 100 % a row at z itself leaves no room for the
-// optimum's own rounding, and the solvers call some reactions' problems
-// infeasible (86 ends of iMM904 on CLP, 5 of yeast-GEM on GLPK).
-const double kHeldRowRoom = 1e-7;
+// The front door's bound. A certified optimum is held as it is; one that
+// could not be certified may lie above what the LP meets by its rounding
+// (the optimum of iMM904 from GLPK lies 7.2e-10 above the exact one), so
+// its bound keeps this much room from it.
+const double kUncertifiedRoom = 1e-9;
 
-double targetFor(const Options &options, double optimum, int sense)
+double targetFor(const Options &options, double optimum, bool certified, int sense)
 {
     if (options.hold == HoldRule::Given)
         return options.heldTarget;
     double target = frontDoorTarget(optimum, options.percent, sense);
-    double room = kHeldRowRoom * std::max(1.0, std::fabs(optimum));
+    if (certified)
+        return target;
+    double room = kUncertifiedRoom * std::max(1.0, std::fabs(optimum));
     return sense == 1 ? std::max(target, optimum + room) : std::min(target, optimum - room);
 }
 
@@ -66,6 +68,8 @@ void takeKnownOptimum(SweepBoard &board, LpSolver &solver, const KnownOptimum &k
     if (!known.basisRows.empty())
         solver.writeBasis(board.optimumBasis);
     board.optimum = known.objective;
+    board.optimumCertified = known.certified;
+    board.optimumVerified = known.certified;
     board.optimumFlux = known.flux;
 }
 
@@ -81,14 +85,17 @@ void solveOptimum(SweepBoard &board, LpSolver &solver, const Options &options)
         status = solveOptimumFromScratch(board, solver);
         board.solved++;
         if (status == SolveStatus::Optimal) {
-            board.optimum = solver.objectiveValue();
+            double certified = 0;
+            board.optimumCertified = certifyOptimum(board, solver, certified);
+            board.optimum = board.optimumCertified ? certified : solver.objectiveValue();
             board.optimumFlux.resize(model.columns);
             solver.readPrimal(board.optimumFlux.data());
+            board.optimumVerified = solver.solutionVerified();
             board.optimumBasis = solver.readBasis();
         }
     }
     if (status == SolveStatus::Optimal) {
-        board.heldTarget = targetFor(options, board.optimum, model.objectiveSense);
+        board.heldTarget = targetFor(options, board.optimum, board.optimumCertified, model.objectiveSense);
         holdObjective(solver, model, board.heldTarget);
         board.heldBasis = solver.readBasis();
         solver.setRestartBasis(board.heldBasis);
@@ -99,7 +106,7 @@ void solveOptimum(SweepBoard &board, LpSolver &solver, const Options &options)
         double slack = 1e-9 * std::max(1.0, std::fabs(board.heldTarget));
         bool meets = model.objectiveSense == 1 ? held <= board.heldTarget + slack
                                                : held >= board.heldTarget - slack;
-        if (meets)
+        if (meets && board.optimumVerified)
             settleFromSolution(board, board.optimumFlux.data());
         settleFromEarlierCalls(board, options.boundsReached);
     }
@@ -140,12 +147,16 @@ void solveTask(SweepBoard &board, LpSolver &solver, int task, int &sense, std::v
     SolveStatus status = solver.solveWarm();
     board.solved++;
     double value = 0;
+    bool trusted = false;
     if (status == SolveStatus::Optimal) {
         value = solver.objectiveValue();
         solver.readPrimal(x.data());
+        trusted = solver.solutionVerified();
+        if (!trusted)
+            board.inDoubt++;
     }
     solver.setObjectiveCoefficient(column, 0.0);
-    if (status == SolveStatus::Optimal)
+    if (trusted)
         settleFromSolution(board, x.data());
     finishTask(board, task, status, value, x.data());
 }

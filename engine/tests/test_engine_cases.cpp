@@ -662,21 +662,36 @@ TEST(GlpkThreads, EachThreadCreatesSolvesAndFreesItsOwnProblems)
 
 namespace {
 
-// At 100 % the held row keeps the solvers' tolerance of room below the
-// optimum, so that no reaction's problem is infeasible by rounding alone.
-TEST(EngineHoldRule, FullPercentLeavesTheSolversTolerance)
+// At 100 % the held row is the optimum itself, certified for the data
+// and stepped past its rounding only; an optimum the caller gives without
+// that certificate keeps a little room.
+TEST(EngineHoldRule, FullPercentHoldsTheCertifiedOptimum)
 {
     LpModel model = cycleToy();
     Options o = allOf(model);
     o.percent = 100;
+    o.fluxVectors = true;
     Result r = runFva(model, o);
     ASSERT_EQ(r.status, STATUS_DONE) << r.message;
-    EXPECT_NEAR(r.heldTarget, 10 - 1e-6, 1e-15);
-    EXPECT_NEAR(r.minimum[5], 10 - 1e-6, 1e-9);
+    EXPECT_TRUE(r.optimumCertified);
+    EXPECT_LE(r.heldTarget, 10.0);
+    EXPECT_NEAR(r.heldTarget, 10.0, 1e-13);
+    EXPECT_NEAR(r.minimum[5], 10.0, 1e-12);
+
+    KnownOptimum known = knownOptimumOf(r, SolverKind::Glpk);
+    known.certified = false;
+    o.knownOptimum = &known;
+    Result given = runFva(model, o);
+    EXPECT_FALSE(given.optimumCertified);
+    EXPECT_NEAR(given.heldTarget, r.objective - 1e-8, 1e-15);
+
     model.objectiveSense = 1;
     model.objective[5] = -1;
+    o.knownOptimum = nullptr;
     r = runFva(model, o);
-    EXPECT_NEAR(r.heldTarget, -10 + 1e-6, 1e-15);
+    EXPECT_TRUE(r.optimumCertified);
+    EXPECT_GE(r.heldTarget, -10.0);
+    EXPECT_NEAR(r.heldTarget, -10.0, 1e-13);
 }
 
 // A maximum whose only way up leaves the held row, where each unit of the

@@ -1,0 +1,123 @@
+#include "glpk_certificate.h"
+
+#include "glpk_guard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace fvaengine {
+namespace {
+
+// Variable k of GLPK's numbering: rows 1..m, then columns m+1..m+n.
+struct Variable {
+    int type;
+    double lower, upper;
+    int status;
+};
+
+Variable variableOf(glp_prob *problem, int m, int k)
+{
+    if (k <= m)
+        return {glp_get_row_type(problem, k), glp_get_row_lb(problem, k), glp_get_row_ub(problem, k),
+                glp_get_row_stat(problem, k)};
+    int j = k - m;
+    return {glp_get_col_type(problem, j), glp_get_col_lb(problem, j), glp_get_col_ub(problem, j),
+            glp_get_col_stat(problem, j)};
+}
+
+// A nonbasic variable sits exactly at the bound its status names.
+double nonbasicValue(const Variable &v)
+{
+    switch (v.status) {
+    case GLP_NL:
+    case GLP_NS:
+        return v.lower;
+    case GLP_NU:
+        return v.upper;
+    default:
+        return 0.0;
+    }
+}
+
+double violation(const Variable &v, long double x)
+{
+    double worst = 0;
+    bool hasLower = v.type == GLP_LO || v.type == GLP_DB || v.type == GLP_FX;
+    bool hasUpper = v.type == GLP_UP || v.type == GLP_DB || v.type == GLP_FX;
+    if (hasLower && x < v.lower)
+        worst = (double)((v.lower - x) / std::max(1.0, std::fabs(v.lower)));
+    if (hasUpper && x > v.upper)
+        worst = std::max(worst, (double)((x - v.upper) / std::max(1.0, std::fabs(v.upper))));
+    return worst;
+}
+
+int factorise(void *problem)
+{
+    return glp_factorize(static_cast<glp_prob *>(problem));
+}
+
+// The rows' residuals x_R - A x_S of the values x, in extended precision.
+void residuals(glp_prob *problem, int m, int n, const std::vector<long double> &x,
+               std::vector<long double> &r)
+{
+    std::vector<int> rows(m + 1);
+    std::vector<double> values(m + 1);
+    for (int i = 1; i <= m; ++i)
+        r[i] = x[i];
+    for (int j = 1; j <= n; ++j) {
+        int count = glp_get_mat_col(problem, j, rows.data(), values.data());
+        for (int t = 1; t <= count; ++t)
+            r[rows[t]] -= (long double)values[t] * x[m + j];
+    }
+}
+
+}  // namespace
+
+BasisCheck checkBasisForOwnData(glp_prob *problem)
+{
+    BasisCheck check;
+    int m = glp_get_num_rows(problem), n = glp_get_num_cols(problem);
+    if (m > 0 && !glp_bf_exists(problem) && glpkGuarded(factorise, problem) != 0)
+        return check;
+    check.factorised = true;
+
+    std::vector<Variable> variables(m + n + 1);
+    std::vector<long double> x(m + n + 1);
+    for (int k = 1; k <= m + n; ++k) {
+        variables[k] = variableOf(problem, m, k);
+        bool basic = variables[k].status == GLP_BS;
+        x[k] = basic ? (k <= m ? glp_get_row_prim(problem, k) : glp_get_col_prim(problem, k - m))
+                     : nonbasicValue(variables[k]);
+    }
+    // Two rounds of iterative refinement: B dx_B = -(x_R - A x_S).
+    std::vector<long double> r(m + 1);
+    std::vector<double> correction(m + 1);
+    for (int round = 0; round < 2 && m > 0; ++round) {
+        residuals(problem, m, n, x, r);
+        for (int i = 1; i <= m; ++i)
+            correction[i] = (double)-r[i];
+        glp_ftran(problem, correction.data());
+        for (int p = 1; p <= m; ++p)
+            x[glp_get_bhead(problem, p)] += correction[p];
+    }
+
+    long double objective = glp_get_obj_coef(problem, 0);
+    double scale = std::fabs(objective);
+    for (int k = 1; k <= m + n; ++k) {
+        check.worstViolation = std::max(check.worstViolation, violation(variables[k], x[k]));
+        if (k > m) {
+            long double term = (long double)glp_get_obj_coef(problem, k - m) * x[k];
+            objective += term;
+            scale += (double)std::fabs(term);
+        }
+    }
+    check.columnValues.resize(n);
+    for (int j = 1; j <= n; ++j)
+        check.columnValues[j - 1] = (double)x[m + j];
+    check.objective = objective;
+    check.objectiveScale = std::max(1.0, scale);
+    return check;
+}
+
+}  // namespace fvaengine

@@ -1,0 +1,41 @@
+// The optimum of a GLPK problem at its current basis, checked for the
+// model's own data: the basic values computed again in extended precision
+// (the residual of every row summed in long double, corrected through
+// GLPK's factorisation of the basis), every bound checked against them,
+// and the objective summed from them.
+#ifndef FVA_GLPK_CERTIFICATE_H
+#define FVA_GLPK_CERTIFICATE_H
+
+#include <glpk.h>
+
+#include <vector>
+
+namespace fvaengine {
+
+struct BasisCheck {
+    bool factorised = false;
+    // The largest distance of a refined value outside its bound, relative
+    // to max(1, |bound|).
+    double worstViolation = 0;
+    // The objective at the refined values, and the sum of |c_j x_j| that
+    // its rounding scales with.
+    long double objective = 0;
+    double objectiveScale = 1;
+    std::vector<double> columnValues;   // the refined x, columns entries
+};
+
+// Reads the current basis of problem (factorised again only when GLPK
+// holds no factorisation of it); leaves GLPK's solution as it was.
+BasisCheck checkBasisForOwnData(glp_prob *problem);
+
+// A refined value this far outside its bound (relative) is rounding:
+// the basis is taken as feasible for the data.
+const double kCertifiedBoundSlack = 1e-13;
+// The certified objective steps this far (relative to the sum of its
+// terms) toward the feasible side: a few times the rounding of a sum in
+// double precision, far more than that of the refined sum.
+const double kCertifiedObjectiveStep = 1e-15;
+
+}  // namespace fvaengine
+
+#endif
