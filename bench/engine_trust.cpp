@@ -45,8 +45,8 @@ int main(int argc, char **argv)
         return 2;
     }
     int threads = std::atoi(argv[1]);
-    std::printf("%-14s %-4s %4s %9s %6s %8s %8s %9s %9s %11s\n", "model", "lp", "%", "certified", "doubt",
-                "failed", "1 thr s", "N thr s", "N/1", "1 vs N");
+    std::printf("%-14s %-4s %4s %9s %6s %8s %7s %8s %8s %9s %9s %11s\n", "model", "lp", "%", "certified", "doubt",
+                "rescued", "onGlpk", "failed", "1 thr s", "N thr s", "N/1", "1 vs N");
     for (int a = 2; a < argc; ++a) {
         LpModel model = quarvel::engineModel(quarvel::readModelFile(argv[a]));
         std::string name = std::string(argv[a]);
@@ -64,9 +64,11 @@ int main(int argc, char **argv)
                 Result single = timedRun(model, options, one);
                 options.threads = threads;
                 Result parallel = timedRun(model, options, many);
-                std::printf("%-14s %-4s %4.0f %9s %6lld %8d %8.2f %9.2f %9.2f %11.3g\n", name.c_str(),
+                std::printf("%-14s %-4s %4.0f %9s %6lld %8lld %7lld %8d %8.2f %9.2f %9.2f %11.3g\n", name.c_str(),
                             solverName(solver), percent, single.optimumCertified ? "yes" : "NO",
-                            single.solvesInDoubt + parallel.solvesInDoubt, single.failures + parallel.failures,
+                            single.solvesInDoubt + parallel.solvesInDoubt,
+                            single.endsRescued + parallel.endsRescued,
+                            single.endsSolvedOnGlpk + parallel.endsSolvedOnGlpk, single.failures + parallel.failures,
                             one, many, many / one, largestDifference(single, parallel));
                 std::fflush(stdout);
             }

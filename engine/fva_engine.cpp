@@ -333,6 +333,8 @@ Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFac
     result.lpsSolved = board.solved.load();
     result.endsSettled = board.settled.load();
     result.solvesInDoubt = board.inDoubt.load();
+    result.endsRescued = board.rescued.load();
+    result.endsSolvedOnGlpk = board.onGlpk.load();
     if (board.recordBounds)
         result.boundsReached.assign(board.boundsReached.get(), board.boundsReached.get() + model.columns);
     gatherResult(result, board, options);

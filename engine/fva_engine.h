@@ -180,6 +180,13 @@ struct Result {
     // a bound by more than 1e-9 (relative) even after a second look and
     // an exact solve: their values are the solver's, and settle nothing.
     long long solvesInDoubt = 0;
+    // Solves that the solver could not answer at the held optimum itself
+    // and answered with the held row 1e-9 max(1, |z|) looser, for that
+    // problem alone; their values settle nothing.
+    long long endsRescued = 0;
+    // Ends of a CLP sweep at the held optimum whose CLP answer left the
+    // held row within CLP's tolerance, or had none, solved again on GLPK.
+    long long endsSolvedOnGlpk = 0;
     // Ends of listed columns taken from a coupled column's range; with the
     // two above, 2 x the distinct listed columns once the run ends, + 1 for
     // the optimum's solve.

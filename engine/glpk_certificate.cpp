@@ -72,6 +72,69 @@ void residuals(glp_prob *problem, int m, int n, const std::vector<long double> &
     }
 }
 
+// A'y per column, in extended precision.
+void transposeTimes(glp_prob *problem, int m, int n, const std::vector<long double> &y,
+                    std::vector<long double> &aty)
+{
+    std::vector<int> rows(m + 1);
+    std::vector<double> values(m + 1);
+    for (int j = 1; j <= n; ++j) {
+        int count = glp_get_mat_col(problem, j, rows.data(), values.data());
+        long double sum = 0;
+        for (int t = 1; t <= count; ++t)
+            sum += (long double)values[t] * y[rows[t]];
+        aty[j] = sum;
+    }
+}
+
+// The basis's simplex multipliers y (B'y = c_B, one round of refinement),
+// and the largest reduced cost of a nonbasic variable with the sign that
+// would improve the objective, relative to max(1, max |c_j|).
+double dualViolation(glp_prob *problem, int m, int n, const std::vector<Variable> &variables)
+{
+    std::vector<long double> cost(m + n + 1, 0.0L), y(m + 1, 0.0L), aty(n + 1);
+    double largestCost = 1;
+    for (int j = 1; j <= n; ++j) {
+        cost[m + j] = glp_get_obj_coef(problem, j);
+        largestCost = std::max(largestCost, std::fabs((double)cost[m + j]));
+    }
+    // (B'y)_p is y_i for a basic row i and -(A'y)_j for a basic column j.
+    std::vector<double> rhs(m + 1);
+    for (int round = 0; round < 2; ++round) {
+        transposeTimes(problem, m, n, y, aty);
+        for (int p = 1; p <= m; ++p) {
+            int k = glp_get_bhead(problem, p);
+            long double product = k <= m ? y[k] : -aty[k - m];
+            rhs[p] = (double)(cost[k] - product);
+        }
+        glp_btran(problem, rhs.data());
+        for (int i = 1; i <= m; ++i)
+            y[i] += rhs[i];
+    }
+    transposeTimes(problem, m, n, y, aty);
+    bool maximising = glp_get_obj_dir(problem) == GLP_MAX;
+    double worst = 0;
+    for (int k = 1; k <= m + n; ++k) {
+        int status = variables[k].status;
+        if (status == GLP_BS || status == GLP_NS)
+            continue;
+        // d_k = c_k - y'N_k, N_k the column of [I | -A]; positive d raises
+        // the objective as the variable rises.
+        long double d = k <= m ? -y[k] : cost[k] + aty[k - m];
+        if (!maximising)
+            d = -d;
+        double wrong = 0;
+        if (status == GLP_NL)
+            wrong = (double)std::max(0.0L, d);
+        else if (status == GLP_NU)
+            wrong = (double)std::max(0.0L, -d);
+        else if (status == GLP_NF)
+            wrong = (double)std::fabs(d);
+        worst = std::max(worst, wrong / largestCost);
+    }
+    return worst;
+}
+
 }  // namespace
 
 BasisCheck checkBasisForOwnData(glp_prob *problem)
@@ -112,6 +175,8 @@ BasisCheck checkBasisForOwnData(glp_prob *problem)
             scale += (double)std::fabs(term);
         }
     }
+    if (m > 0)
+        check.worstDualViolation = dualViolation(problem, m, n, variables);
     check.columnValues.resize(n);
     for (int j = 1; j <= n; ++j)
         check.columnValues[j - 1] = (double)x[m + j];

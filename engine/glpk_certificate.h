@@ -17,6 +17,10 @@ struct BasisCheck {
     // The largest distance of a refined value outside its bound, relative
     // to max(1, |bound|).
     double worstViolation = 0;
+    // The largest reduced cost that would still improve the objective, at
+    // multipliers computed again in extended precision, relative to
+    // max(1, max |c_j|): above rounding, the basis is not optimal.
+    double worstDualViolation = 0;
     // The objective at the refined values, and the sum of |c_j x_j| that
     // its rounding scales with.
     long double objective = 0;

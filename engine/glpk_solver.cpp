@@ -28,12 +28,9 @@ const double kReducedCostTolerance = 1e-8;
 // glp_exact finishing an optimum whose basis the data do not meet: seconds
 // on genome-scale models from a basis a few pivots away.
 const int kExactTimeLimitMs = 60000;
-// A solution whose refined values leave a bound by more than this
-// (relative) is not taken as it is: GLPK's own allowance, 1e-7, let a flux
-// vector 9.6e-9 outside a bound settle another reaction's minimum at 0
-// where it is 3.3e-4.
-const double kVerifiedBoundSlack = 1e-9;
+// Tolerances of a second look at an optimum that fails verification.
 const double kSecondLookBoundTolerance = 1e-10;
+const double kSecondLookReducedCostTolerance = 1e-11;
 
 int columnType(double lower, double upper)
 {
@@ -109,6 +106,11 @@ public:
     }
     int addRow(const std::vector<int> &columns, const std::vector<double> &values, double lower,
                double upper) override;
+    void setRowBounds(int row, double lower, double upper) override
+    {
+        verified_ = false;
+        glp_set_row_bnds(problem_, row + 1, columnType(lower, upper), lower, upper);
+    }
     Basis readBasis() const override;
     void writeBasis(const Basis &basis) override;
     void setRestartBasis(const Basis &basis) override { restart_ = basis; }
@@ -340,7 +342,10 @@ SolveStatus GlpkSolver::verified(SolveStatus status)
     if (status != SolveStatus::Optimal)
         return status;
     check_ = checkBasisForOwnData(problem_);
-    auto meets = [&] { return check_.factorised && check_.worstViolation <= kVerifiedBoundSlack; };
+    auto meets = [&] {
+        return check_.factorised && check_.worstViolation <= kVerifiedBoundSlack &&
+               check_.worstDualViolation <= kVerifiedDualSlack;
+    };
     if (!meets() && secondLook())
         check_ = checkBasisForOwnData(problem_);
     if (!meets() && solveExactly())
@@ -349,13 +354,16 @@ SolveStatus GlpkSolver::verified(SolveStatus status)
     return status;
 }
 
-// The simplex from the current basis at a bound tolerance of 1e-10.
+// The simplex from the current basis at tighter bound and reduced-cost
+// tolerances.
 bool GlpkSolver::secondLook()
 {
-    double tolerance = control_.tol_bnd;
+    double bound = control_.tol_bnd, reducedCost = control_.tol_dj;
     control_.tol_bnd = kSecondLookBoundTolerance;
+    control_.tol_dj = kSecondLookReducedCostTolerance;
     SolveStatus status = runSimplex(kWarmTimeLimitMs, warmIterationLimit());
-    control_.tol_bnd = tolerance;
+    control_.tol_bnd = bound;
+    control_.tol_dj = reducedCost;
     return status == SolveStatus::Optimal;
 }
 
@@ -413,10 +421,16 @@ bool GlpkSolver::solveExactly()
 // rounding toward the side where the LP is feasible.
 bool GlpkSolver::certifiedObjective(double &value)
 {
+    auto optimal = [](const BasisCheck &check) {
+        return check.factorised && check.worstViolation <= kCertifiedBoundSlack &&
+               check.worstDualViolation <= kVerifiedDualSlack;
+    };
     BasisCheck check = checkBasisForOwnData(problem_);
-    if (check.factorised && check.worstViolation > kCertifiedBoundSlack && solveExactly())
+    if (check.factorised && !optimal(check) && secondLook())
         check = checkBasisForOwnData(problem_);
-    if (!check.factorised || check.worstViolation > kCertifiedBoundSlack)
+    if (check.factorised && !optimal(check) && solveExactly())
+        check = checkBasisForOwnData(problem_);
+    if (!optimal(check))
         return false;
     check_ = check;
     verified_ = true;

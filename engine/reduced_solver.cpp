@@ -102,6 +102,14 @@ public:
         return reduced_.full->rows + addedRows_++;
     }
 
+    void setRowBounds(int row, double lower, double upper) override
+    {
+        int added = row - reduced_.full->rows;
+        if (added < 0 || added >= addedRows_)
+            throw std::logic_error("setRowBounds: only rows added to the reduced LP can change");
+        inner_->setRowBounds(reduced_.lp.rows + added, lower, upper);
+    }
+
     Basis readBasis() const override
     {
         Basis inner = inner_->readBasis();

@@ -75,6 +75,10 @@ struct SweepBoard {
     std::atomic<long long> done{0}, solved{0}, settled{0};
     // Solves whose optimum could not be verified against the model's data.
     std::atomic<long long> inDoubt{0};
+    // Solves answered only with the held row a little looser.
+    std::atomic<long long> rescued{0};
+    // Ends of a CLP sweep solved again on GLPK (held_objective.h).
+    std::atomic<long long> onGlpk{0};
 
     // The optimum, solved by the first worker; the others wait for it.
     std::mutex mutex;
@@ -84,6 +88,8 @@ struct SweepBoard {
     double optimum = 0, heldTarget = 0;
     bool optimumCertified = false;      // optimum is a value the LP meets
     bool optimumVerified = false;       // optimumFlux meets the model's data
+    int heldRow = -1;                   // the held row's number in each solver
+    bool heldAtOptimum = false;         // held within rounding of the optimum
     std::vector<double> optimumFlux;
     Basis optimumBasis;                 // before the held row was added
     Basis heldBasis;                    // after the held row was added
