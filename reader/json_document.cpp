@@ -57,6 +57,41 @@ struct LimitedBuilder {
     }
 };
 
+// The length of the UTF-8 character that begins with lead, 0 when no
+// character begins so.
+std::size_t utf8_length(unsigned lead)
+{
+    if (lead < 0x80) return 1;
+    if (lead < 0xC2) return 0;  // a continuation, or an overlong form
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return lead < 0xF5 ? 4 : 0;
+}
+
+// Where the text stops being UTF-8 (overlong forms, surrogates and code
+// points past U+10FFFF included), or npos. RapidJSON's own check reads
+// past the end of a text that ends inside a character, so it is not used.
+std::size_t first_invalid_utf8(const std::string &text)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        unsigned lead = bytes[i];
+        std::size_t length = utf8_length(lead);
+        if (length == 0 || length > size - i) return i;
+        // The second byte's range rules out overlong forms, surrogates and
+        // code points past U+10FFFF; the others are plain continuations.
+        unsigned low = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        unsigned high = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (length > 1 && (bytes[i + 1] < low || bytes[i + 1] > high)) return i;
+        for (std::size_t k = 2; k < length; k++) {
+            if ((bytes[i + k] & 0xC0) != 0x80) return i;
+        }
+        i += length;
+    }
+    return std::string::npos;
+}
+
 std::string place_of(const std::string &text, std::size_t offset)
 {
     offset = std::min(offset, text.size());
@@ -76,13 +111,18 @@ void parse_json_text(const std::string &text, rapidjson::Document &document)
         throw JsonReadError("not valid JSON at " + place_of(text, nul) +
                             ": the file holds binary data (a NUL byte)");
     }
+    std::size_t invalid = first_invalid_utf8(text);
+    if (invalid != std::string::npos) {
+        throw JsonReadError("not valid JSON at " + place_of(text, invalid) +
+                            ": the text is not UTF-8 there");
+    }
     // A UTF-8 byte-order mark is allowed before the text, as cobrapy reads it.
     std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     // Iterative: the parser's own stack does not grow with the nesting.
     // NaN and Infinity are taken as numbers, as Octave's jsondecode takes
     // them; the model's checks then refuse them where they are not allowed.
-    const unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag |
-                           rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseNanAndInfFlag;
+    const unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag |
+                           rapidjson::kParseNanAndInfFlag;
     rapidjson::StringStream stream(text.c_str() + start);
     rapidjson::ParseResult result;
     std::string refusal;

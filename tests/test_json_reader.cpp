@@ -45,7 +45,7 @@ TEST(JsonReader, ReadsEveryFieldOfASoundModel)
     // Rows ascend in each column whatever the key order; a zero coefficient
     // is no entry; cobrapy's "inf" texts and bare Infinity are infinite.
     const std::string text =
-        R"({"id": "toy", "metabolites": [{"id": "a_c", "name": "A"}, {"id": "b_c", "name": null}],)"
+        R"({"id": "toy", "metabolites": [{"id": "a_c", "name": "\u03b1-A 😀"}, {"id": "b_c", "name": null}],)"
         R"( "reactions": [{"id": "R1", "name": "A to B", "metabolites": {"b_c": 1, "a_c": -2.5},)"
         R"( "lower_bound": "-inf", "upper_bound": Infinity, "objective_coefficient": 1,)"
         R"( "gene_reaction_rule": "g1 or g2", "subsystem": "Toy", "notes": {"deep": [[1]]}},)"
@@ -68,7 +68,7 @@ TEST(JsonReader, ReadsEveryFieldOfASoundModel)
     EXPECT_EQ(model.rxns, (std::vector<std::string>{"R1", "EX_a"}));
     EXPECT_EQ(model.mets, (std::vector<std::string>{"a_c", "b_c"}));
     EXPECT_EQ(model.rxnNames, (std::vector<std::string>{"A to B", ""}));
-    EXPECT_EQ(model.metNames, (std::vector<std::string>{"A", ""}));
+    EXPECT_EQ(model.metNames, (std::vector<std::string>{"\xCE\xB1-A \xF0\x9F\x98\x80", ""}));
     EXPECT_EQ(model.grRules, (std::vector<std::string>{"g1 or g2", ""}));
     EXPECT_EQ(model.subSystems, (std::vector<std::string>{"Toy", ""}));
     EXPECT_EQ(model.genes, (std::vector<std::string>{"g1", "g2"}));
@@ -161,7 +161,10 @@ TEST(JsonReader, RefusesEachHostileFileNamingTheElement)
         {"[1, 2]", "not a COBRA JSON model (the file holds a list"},
         {"not json at all", "not valid JSON at line 1, column 2: Invalid value"},
         {"{\"metabolites\": [],\n \"reactions\": [", "not valid JSON at line 2, column 16"},
-        {std::string("{\"metabolites\": [{\"id\": \"\xC3\x28\"}]}"), "not valid JSON at line 1, column 26: Invalid encoding in string"},
+        {std::string("{\"metabolites\": [{\"id\": \"\xC3\x28\"}]}"), "not valid JSON at line 1, column 26: the text is not UTF-8"},
+        {std::string("{\"metabolites\": [{\"id\": \"\xED\xA0\x80\"}]}"), "line 1, column 26: the text is not UTF-8"},
+        {std::string("{\"metabolites\": [{\"id\": \"\xC0\xAF\"}]}"), "line 1, column 26: the text is not UTF-8"},
+        {std::string("\"77777)\xE5"), "line 1, column 8: the text is not UTF-8"},
         {std::string("{\"metabolites\": [],\0 \"reactions\": []}", 38), "line 1, column 20: the file holds binary data"},
         {deeply_nested(10000), "line 1, column 101: the text nests deeper than 100 levels"},
         {with_reaction(R"({"id": "R", "metabolites": {}, "lower_bound": 0, "upper_bound": 1, "notes": )" +
