@@ -116,7 +116,7 @@ void parse_json_text(const std::string &text, rapidjson::Document &document)
         throw JsonReadError("not valid JSON at " + place_of(text, invalid) +
                             ": the text is not UTF-8 there");
     }
-    // A UTF-8 byte-order mark is allowed before the text, as cobrapy reads it.
+    // A UTF-8 byte-order mark says what the check above found; it is passed over.
     std::size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     // Iterative: the parser's own stack does not grow with the nesting.
     // NaN and Infinity are taken as numbers, as Octave's jsondecode takes

@@ -11,7 +11,8 @@
 //
 // Limits keep a hostile file from taking the host down: the text may
 // nest at most json_depth_limit levels, and a file (after inflation) may
-// hold at most json_text_limit() bytes.
+// hold at most json_default_text_limit_mb megabytes of text, or as many
+// as the environment variable json_text_limit_variable says.
 #ifndef JSON_READER_H
 #define JSON_READER_H
 
