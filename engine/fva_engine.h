@@ -155,10 +155,10 @@ struct Result {
     // an unbounded flux, NaN where no value was found.
     std::vector<double> minimum, maximum;
     double objective = 0;             // the optimum z (NaN when status is 1)
-    // z is a value the LP meets, its basis checked against the model's own
-    // data in extended precision and stepped past its rounding (within
-    // 1e-12 of the exact optimum, relative to the objective's terms);
-    // false: z is the solver's own value.
+    // z is a value the LP meets: its basis checked primal and dual
+    // feasible for the model's own data in extended precision, and its
+    // value stepped 1e-15 (relative to the objective's terms) past its
+    // rounding toward the feasible side; false: z is the solver's own.
     bool optimumCertified = false;
     double heldTarget = 0;            // the bound of the held-objective row
     int status = STATUS_DONE;

@@ -34,7 +34,11 @@ BasisCheck checkBasisForOwnData(glp_prob *problem);
 
 // A refined value this far outside its bound (relative) is rounding:
 // the basis is taken as feasible for the data.
-const double kCertifiedBoundSlack = 1e-13;
+const double kCertifiedBoundSlack = 1e-15;
+// Likewise for a reduced cost that would still improve the objective
+// (relative to max(1, max |c_j|)): over steps of 1e3 what is left stays
+// below 1e-11 of the objective.
+const double kCertifiedDualSlack = 1e-14;
 // The certified objective steps this far (relative to the sum of its
 // terms) toward the feasible side: a few times the rounding of a sum in
 // double precision, far more than that of the refined sum.

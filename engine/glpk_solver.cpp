@@ -423,7 +423,7 @@ bool GlpkSolver::certifiedObjective(double &value)
 {
     auto optimal = [](const BasisCheck &check) {
         return check.factorised && check.worstViolation <= kCertifiedBoundSlack &&
-               check.worstDualViolation <= kVerifiedDualSlack;
+               check.worstDualViolation <= kCertifiedDualSlack;
     };
     BasisCheck check = checkBasisForOwnData(problem_);
     if (check.factorised && !optimal(check) && secondLook())
