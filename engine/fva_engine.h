@@ -98,6 +98,12 @@ struct Options {
     SolverKind solver = SolverKind::Glpk;
     bool fluxVectors = false;
     bool inspectSolutions = true;     // settle reactions at their bounds for free
+    // Certify every solved end as the optimum is certified: its final basis
+    // (a CLP basis written into a GLPK copy) checked primal and dual
+    // feasible for the model's own data at the rounding of its values,
+    // glp_exact from it where it is not. Ends that still fail count in
+    // Result::solvesInDoubt.
+    bool exact = false;
     // Solve one column of each linear pathway (columns tied by two-entry
     // equality rows with b = 0) and scale its range to the others; settle
     // columns that such rows hold at zero from the first solution.

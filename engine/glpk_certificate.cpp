@@ -40,15 +40,16 @@ double nonbasicValue(const Variable &v)
     }
 }
 
-double violation(const Variable &v, long double x)
+// How far x lies outside v's bounds, relative to max(1, |bound|, scale).
+double violation(const Variable &v, long double x, double scale)
 {
     double worst = 0;
     bool hasLower = v.type == GLP_LO || v.type == GLP_DB || v.type == GLP_FX;
     bool hasUpper = v.type == GLP_UP || v.type == GLP_DB || v.type == GLP_FX;
     if (hasLower && x < v.lower)
-        worst = (double)((v.lower - x) / std::max(1.0, std::fabs(v.lower)));
+        worst = (double)((v.lower - x) / std::max({1.0, std::fabs(v.lower), scale}));
     if (hasUpper && x > v.upper)
-        worst = std::max(worst, (double)((x - v.upper) / std::max(1.0, std::fabs(v.upper))));
+        worst = std::max(worst, (double)((x - v.upper) / std::max({1.0, std::fabs(v.upper), scale})));
     return worst;
 }
 
@@ -57,42 +58,54 @@ int factorise(void *problem)
     return glp_factorize(static_cast<glp_prob *>(problem));
 }
 
-// The rows' residuals x_R - A x_S of the values x, in extended precision.
+// The rows' residuals x_R - A x_S of the values x, in extended precision,
+// and the sum of |a_ij x_j| of each row, which its rounding scales with.
 void residuals(glp_prob *problem, int m, int n, const std::vector<long double> &x,
-               std::vector<long double> &r)
+               std::vector<long double> &r, std::vector<double> &magnitude)
 {
     std::vector<int> rows(m + 1);
     std::vector<double> values(m + 1);
-    for (int i = 1; i <= m; ++i)
+    for (int i = 1; i <= m; ++i) {
         r[i] = x[i];
+        magnitude[i] = 0;
+    }
     for (int j = 1; j <= n; ++j) {
         int count = glp_get_mat_col(problem, j, rows.data(), values.data());
-        for (int t = 1; t <= count; ++t)
-            r[rows[t]] -= (long double)values[t] * x[m + j];
+        for (int t = 1; t <= count; ++t) {
+            long double term = (long double)values[t] * x[m + j];
+            r[rows[t]] -= term;
+            magnitude[rows[t]] += (double)std::fabs(term);
+        }
     }
 }
 
-// A'y per column, in extended precision.
+// A'y per column, in extended precision, and the sum of |a_ij y_i|.
 void transposeTimes(glp_prob *problem, int m, int n, const std::vector<long double> &y,
-                    std::vector<long double> &aty)
+                    std::vector<long double> &aty, std::vector<double> &magnitude)
 {
     std::vector<int> rows(m + 1);
     std::vector<double> values(m + 1);
     for (int j = 1; j <= n; ++j) {
         int count = glp_get_mat_col(problem, j, rows.data(), values.data());
-        long double sum = 0;
-        for (int t = 1; t <= count; ++t)
-            sum += (long double)values[t] * y[rows[t]];
+        long double sum = 0, size = 0;
+        for (int t = 1; t <= count; ++t) {
+            long double term = (long double)values[t] * y[rows[t]];
+            sum += term;
+            size += std::fabs(term);
+        }
         aty[j] = sum;
+        magnitude[j] = (double)size;
     }
 }
 
 // The basis's simplex multipliers y (B'y = c_B, one round of refinement),
 // and the largest reduced cost of a nonbasic variable with the sign that
-// would improve the objective, relative to max(1, max |c_j|).
+// would improve the objective, relative to max(1, max |c_j|) and to the
+// terms it is summed from.
 double dualViolation(glp_prob *problem, int m, int n, const std::vector<Variable> &variables)
 {
     std::vector<long double> cost(m + n + 1, 0.0L), y(m + 1, 0.0L), aty(n + 1);
+    std::vector<double> magnitude(n + 1);
     double largestCost = 1;
     for (int j = 1; j <= n; ++j) {
         cost[m + j] = glp_get_obj_coef(problem, j);
@@ -101,7 +114,7 @@ double dualViolation(glp_prob *problem, int m, int n, const std::vector<Variable
     // (B'y)_p is y_i for a basic row i and -(A'y)_j for a basic column j.
     std::vector<double> rhs(m + 1);
     for (int round = 0; round < 2; ++round) {
-        transposeTimes(problem, m, n, y, aty);
+        transposeTimes(problem, m, n, y, aty, magnitude);
         for (int p = 1; p <= m; ++p) {
             int k = glp_get_bhead(problem, p);
             long double product = k <= m ? y[k] : -aty[k - m];
@@ -111,7 +124,7 @@ double dualViolation(glp_prob *problem, int m, int n, const std::vector<Variable
         for (int i = 1; i <= m; ++i)
             y[i] += rhs[i];
     }
-    transposeTimes(problem, m, n, y, aty);
+    transposeTimes(problem, m, n, y, aty, magnitude);
     bool maximising = glp_get_obj_dir(problem) == GLP_MAX;
     double worst = 0;
     for (int k = 1; k <= m + n; ++k) {
@@ -130,7 +143,8 @@ double dualViolation(glp_prob *problem, int m, int n, const std::vector<Variable
             wrong = (double)std::max(0.0L, -d);
         else if (status == GLP_NF)
             wrong = (double)std::fabs(d);
-        worst = std::max(worst, wrong / largestCost);
+        double scale = k <= m ? largestCost : std::max(largestCost, magnitude[k - m]);
+        worst = std::max(worst, wrong / scale);
     }
     return worst;
 }
@@ -155,9 +169,9 @@ BasisCheck checkBasisForOwnData(glp_prob *problem)
     }
     // Two rounds of iterative refinement: B dx_B = -(x_R - A x_S).
     std::vector<long double> r(m + 1);
-    std::vector<double> correction(m + 1);
+    std::vector<double> correction(m + 1), magnitude(m + 1, 0.0);
     for (int round = 0; round < 2 && m > 0; ++round) {
-        residuals(problem, m, n, x, r);
+        residuals(problem, m, n, x, r, magnitude);
         for (int i = 1; i <= m; ++i)
             correction[i] = (double)-r[i];
         glp_ftran(problem, correction.data());
@@ -168,7 +182,8 @@ BasisCheck checkBasisForOwnData(glp_prob *problem)
     long double objective = glp_get_obj_coef(problem, 0);
     double scale = std::fabs(objective);
     for (int k = 1; k <= m + n; ++k) {
-        check.worstViolation = std::max(check.worstViolation, violation(variables[k], x[k]));
+        double scale = k <= m ? magnitude[k] : 0.0;
+        check.worstViolation = std::max(check.worstViolation, violation(variables[k], x[k], scale));
         if (k > m) {
             long double term = (long double)glp_get_obj_coef(problem, k - m) * x[k];
             objective += term;

@@ -15,11 +15,12 @@ namespace fvaengine {
 struct BasisCheck {
     bool factorised = false;
     // The largest distance of a refined value outside its bound, relative
-    // to max(1, |bound|).
+    // to max(1, |bound|) and, for a row, to the sum of |a_ij x_j|.
     double worstViolation = 0;
     // The largest reduced cost that would still improve the objective, at
     // multipliers computed again in extended precision, relative to
-    // max(1, max |c_j|): above rounding, the basis is not optimal.
+    // max(1, max |c_j|) and to the terms of A'y it is summed from: above
+    // rounding, the basis is not optimal.
     double worstDualViolation = 0;
     // The objective at the refined values, and the sum of |c_j x_j| that
     // its rounding scales with.
@@ -32,9 +33,11 @@ struct BasisCheck {
 // holds no factorisation of it); leaves GLPK's solution as it was.
 BasisCheck checkBasisForOwnData(glp_prob *problem);
 
-// A refined value this far outside its bound (relative) is rounding:
-// the basis is taken as feasible for the data.
-const double kCertifiedBoundSlack = 1e-15;
+// A refined value this far outside its bound (relative) is taken as
+// rounding of the data, and the basis as feasible for them. glp_exact's
+// bases, optimal for its nearby fractions of the data, leave bounds of
+// yeast-GEM by up to 2.4e-13.
+const double kCertifiedBoundSlack = 1e-12;
 // Likewise for a reduced cost that would still improve the objective
 // (relative to max(1, max |c_j|)): over steps of 1e3 what is left stays
 // below 1e-11 of the objective.

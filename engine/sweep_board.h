@@ -31,6 +31,7 @@ struct SweepBoard {
     SolverFactory makeSolver;
     bool fluxVectors = false;
     bool inspect = true;
+    bool exact = false;                 // Options::exact
     // With coupled columns: the reduced LP the workers' solvers hold, or
     // empty (no full model) where they hold the full model.
     ReducedModel reduced;

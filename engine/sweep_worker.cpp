@@ -105,10 +105,36 @@ struct WorkerSolvers {
 
 // Minimise or maximise one column on lp, reading value and solution before
 // the objective is cleared again.
+// The end on lp certified (Options::exact): on a GLPK solver at its own
+// basis, on CLP at CLP's basis written into the worker's GLPK copy.
+bool certifyEnd(SweepBoard &board, WorkerLp &lp, WorkerLp *glpk, int column, int wanted, double &value,
+                std::vector<double> &x)
+{
+    LpSolver *checker = lp.solver;
+    if (board.solver == SolverKind::Clp && lp.solver != (glpk ? glpk->solver : nullptr)) {
+        if (!glpk)
+            return false;
+        glpk->solver->writeBasis(basisFor(SolverKind::Glpk, lp.solver->readBasis(), SolverKind::Clp));
+        if (glpk->sense != wanted) {
+            glpk->solver->setObjectiveSense(wanted);
+            glpk->sense = wanted;
+        }
+        glpk->solver->setObjectiveCoefficient(column, 1.0);
+        checker = glpk->solver;
+    }
+    bool certified = checker->certifiedObjective(value);
+    if (certified)
+        checker->readPrimal(x.data());
+    if (checker != lp.solver)
+        checker->setObjectiveCoefficient(column, 0.0);
+    return certified;
+}
+
 // With loose, the held row has kRescueRoom for this solve. verified: the
-// solver verified the optimum against the model's data.
-SolveStatus solveEnd(SweepBoard &board, WorkerLp &lp, int column, int wanted, double &value,
-                     std::vector<double> &x, bool &verified, bool loose = false)
+// solver verified the optimum against the model's data (with
+// Options::exact, certified it).
+SolveStatus solveEnd(SweepBoard &board, WorkerLp &lp, WorkerLp *glpk, int column, int wanted,
+                     double &value, std::vector<double> &x, bool &verified, bool loose = false)
 {
     if (lp.sense != wanted) {
         lp.solver->setObjectiveSense(wanted);
@@ -124,6 +150,8 @@ SolveStatus solveEnd(SweepBoard &board, WorkerLp &lp, int column, int wanted, do
         value = lp.solver->objectiveValue();
         lp.solver->readPrimal(x.data());
         verified = lp.solver->solutionVerified();
+        if (board.exact)
+            verified = certifyEnd(board, lp, glpk, column, wanted, value, x);
     }
     if (loose)
         loosenHeldRow(board, *lp.solver, false);
@@ -156,7 +184,8 @@ void solveTask(SweepBoard &board, WorkerSolvers &worker, int task)
     double value = 0;
     bool verified = false;
     WorkerLp *lp = &worker.own;
-    SolveStatus status = solveEnd(board, *lp, column, wanted, value, worker.x, verified);
+    WorkerLp *glpk = board.exact && board.solver == SolverKind::Clp ? glpkCopyOf(board, worker) : nullptr;
+    SolveStatus status = solveEnd(board, *lp, glpk, column, wanted, value, worker.x, verified);
     bool leftTheRow = status == SolveStatus::Optimal && board.heldAtOptimum &&
                       !meetsHeldRow(board, worker.x.data());
     bool unsure = status == SolveStatus::Optimal && !verified;
@@ -164,13 +193,13 @@ void solveTask(SweepBoard &board, WorkerSolvers &worker, int task)
     if (board.solver == SolverKind::Clp && (unanswered || leftTheRow || unsure)) {
         if (WorkerLp *copy = glpkCopyOf(board, worker)) {
             lp = copy;
-            status = solveEnd(board, *lp, column, wanted, value, worker.x, verified);
+            status = solveEnd(board, *lp, lp, column, wanted, value, worker.x, verified);
             board.onGlpk++;
         }
     }
     bool rescued = false;
     if (!answered(status) && board.heldAtOptimum) {
-        status = solveEnd(board, *lp, column, wanted, value, worker.x, verified, true);
+        status = solveEnd(board, *lp, glpk, column, wanted, value, worker.x, verified, true);
         rescued = answered(status);
         board.rescued += rescued;
     }
