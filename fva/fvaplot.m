@@ -74,7 +74,7 @@ function h = fvaplot(r, varargin)
   if numel(results) > 1
     passed{2} = inputname(2);
   end
-  opts = read_options(results, args, passed(1:numel(results)));
+  opts = plot_options(results, args, passed(1:numel(results)));
   rows = reaction_rows(results);
   info = model_info(opts.model, rows.ids);
   shown = rows_shown(rows, info, opts);
@@ -111,11 +111,11 @@ function [results, args] = split_results(r, args)
     error('fvaplot:badResult', 'fvaplot overlays at most two results (a third was given).');
   end
   for i = 1:numel(results)
-    check_result(results{i}, i);
+    check_plot_result(results{i}, i);
   end
 end
 
-function check_result(r, i)
+function check_plot_result(r, i)
   if ~isstruct(r) || numel(r) ~= 1 || ~all(isfield(r, {'rxns', 'min', 'max'}))
     error('fvaplot:badResult', ['fvaplot needs the result of fva, a struct with rxns, min and ' ...
                                 'max (argument %d is not).'], i);
@@ -129,7 +129,7 @@ function check_result(r, i)
   end
 end
 
-function opts = read_options(results, args, names)
+function opts = plot_options(results, args, names)
   opts = struct('file', '', 'model', [], 'count', 40, 'order', 'widest', 'group', 'auto', ...
                 'range', 'auto', 'names', {{}}, 'units', '', 'size', []);
   if mod(numel(args), 2) == 1
@@ -147,7 +147,7 @@ function opts = read_options(results, args, names)
     opts.(lower(args{i})) = args{i + 1};
   end
   check_options(opts, numel(results));
-  opts.names = result_names(opts.names, names, results);
+  opts.names = key_names(opts.names, names, results);
 end
 
 function check_options(opts, results)
@@ -190,7 +190,7 @@ function check_range(range)
   end
 end
 
-function names = result_names(given, passed, results)
+function names = key_names(given, passed, results)
   if ~isempty(given)
     names = given;
     return
