@@ -15,22 +15,41 @@ function test_fvaplot()
 end
 
 function check_sizes(r, folder)
+  % The figure is 'size' at 100 pixels per inch (default 6.5 inches wide,
+  % high enough for its rows); a PNG has 'resolution' / 100 as many
+  % pixels, a PDF page is the figure in inches.
   r.max(1) = Inf;                       % an unbounded range and a missing
   r.min(2) = NaN;                       % result are drawn too
   cases = {
-    % options                                   width height
-    {},                                         800   950     % 40 of 95 shown
-    {'count', 5, 'order', 'asked'},             800   300
-    {'size', [641 333]},                        641   333
-    {'count', 95},                              800   2050
+    % file         options                                       width height
+    'size1.png',   {},                                           1950  2415    % 40 of 95 shown, 300 dpi
+    'size2.png',   {'count', 5, 'order', 'asked', 'resolution', 100}, 650  250
+    'size3.png',   {'size', [641 333], 'resolution', 100},       641   333
+    'size4.png',   {'size', [641 333]},                          1923  999
+    'size5.png',   {'count', 95, 'resolution', 72},              468   1253
+    'size6.pdf',   {'size', [650 400]},                          468   288     % points
+    'size7.pdf',   {'count', 10},                                468   212
   };
   for i = 1:size(cases, 1)
-    file = fullfile(folder, sprintf('ranges%d.png', i));
-    fvaplot(r, 'file', file, cases{i, 1}{:});
-    info = imfinfo(file);
-    assert(isequal([info.Width info.Height], [cases{i, 2:3}]), 'size case %d: %d x %d', i, ...
-           info.Width, info.Height);
+    file = fullfile(folder, cases{i, 1});
+    fvaplot(r, 'file', file, cases{i, 2}{:});
+    got = image_size(file);
+    assert(isequal(got, [cases{i, 3:4}]), 'size case %s: %d x %d', cases{i, 1}, got);
   end
+end
+
+function got = image_size(file)
+  % A PNG's pixels, a PDF page's points.
+  [~, ~, ext] = fileparts(file);
+  if strcmp(ext, '.png')
+    info = imfinfo(file);
+    got = [info.Width, info.Height];
+    return
+  end
+  [status, output] = system(sprintf('pdfinfo "%s"', file));
+  assert(status == 0, 'pdfinfo %s: %s', file, output);
+  got = sscanf(regexp(output, 'Page size:\s*[\d.]+ x [\d.]+', 'match', 'once'), ...
+               'Page size: %f x %f')';
 end
 
 function check_options(r, model, folder)
@@ -57,7 +76,7 @@ function check_options(r, model, folder)
     'all.png',     {r},      {'range', 'all'},                     {blue},         {margin},        {}
     'range.png',   {r},      {'range', [-10 10], 'count', 10},     {blue, margin}, {},              {'-68.6', '1000', '34.8 to 59.4'}
     'inf.png',     {unbounded}, {'order', 'asked', 'count', 4},    {blue, margin}, {},              {'Inf', '-Inf', 'no result'}
-    'optimum.png', {at100},  {'model', model},                     {blue, yellow}, {},              {'0.874', '995'}
+    'optimum.png', {at100},  {'model', model, 'order', 'widest'},  {blue, yellow}, {},              {'0.874', '995'}
     'units.png',   {r},      {'units', 'mol s^{-1}'},              {blue},         {},              {'flux (mol s^{-1})'}
     'own.png',     {r},      {'model', with_units(model)},         {blue, grey},   {},              {'flux (mmol h^{-1})'}
     'PLOT.PNG',    {r},      {'count', 3},                         {blue},         {},              {}
@@ -68,7 +87,10 @@ function check_options(r, model, folder)
     words = figure_texts(fig);
     close(fig);
     image = read_back(file);
-    assert(size(image, 2) == 800, 'case %s: %d pixels wide', cases{i, 1}, size(image, 2));
+    widths = struct('png', 1950, 'pdf', 468, 'svg', 650);   % 300 dpi, points, pixels
+    [~, ~, ext] = fileparts(lower(file));
+    assert(size(image, 2) == widths.(ext(2:end)), 'case %s: %d pixels wide', cases{i, 1}, ...
+           size(image, 2));
     for c = cases{i, 4}
       assert(has_colour(image, c{1}), 'case %s: colour %s missing', cases{i, 1}, mat2str(c{1}));
     end
@@ -116,8 +138,8 @@ function check_groups(folder)
   r = fva(model, 'percent', 90);
   cases = {
     % options                                  tick labels, top to bottom
-    {},                                        {'', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc', '', 'R_bd'}
-    {'group', 'none', 'count', 4},             {'EX_a', 'R_ab', 'R_bd', 'EX_c'}   % the objective stays
+    {'order', 'widest'},                       {'', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc', '', 'R_bd'}
+    {'group', 'none', 'count', 4, 'order', 'widest'}, {'EX_a', 'R_ab', 'R_bd', 'EX_c'}   % the objective stays
     {'order', 'asked', 'group', 'subsystem'},  {'', 'R_bd', '', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc'}
     {'order', 'asked', 'count', 1},            {'R_bd'}       % none named: no heading
   };
