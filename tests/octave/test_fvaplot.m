@@ -8,6 +8,9 @@ function test_fvaplot()
   mkdir(folder);
   cleanup = onCleanup(@() remove_folder(folder));   %#ok<NASGU>
   check_sizes(r, folder);
+  check_text_inside(folder);
+  check_narrowed(folder);
+  check_labels(folder);
   check_options(r, model, folder);
   check_nothing_to_draw(folder);
   check_groups(folder);
@@ -50,6 +53,111 @@ function got = image_size(file)
   assert(status == 0, 'pdfinfo %s: %s', file, output);
   got = sscanf(regexp(output, 'Page size:\s*[\d.]+ x [\d.]+', 'match', 'once'), ...
                'Page size: %f x %f')';
+end
+
+function check_text_inside(folder)
+  % Whatever the size, count and labels, nothing runs off the figure: its
+  % outer two pixels all round are white. e_coli_core's SBML has names
+  % and subsystems; the objective's id is its longest, the 1000s of the
+  % FRD7/SUCDi loop are written in the right margin, and iJO1366's
+  % objective has a longer id still.
+  model = fvaread(fullfile(models_dir(), 'source', 'e_coli_core.xml.gz'));
+  r = fva(model, 'percent', 90);
+  big = load(fullfile(models_dir(), 'iJO1366.mat'));
+  r_big = fva(big.model, 'percent', 90, 'progress', false);
+  cases = {
+    % result  model      options
+    r,        model,     {'count', 15, 'size', [1600 900], 'order', 'widest'}
+    r,        model,     {'count', 15, 'size', [1600 900], 'order', 'widest', 'resolution', 100}
+    r,        model,     {'labels', 'names'}
+    r,        model,     {'labels', 'names', 'size', [300 250], 'order', 'widest'}
+    r,        model,     {'size', [420 900], 'count', 95, 'range', [-5 5]}
+    r_big,    big.model, {'count', 60, 'size', [500 400], 'resolution', 100}
+    r_big,    big.model, {'order', 'widest', 'count', 8, 'size', [700 200], 'resolution', 150}
+  };
+  for i = 1:size(cases, 1)
+    file = fullfile(folder, sprintf('inside%d.png', i));
+    fvaplot(cases{i, 1}, file, 'model', cases{i, 2}, cases{i, 3}{:});
+    image = imread(file);
+    edge = [reshape(image([1 2 end-1 end], :, :), [], 3); reshape(image(:, [1 2 end-1 end], :), [], 3)];
+    assert(all(edge(:) == 255), 'inside case %d: %d pixels of the edge are not white', i, ...
+           nnz(any(edge < 255, 2)));
+  end
+end
+
+function check_narrowed(folder)
+  % The default order given the model: the ranges the optimum narrows,
+  % by how much (weighted by reach), first; not one that still runs to
+  % the widest bound, nor a direction alone, nor what the bounds fix, nor
+  % a blocked reaction. A range on one side of zero is measured against
+  % its bounds on that side (oneway: 250, half: 316). The objective is
+  % shown whatever its score.
+  r.rxns = {'free'; 'direction'; 'trace'; 'fixed'; 'blocked'; 'narrow'; 'half'; 'oneway'; 'obj'};
+  r.min =  [-1000;  0;           0.001;   5;       0;         40;       -20;    0;        0.8];
+  r.max =  [ 995;   1000;        0.002;   5;       0;         60;       400;    500;      0.9];
+  r.percent = 90;
+  model.rxns = r.rxns;
+  model.lb = [-1000; -1000; 0; 5; -1000; -1000; -1000; -1000; 0];
+  model.ub = [ 1000;  1000; 1000; 5; 1000; 1000; 1000; 1000; 1000];
+  model.c = [0; 0; 0; 0; 0; 0; 0; 0; 1];
+  chosen = 'the optimum narrows most within their bounds';
+  cases = {
+    % options                        labels, top to bottom                words under the title
+    {},                              {'half', 'oneway', 'narrow', 'obj', 'trace'}, ['5 of 9 reactions: those ' chosen]
+    {'count', 2},                    {'half', 'obj'},                    ['2 of 9 reactions: those ' chosen]
+    {'order', 'widest', 'count', 3}, {'free', 'direction', 'obj'},       '3 of 9 reactions: the widest ranges'
+  };
+  for i = 1:size(cases, 1)
+    fig = fvaplot(r, fullfile(folder, 'narrowed.png'), 'model', model, 'resolution', 50, ...
+                  cases{i, 1}{:});
+    labels = strrep(cellstr(get(main_axes(fig), 'YTickLabel')), '\', '');
+    words = figure_texts(fig);
+    close(fig);
+    assert(isequal(labels(:)', cases{i, 2}), 'narrowed case %d: %s', i, strjoin(labels', ' '));
+    assert(any(strcmp(words, cases{i, 3})), 'narrowed case %d: no ''%s''', i, cases{i, 3});
+    assert(any(strcmp(words, 'Flux ranges at 90 % of the optimum')), 'narrowed case %d: title', i);
+  end
+  % On a genome-scale model no range shown runs to the 1000 of no bound.
+  s = load(fullfile(models_dir(), 'iJO1366.mat'));
+  big = fva(s.model, 'percent', 90, 'progress', false);
+  fig = fvaplot(big, fullfile(folder, 'iJO1366.png'), 'model', s.model, 'resolution', 50);
+  labels = strrep(cellstr(get(main_axes(fig), 'YTickLabel')), '\', '');
+  close(fig);
+  [~, at] = ismember(labels(~cellfun(@isempty, labels)), big.rxns);
+  assert(numel(at) == 40 && all(at > 0), 'iJO1366: %d rows shown', numel(at));
+  reach = max(abs([big.min(at), big.max(at)]), [], 2);
+  assert(all(reach < 990), 'iJO1366 shows %s, which runs to %g', ...
+         big.rxns{at(find(reach >= 990, 1))}, max(reach));
+end
+
+function check_labels(folder)
+  % Labels by name: the result's rxnNames before the model's, the id where
+  % neither names a reaction, a long name cut after a word, the id after
+  % names that read the same.
+  r.rxns = {'A'; 'B'; 'C'; 'D'; 'E'};
+  r.min = [1; 2; 3; 4; 5];
+  r.max = [2; 4; 6; 8; 10];
+  model.rxns = r.rxns;
+  model.rxnNames = {'alpha'; 'beta'; ''; 'transport'; 'transport'};
+  named = r;
+  named.rxnNames = {'own alpha'; repmat('very long name ', 1, 8); ''; ''; 'transport'};
+  cut = 'very long name( very long name)*( very| very long)?\.\.\.';   % ends after a word
+  cases = {
+    % result  options                             labels in the order of r, as patterns
+    r,        {'model', model},                   {'alpha', 'beta', 'C', 'transport \(D\)', 'transport \(E\)'}
+    named,    {},                                 {'own alpha', cut, 'C', 'D', 'transport'}
+    named,    {'model', model},                   {'own alpha', cut, 'C', 'transport \(D\)', 'transport \(E\)'}
+    r,        {'model', model, 'labels', 'ids'},  {'A', 'B', 'C', 'D', 'E'}
+  };
+  for i = 1:size(cases, 1)
+    fig = fvaplot(cases{i, 1}, fullfile(folder, 'labels.png'), 'labels', 'names', ...
+                  'order', 'asked', 'resolution', 50, cases{i, 2}{:});
+    labels = strrep(cellstr(get(main_axes(fig), 'YTickLabel')), '\', '');
+    close(fig);
+    matched = cellfun(@(label, pattern) ~isempty(regexp(label, ['^' pattern '$'], 'once')), ...
+                      labels(:)', cases{i, 3});
+    assert(numel(labels) == 5 && all(matched), 'labels case %d: %s', i, strjoin(labels', ' | '));
+  end
 end
 
 function check_options(r, model, folder)
@@ -175,6 +283,8 @@ function check_refusals(r, model, folder)
   bad.lb = bad.lb(1:3);
   short = r;
   short.max = short.max(1:3);
+  few_names = model;
+  few_names.rxnNames = {'one name'};
   cases = {
     % arguments                                  identifier         words in the message
     {r, fullfile(folder, 'x.jpg')},              'fvaplot:badOption', '.png, .pdf or .svg'
@@ -190,6 +300,13 @@ function check_refusals(r, model, folder)
     {r, fullfile(folder, 'no', 'such', 'x.png')}, 'fvaplot:failed', fullfile('no', 'such')
     {r, r, r, file},                             'fvaplot:badResult', 'at most two results'
     {r, file, 'colour', 'red'},                  'fvaplot:badOption', 'Unknown option ''colour'''
+    {r, file, 'resolution', 5},                  'fvaplot:badOption', 'resolution must be'
+    {r, file, 'resolution', [100 100]},          'fvaplot:badOption', 'resolution must be'
+    {r, file, 'order', 'largest'},               'fvaplot:badOption', 'order must be'
+    {r, file, 'order', 'narrowed'},              'fvaplot:badOption', 'needs the model option'
+    {r, file, 'labels', 'both'},                 'fvaplot:badOption', 'labels must be'
+    {r, file, 'labels', 'names', 'model', few_names}, 'fvaplot:badModel', 'rxnNames, one name per id'
+    {r, file, 'labels', 'names'},                'fvaplot:badOption', 'needs reaction names'
   };
   figures = findall(0, 'type', 'figure');
   for i = 1:size(cases, 1)
