@@ -248,7 +248,7 @@ function names = key_names(given, passed, results)
     end
   end
   percents = cellfun(@(r) result_percent(r), results);
-  if numel(results) > 1 && ~all(isnan(percents)) && numel(unique(percents)) > 1
+  if numel(results) > 1 && ~any(isnan(percents)) && numel(unique(percents)) > 1
     for i = 1:numel(results)
       names{i} = sprintf('%s (%g %%)', names{i}, percents(i));
     end
@@ -707,10 +707,16 @@ function draw_ranges(ax, lo, hi, y, limits, pixel, points)
     draw_bars(ax, max(lo(drawn, j), limits(1)), min(hi(drawn, j), limits(2)), row(drawn), ...
               half, colour);
     mark_ends(ax, lo(:, j), hi(:, j), row, half, colour, limits, pixel);
-    for i = find(isnan(lo(:, j)) | isnan(hi(:, j)))'
-      text(mean(limits), row(i), 'no result', 'Parent', ax, 'FontSize', points, ...
-           'HorizontalAlignment', 'center', 'Interpreter', 'none', 'BackgroundColor', 'w');
-    end
+  end
+  % Where no result has a range, one note in the middle of the row, else
+  % one in the place of each bar that is missing.
+  missing = isnan(lo) | isnan(hi);
+  none = all(missing, 2);
+  centre(none, :) = repmat(y(none), 1, size(lo, 2));
+  missing(none, 2:end) = false;
+  for i = find(missing)'
+    text(mean(limits), centre(i), 'no result', 'Parent', ax, 'FontSize', points, ...
+         'HorizontalAlignment', 'center', 'Interpreter', 'none', 'BackgroundColor', 'w');
   end
 end
 
@@ -754,11 +760,14 @@ function write_row_notes(ax, lo, hi, clipped, y, objective, limits, pixel, point
     if objective(i) && any(solved) && ~any(beyond{1} | beyond{2})
       words = joined_ranges(a(solved), b(solved));
       ends = min(max([a(solved), b(solved)], limits(1)), limits(2));
-      % Beside the bar on the side with room for the words.
-      if max(ends) + (6 + plot_text_width(words, points)) * pixel < limits(2)
-        note(ax, max(ends) + 6 * pixel, y(i), words, 'left', points);
+      % Beside the bar on the side with room for the words, else on the
+      % side with more room, kept inside the axis.
+      wide = (6 + plot_text_width(words, points)) * pixel;
+      room = [min(ends) - limits(1), limits(2) - max(ends)];
+      if room(2) >= wide || (room(1) < wide && room(2) >= room(1))
+        note(ax, min(max(ends) + 6 * pixel, limits(2) - wide), y(i), words, 'left', points);
       else
-        note(ax, min(ends) - 6 * pixel, y(i), words, 'right', points);
+        note(ax, max(min(ends) - 6 * pixel, limits(1) + wide), y(i), words, 'right', points);
       end
     end
   end
@@ -900,13 +909,18 @@ function header = heading(results, rows, layout, opts)
   switch opts.order
     case 'narrowed'
       chosen = 'those the optimum narrows most within their bounds';
+      everything = 'the most narrowed first';
     case 'widest'
       chosen = 'the widest ranges';
+      everything = 'widest first';
     otherwise
-      chosen = 'the first of the result';
+      chosen = 'the first in the result';
+      everything = 'in the order of the result';
   end
-  if k == n
-    header.lines = {sprintf('all %d reactions', n)};
+  if n == 0
+    header.lines = {};
+  elseif k == n
+    header.lines = {sprintf('all %d reactions, %s', n, everything)};
   else
     header.lines = {sprintf('%d of %d reactions: %s', k, n, chosen)};
   end
@@ -967,20 +981,13 @@ end
 
 function draw_key(notes, key, frame, pixels)
   % One line of swatches and names, centred under the plot.
-  if isempty(key.names)
-    return
-  end
-  swatch = 18;
-  points = frame.keyPoints;
-  widths = swatch + 5 + plot_text_width(key.names, points) + 16;
-  x = (pixels(1) - sum(widths) + 16) / 2;
   for i = 1:numel(key.names)
-    draw_bars(notes, x / pixels(1), (x + swatch) / pixels(1), frame.keyY, 4 / pixels(2), ...
+    x = frame.keyX(i);
+    draw_bars(notes, x / pixels(1), (x + 18) / pixels(1), frame.keyY, 4 / pixels(2), ...
               key.colours(i, :));
-    text((x + swatch + 5) / pixels(1), frame.keyY, key.names{i}, 'Parent', notes, ...
-         'FontSize', points, 'HorizontalAlignment', 'left', 'VerticalAlignment', 'middle', ...
-         'Interpreter', 'none');
-    x = x + widths(i);
+    text((x + 18 + 5) / pixels(1), frame.keyY, key.names{i}, 'Parent', notes, ...
+         'FontSize', frame.keyPoints, 'HorizontalAlignment', 'left', ...
+         'VerticalAlignment', 'middle', 'Interpreter', 'none');
   end
 end
 

@@ -40,7 +40,7 @@ function frame = fvaplot_frame(pixels, header, ids, names, rows, key)
   top = height - y + 6;
 
   % From the bottom up: the key, the axis's unit, its numbers.
-  frame.keyPoints = key_points(key, width);
+  [frame.keyPoints, frame.keyX] = key_places(key, width);
   y = 5;
   frame.keyY = (y + line_height(frame.keyPoints) / 2) / height;
   y = y + ~isempty(key) * (line_height(frame.keyPoints) + 4);
@@ -91,11 +91,14 @@ function pixels = line_height(points)
   pixels = 1.3 * points * 100 / 72;
 end
 
-function points = key_points(names, width)
-  % 9 points, or less when the key would not fit in one line.
+function [points, x] = key_places(names, width)
+  % The key's font size, 9 points or less where one line would not fit,
+  % and where each entry (a swatch of 18 pixels, then its name) starts.
   points = 9;
-  room = width - 16;
-  while points > 5 && sum(18 + 5 + plot_text_width(names, points) + 16) - 16 > room
+  widths = @(points) 18 + 5 + plot_text_width(names, points) + 16;
+  while points > 5 && sum(widths(points)) - 16 > width - 16
     points = points - 0.5;
   end
+  steps = widths(points);
+  x = (width - sum(steps) + 16) / 2 + [0, cumsum(steps(1:end - 1))];
 end

@@ -217,7 +217,8 @@ end
 
 function check_nothing_to_draw(folder)
   % An infeasible model (every value NaN) and an empty reaction list draw,
-  % and say what there is not.
+  % and say what there is not: once in a row where no result has a range,
+  % with no percent in the key for a result that has none.
   s = load(fullfile(models_dir(), 'mini.mat'));
   infeasible = fva(s.model);
   assert(all(isnan(infeasible.min)), 'mini should have no result');
@@ -233,9 +234,13 @@ function check_nothing_to_draw(folder)
     file = fullfile(folder, cases{i, 1});
     fig = fvaplot(cases{i, 2}{:}, file, cases{i, 3}{:});
     words = figure_texts(fig);
+    rows = numel(get(main_axes(fig), 'YTick'));
     close(fig);
     read_back(file);
     assert(any(strcmp(words, cases{i, 4})), 'case %s: no text ''%s''', cases{i, 1}, cases{i, 4});
+    assert(sum(strcmp(words, 'no result')) <= rows, 'case %s: %d notes in %d rows', cases{i, 1}, ...
+           sum(strcmp(words, 'no result')), rows);
+    assert(isempty(regexp(strjoin(words, ' '), 'NaN', 'once')), 'case %s: NaN written', cases{i, 1});
   end
 end
 
