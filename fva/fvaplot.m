@@ -559,7 +559,7 @@ function draw_plot(fig, rows, frame, info, layout, opts, pixels)
   limits = axis_limits(lo, hi, info.lb(shown), info.ub(shown), opts.range);
   clipped = clipped_ends(lo, hi, limits);
   width = frame.position(3) * pixels(1);
-  xlim = with_margins(limits, clipped, frame.notePoints, width);
+  xlim = with_margins(limits, lo, hi, clipped, frame.notePoints, width);
   pixel = (xlim(2) - xlim(1)) / width;   % flux per pixel
   ax = axes('Parent', fig, 'Position', frame.position, 'FontSize', frame.labelPoints);
   hold(ax, 'on');
@@ -638,11 +638,12 @@ function clipped = clipped_ends(lo, hi, limits)
   end
 end
 
-function xlim = with_margins(limits, clipped, points, width)
-  % A margin past each end of the axis that a range is clipped at (or
-  % that an unbounded one runs to), to draw the break or the arrow and
-  % the true end in: 30 pixels, or the widest end written there.
-  sides = [any(~cellfun(@isempty, clipped.left)), any(~cellfun(@isempty, clipped.right))];
+function xlim = with_margins(limits, lo, hi, clipped, points, width)
+  % A margin past each end of the axis that a range runs past (clipped,
+  % unbounded or wholly beyond), to draw the break or the arrow and the
+  % true end in: 30 pixels, or room for the widest end written there.
+  ends = [lo(:); hi(:)];
+  sides = [any(ends < limits(1)), any(ends > limits(2))];   % false where NaN
   room = [max([0; plot_text_width(clipped.left(:), points)]), ...
           max([0; plot_text_width(clipped.right(:), points)])];
   margins = sides .* max(30, note_offset() + room + 4);
@@ -746,7 +747,6 @@ function write_row_notes(ax, lo, hi, clipped, y, objective, limits, pixel, point
   % end of a clipped range in the margin, a range wholly past the axis
   % inside it beside its end, and the objective's range, too thin to read
   % at most scales. Results in one row share one note.
-  span = limits(2) - limits(1);
   offset = note_offset() * pixel;
   for i = 1:numel(y)
     a = lo(i, :);
@@ -755,8 +755,10 @@ function write_row_notes(ax, lo, hi, clipped, y, objective, limits, pixel, point
     beyond = {solved & b < limits(1), solved & a > limits(2)};
     note(ax, limits(1) - offset, y(i), clipped.left{i}, 'right', points);
     note(ax, limits(2) + offset, y(i), clipped.right{i}, 'left', points);
-    note(ax, limits(1) + 4 * pixel, y(i), joined_ranges(a(beyond{1}), b(beyond{1})), 'left', points);
-    note(ax, limits(2) - 4 * pixel, y(i), joined_ranges(a(beyond{2}), b(beyond{2})), 'right', points);
+    note(ax, limits(1) + 4 * pixel, y(i), joined_ranges(a(beyond{1}), b(beyond{1})), 'left', ...
+         points);
+    note(ax, limits(2) - 4 * pixel, y(i), joined_ranges(a(beyond{2}), b(beyond{2})), 'right', ...
+         points);
     if objective(i) && any(solved) && ~any(beyond{1} | beyond{2})
       words = joined_ranges(a(solved), b(solved));
       ends = min(max([a(solved), b(solved)], limits(1)), limits(2));
