@@ -1,6 +1,8 @@
 function test_fvaplot()
 % fvaplot writes the picture each option asks for, in the format of the
-% file's extension, and draws results with nothing to draw.
+% file's extension and at the size and resolution asked, keeps its text
+% inside the picture, chooses the reactions it says it chose, and draws
+% results with nothing to draw.
   s = load(fullfile(models_dir(), 'e_coli_core.mat'));
   model = s.model;
   r = fva(model, 'percent', 90);       % the band of the held objective is wide
@@ -67,9 +69,9 @@ function check_text_inside(folder)
   r_big = fva(big.model, 'percent', 90, 'progress', false);
   cases = {
     % result  model      options
-    r,        model,     {'count', 15, 'size', [1600 900], 'order', 'widest'}
+    r,        model,     {'count', 15, 'size', [700 500], 'order', 'widest'}
     r,        model,     {'count', 15, 'size', [1600 900], 'order', 'widest', 'resolution', 100}
-    r,        model,     {'labels', 'names'}
+    r,        model,     {'labels', 'names', 'resolution', 150}
     r,        model,     {'labels', 'names', 'size', [300 250], 'order', 'widest'}
     r,        model,     {'size', [420 900], 'count', 95, 'range', [-5 5]}
     r_big,    big.model, {'count', 60, 'size', [500 400], 'resolution', 100}
@@ -191,11 +193,11 @@ function check_options(r, model, folder)
   };
   for i = 1:size(cases, 1)
     file = fullfile(folder, cases{i, 1});
-    fig = fvaplot(cases{i, 2}{:}, file, cases{i, 3}{:});
+    fig = fvaplot(cases{i, 2}{:}, file, 'resolution', 100, cases{i, 3}{:});
     words = figure_texts(fig);
     close(fig);
     image = read_back(file);
-    widths = struct('png', 1950, 'pdf', 468, 'svg', 650);   % 300 dpi, points, pixels
+    widths = struct('png', 650, 'pdf', 468, 'svg', 650);    % pixels, points, pixels
     [~, ~, ext] = fileparts(lower(file));
     assert(size(image, 2) == widths.(ext(2:end)), 'case %s: %d pixels wide', cases{i, 1}, ...
            size(image, 2));
