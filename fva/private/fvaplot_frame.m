@@ -3,12 +3,12 @@ function frame = fvaplot_frame(pixels, header, ids, names, rows, key)
 % per inch), from the sizes its texts take: the title and the lines under
 % it at the top, the key, the axis's unit and its numbers at the bottom,
 % the reaction labels on the left, and the plot between them. Texts keep
-% their size in points; the labels get smaller (from 9 points to 6) only
-% where the rows are too close for them (frame.rowsFit rows fit at 6), and are cut to at most 45 % of
-% the width. The labels are the ids, or the names where names are given
-% (not {}), with the id after a name that is cut to the same words as
-% another's. Heights are fractions of the figure, for a figure-wide
-% axes; frame.position is the plot's, as axes take it.
+% their size in points. The labels get smaller (from 9 points to 6) only
+% where the rows are too close for them; frame.rowsFit is how many rows
+% fit at 6. They are cut to 45 % of the width: the ids, or the names
+% where names are given (not {}), with the id after a name cut to the
+% same words as another's. Heights are fractions of the figure, for a
+% figure-wide axes; frame.position is the plot's, as axes take it.
   width = pixels(1);
   height = pixels(2);
   frame.title = plot_cut_text(header.title, width - 16, 11, true);
