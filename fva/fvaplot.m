@@ -37,11 +37,12 @@ function h = fvaplot(r, varargin)
 %               widest first (ranges of one width, such as fixed fluxes,
 %               by how far from zero they reach).
 %               'asked': the first reactions of r, in the order of r.rxns.
-%     'group'   'subsystem': the reactions shown are grouped by the
-%               model's subSystems under a heading each, a group where its
-%               first reaction would be, each group in the order above;
-%               'none': no groups. Default: grouped when the model names
-%               a subsystem for any reaction shown.
+%     'group'   'subsystem': the reactions shown are grouped by their
+%               subSystems (the model's, else r.subSystems when the
+%               result carries them) under a heading each, a group where
+%               its first reaction would be, each group in the order
+%               above; 'none': no groups. Default: grouped when a
+%               subsystem is named for any reaction shown.
 %     'range'   [lo hi]: the flux axis runs from lo to hi; 'all': it
 %               holds every finite end; 'auto' (default): as 'all',
 %               except that when a few ranges reach more than three times
@@ -102,6 +103,7 @@ function h = fvaplot(r, varargin)
   opts = plot_options(results, args, passed(1:numel(results)));
   rows = reaction_rows(results);
   info = model_info(opts.model, rows.ids);
+  info = result_subsystems(info, results, rows.ids);
   opts.order = chosen_order(opts, info);
   [shown, opts.order] = rows_shown(rows, info, opts);
   layout = row_layout(shown, info, use_groups(opts, info, shown));
@@ -320,7 +322,7 @@ function info = model_info(model, ids)
     info.objective(found) = model_vector(model, 'c', n, at(found)) ~= 0;
   end
   if isfield(model, 'subSystems')
-    names = subsystem_names(model.subSystems, n);
+    names = subsystem_names(model.subSystems, n, 'model', 'fvaplot:badModel');
     info.subsystem(found) = names(at(found));
     info.hasSubsystems = true;
   end
@@ -356,14 +358,16 @@ function v = model_vector(model, name, n, at)
   v = v(:);
 end
 
-function names = subsystem_names(field, n)
+function names = subsystem_names(field, n, owner, identifier)
   % subSystems as ids per reaction: text, or a cell of texts per reaction
-  % (a reaction in several subsystems), or a char matrix.
+  % (a reaction in several subsystems), or a char matrix. owner names the
+  % struct they came from in errors.
   if ischar(field)
     field = cellstr(field);
   end
   if ~iscell(field) || numel(field) ~= n
-    error('fvaplot:badModel', 'model.subSystems must name a subsystem for each of the %d reactions.', n);
+    error(identifier, '%s.subSystems must name a subsystem for each of the %d reactions.', ...
+          owner, n);
   end
   names = cell(n, 1);
   for i = 1:n
@@ -374,9 +378,26 @@ function names = subsystem_names(field, n)
       s = '';                           % [] where a reaction has none
     end
     if ~ischar(s)
-      error('fvaplot:badModel', 'model.subSystems{%d} is not text.', i);
+      error(identifier, '%s.subSystems{%d} is not text.', owner, i);
     end
     names{i} = strtrim(s(:)');
+  end
+end
+
+function info = result_subsystems(info, results, ids)
+  % The results' own subSystems (one per reaction, as fva gives them from
+  % the model) for the rows the model gives none.
+  for j = 1:numel(results)
+    r = results{j};
+    if ~isfield(r, 'subSystems')
+      continue
+    end
+    names = subsystem_names(r.subSystems, numel(r.rxns), sprintf('result %d', j), ...
+                            'fvaplot:badResult');
+    [found, at] = ismember(ids, r.rxns(:));
+    take = found & cellfun(@isempty, info.subsystem);
+    info.subsystem(take) = names(at(take));
+    info.hasSubsystems = true;
   end
 end
 
@@ -386,7 +407,8 @@ function grouped = use_groups(opts, info, shown)
       grouped = false;
     case 'subsystem'
       if ~info.hasSubsystems
-        error('fvaplot:badOption', 'group ''subsystem'' needs the model option with model.subSystems.');
+        error('fvaplot:badOption', ['group ''subsystem'' needs subSystems, in the result or in ' ...
+                                    'the model option.']);
       end
       grouped = true;
     otherwise

@@ -248,27 +248,32 @@ end
 
 function check_groups(folder)
   % A small network with subSystems: reactions under a heading each, a
-  % group where its first (widest) reaction is; 'none' turns it off.
+  % group where its first (widest) reaction is; 'none' turns it off. The
+  % subSystems a result carries group it without the model.
   model = chain_model();
   r = fva(model, 'percent', 90);
+  carried = r;
+  carried.subSystems = model.subSystems;
+  with_model = {'model', model};
   cases = {
-    % options                                  tick labels, top to bottom
-    {'order', 'widest'},                       {'', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc', '', 'R_bd'}
-    {'group', 'none', 'count', 4, 'order', 'widest'}, {'EX_a', 'R_ab', 'R_bd', 'EX_c'}   % the objective stays
-    {'order', 'asked', 'group', 'subsystem'},  {'', 'R_bd', '', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc'}
-    {'order', 'asked', 'count', 1},            {'R_bd'}       % none named: no heading
+    % result   options                                                 tick labels, top to bottom
+    r,         [with_model, {'order', 'widest'}],                      {'', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc', '', 'R_bd'}
+    r,         [with_model, {'group', 'none', 'count', 4, 'order', 'widest'}], {'EX_a', 'R_ab', 'R_bd', 'EX_c'}   % the objective stays
+    r,         [with_model, {'order', 'asked', 'group', 'subsystem'}], {'', 'R_bd', '', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc'}
+    r,         [with_model, {'order', 'asked', 'count', 1}],           {'R_bd'}       % none named: no heading
+    carried,   {'order', 'asked', 'group', 'subsystem'},               {'', 'R_bd', '', 'EX_a', 'EX_c', '', 'R_ab', 'R_as', 'R_bc'}
   };
   for i = 1:size(cases, 1)
     file = fullfile(folder, sprintf('groups%d.png', i));
-    fig = fvaplot(r, file, 'model', model, cases{i, 1}{:});
+    fig = fvaplot(cases{i, 1}, file, 'resolution', 100, cases{i, 2}{:});
     ax = main_axes(fig);
     labels = strrep(cellstr(get(ax, 'YTickLabel')), '\', '');
     words = figure_texts(fig);
     close(fig);
     read_back(file);
-    assert(isequal(labels(:)', cases{i, 2}), 'groups case %d: %s', i, strjoin(labels', ' '));
+    assert(isequal(labels(:)', cases{i, 3}), 'groups case %d: %s', i, strjoin(labels', ' '));
     headings = any(strcmp(words, 'Glycolysis')) && any(strcmp(words, '(no subsystem)'));
-    assert(headings == any(cellfun(@isempty, cases{i, 2})), 'groups case %d: headings', i);
+    assert(headings == any(cellfun(@isempty, cases{i, 3})), 'groups case %d: headings', i);
   end
 end
 
@@ -292,6 +297,8 @@ function check_refusals(r, model, folder)
   short.max = short.max(1:3);
   few_names = model;
   few_names.rxnNames = {'one name'};
+  few_subsystems = r;
+  few_subsystems.subSystems = {'Glycolysis'};
   cases = {
     % arguments                                  identifier         words in the message
     {r, fullfile(folder, 'x.jpg')},              'fvaplot:badOption', '.png, .pdf or .svg'
@@ -314,6 +321,8 @@ function check_refusals(r, model, folder)
     {r, file, 'labels', 'both'},                 'fvaplot:badOption', 'labels must be'
     {r, file, 'labels', 'names', 'model', few_names}, 'fvaplot:badModel', 'rxnNames, one name per id'
     {r, file, 'labels', 'names'},                'fvaplot:badOption', 'needs reaction names'
+    {few_subsystems, file},                      'fvaplot:badResult', 'result 1.subSystems must name'
+    {r, file, 'group', 'subsystem'},             'fvaplot:badOption', 'needs subSystems'
   };
   figures = findall(0, 'type', 'figure');
   for i = 1:size(cases, 1)
