@@ -11,7 +11,7 @@ class ClpSimplex;
 namespace fvaengine {
 
 struct ClpSolutionCheck {
-    double worstViolation = 0;       // relative to max(1, |bound|)
+    double worstViolation = 0;       // see outside() in clp_certificate.cpp
     double worstDualViolation = 0;   // relative to max(1, max |c_j|)
 };
 

@@ -104,6 +104,9 @@ struct Options {
     // glp_exact from it where it is not. Ends that still fail count in
     // Result::solvesInDoubt.
     bool exact = false;
+    // Off: the solvers' optima are taken unchecked, as before verification
+    // (for measuring what it costs; bench/engine_trust).
+    bool verifySolutions = true;
     // Solve one column of each linear pathway (columns tied by two-entry
     // equality rows with b = 0) and scale its range to the others; settle
     // columns that such rows hold at zero from the first solution.
