@@ -1,0 +1,53 @@
+"""Ctrl-C during a long call: a KeyboardInterrupt soon after the signal,
+and an interpreter that goes on to run another analysis."""
+
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import pytest
+
+from conftest import model_path
+
+# Each runs for a minute or more on one thread if not interrupted.
+CALLS = {
+    "engine": "quarvel.fva(model, threads=1, solver='glpk', quiet=True)",
+    "loopless": "quarvel.fva(model, threads=1, loopless=True, fraction_of_optimum=0.9, quiet=True)",
+}
+
+SCRIPT = """
+import sys, time, quarvel
+model = quarvel.read_model(sys.argv[1])
+print("solving", flush=True)
+try:
+    %s
+    print("finished", flush=True)
+except KeyboardInterrupt:
+    print("interrupted %%.3f" %% time.monotonic(), flush=True)
+small = quarvel.fva(sys.argv[2], quiet=True)
+print("usable", len(small), flush=True)
+"""
+
+
+@pytest.mark.parametrize("kind", sorted(CALLS))
+def test_ctrl_c_raises_keyboard_interrupt(kind):
+    model = "Recon3D.mat" if kind == "engine" else "iJO1366.mat"
+    child = subprocess.Popen([sys.executable, "-c", SCRIPT % CALLS[kind], model_path(model),
+                              model_path("e_coli_core.mat")], stdout=subprocess.PIPE, text=True,
+                             env=dict(os.environ))
+    try:
+        assert child.stdout.readline().strip() == "solving"
+        time.sleep(1.0)  # well inside the call
+        sent = time.monotonic()
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=30)
+    finally:
+        child.kill()
+    lines = out.split()
+    assert lines[0] == "interrupted", out
+    # Within 1 s on an idle machine; 5 s leaves room for a loaded one.
+    assert float(lines[1]) - sent < 5.0
+    assert lines[2:] == ["usable", "95"]
+    assert child.returncode == 0
