@@ -13,13 +13,18 @@ analysed as further rows when they are linear in the fluxes; any other
 addition is refused with ValueError.
 """
 
+import numbers
+import warnings
+
 import numpy as np
 
 from . import _quarvel
 from .analysis import (check_status, checked_fraction, no_optimum_error, reaction_columns,
                        result_frame, thread_count)
 from .cobra_model import from_cobra, is_cobra_model
+from .errors import Infeasible
 from .model import lp_model
+from .pfba import pfba_fva
 from .progress import progress_bar
 
 
@@ -31,19 +36,27 @@ def flux_variability_analysis(model, reaction_list=None, loopless=False, fractio
     reaction id with the columns minimum and maximum, as cobrapy's.
     loopless gives the ranges over loop-free flux vectors (exact, with the
     objective held at fraction_of_optimum of the loopless optimum).
+    pfba_factor bounds the sum of |flux| over every reaction by that
+    factor times its smallest value under the held objective.
     A model without optimum raises quarvel.Infeasible or quarvel.Unbounded
     (cobra.exceptions.Infeasible and Unbounded)."""
     caller = "flux_variability_analysis"
     qmodel, lp, columns, threads = _prepare(model, reaction_list, processes, caller)
     fraction = checked_fraction(fraction_of_optimum, caller)
+    # The total flux within pfba_factor of its smallest value, with the
+    # objective held, as cobrapy bounds it.
     if pfba_factor is not None:
-        raise NotImplementedError("%s: pfba_factor is not offered by quarvel; call cobrapy's "
-                                  "flux_variability_analysis for it" % caller)
+        if isinstance(pfba_factor, bool) or not isinstance(pfba_factor, numbers.Real) or not pfba_factor > 0:
+            raise ValueError("%s: pfba_factor is %r; it must be a positive number" % (caller, pfba_factor))
+        if pfba_factor < 1:
+            warnings.warn("The 'pfba_factor' should be larger or equal to 1.", UserWarning, stacklevel=2)
+        if loopless:
+            raise ValueError("%s: loopless FVA does not take pfba_factor" % caller)
     with progress_bar(False, "loopless FVA" if loopless else "FVA") as progress:
         if loopless:
             result = _quarvel.run_loopless(lp, columns, 100 * fraction, threads, "auto", False, progress)
         else:
-            result = _held_fva(lp, qmodel, columns, fraction, threads, progress, caller)
+            result = _held_fva(lp, qmodel, columns, fraction, threads, progress, caller, pfba_factor)
     check_status(result, qmodel, caller)
     return result_frame(result, qmodel, columns)[["minimum", "maximum"]]
 
@@ -79,15 +92,22 @@ def _prepare(model, reaction_list, processes, caller):
     return qmodel, lp_model(qmodel), columns, thread_count(processes, "processes", caller)
 
 
-def _held_fva(lp, qmodel, columns, fraction, threads, progress, caller):
+def _held_fva(lp, qmodel, columns, fraction, threads, progress, caller, pfba_factor=None):
     """The optimum z first, then the sweep with c'v held at fraction of z
     (of c'v + constant, when the objective has one), as cobrapy holds it;
-    the sweep starts from the optimum's basis."""
+    the sweep starts from the optimum's basis. With pfba_factor, the
+    total flux bounded too."""
     optimum = _quarvel.run_fva(lp, np.zeros(0, dtype=np.int32), 100.0, None, threads, "auto", True, None, None)
     if optimum["status"] == 1:
         raise no_optimum_error(qmodel, caller)
     constant = qmodel.objective_constant
     held = fraction * (optimum["objective"] + constant) - constant
+    if pfba_factor is not None:
+        result = pfba_fva(qmodel, columns, held, constant, pfba_factor, threads, progress)
+        if result["status"] == 1:
+            raise Infeasible("%s: no flux vector holds the objective and bounds the total flux" % caller)
+        result["objective"], result["held_target"] = optimum["objective"], held
+        return result
     result = _quarvel.run_fva(lp, columns, 100.0, held, threads, optimum["solver"], False,
                               optimum["known_optimum"], progress)
     result["objective"] = optimum["objective"]

@@ -100,9 +100,11 @@ def test_infeasible_model_raises_cobrapy_exception(cobra_core):
         flux_variability_analysis(cobra_core)
 
 
-def test_pfba_factor_is_refused(cobra_core):
-    with pytest.raises(NotImplementedError, match="pfba_factor"):
-        flux_variability_analysis(cobra_core, pfba_factor=1.1)
+@pytest.mark.parametrize("fraction, pfba_factor", [(1.0, 1.1), (0.9, 1.0), (0.5, 1.5)])
+def test_pfba_factor_as_cobrapy(cobra_core, fraction, pfba_factor):
+    bounded = assert_same_ranges(cobra_core, fraction_of_optimum=fraction, pfba_factor=pfba_factor)
+    plain = flux_variability_analysis(cobra_core, fraction_of_optimum=fraction)
+    assert (plain - bounded).abs().to_numpy().max() > 100  # the total's bound narrows ranges
 
 
 @pytest.mark.parametrize("open_exchanges, blocked", [(False, 11), (True, 0)])
