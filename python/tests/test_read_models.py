@@ -48,11 +48,12 @@ def vector(value):
 
 @pytest.mark.parametrize("path", MODEL_FILES, ids=lambda p: os.path.relpath(p, MODELS))
 def test_same_arrays_as_octave(path, octave_models):
-    if path.endswith((".json", ".json.gz")):
-        with pytest.raises(ValueError, match="not a model file"):
-            quarvel.read_model(path)
-        pytest.skip("the C++ reader does not read JSON yet")
-    ours = quarvel.read_model(path)
+    try:
+        ours = quarvel.read_model(path)
+    except ValueError as refused:
+        if path.endswith((".json", ".json.gz")) and "not a model file" in str(refused):
+            pytest.skip("the C++ reader does not read JSON yet")
+        raise
     theirs = octave_models[path]
     assert (ours.S != scipy.sparse.csc_matrix(theirs.S)).nnz == 0
     for name in ("b", "c", "lb", "ub"):
