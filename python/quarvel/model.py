@@ -74,7 +74,10 @@ def read_model(path):
 
 def lp_model(model):
     """The engine's form of a quarvel Model (S copied into 0-based
-    compressed columns, no entry twice)."""
+    compressed columns, no entry twice). The arrays are checked again:
+    they may have been changed since the model was made."""
+    model = Model(model.S, model.c, model.lb, model.ub, model.b, model.csense, model.osense, model.rxns,
+                  model.mets)
     S = model.S.tocsc(copy=True)
     S.sum_duplicates()
     m, n = S.shape

@@ -87,6 +87,18 @@ def test_bad_call_arguments(arguments, error, message):
         quarvel.fva(toy(), quiet=True, **arguments)
 
 
+@pytest.mark.parametrize("field, value, error, message", [
+    ("c", "abc", TypeError, "c must be a vector of numbers"),
+    ("ub", [1, 2], ValueError, "ub has 2 entries; the model needs 3"),
+    ("csense", "EEE", ValueError, "csense has 3 characters"),
+])
+def test_model_changed_after_it_was_made(field, value, error, message):
+    model = toy()
+    setattr(model, field, value)
+    with pytest.raises(error, match=message):
+        quarvel.fva(model, quiet=True)
+
+
 def test_model_of_unknown_type():
     with pytest.raises(TypeError, match="model must be a file name, a quarvel.Model or a cobra.Model, not dict"):
         quarvel.fva({"S": [[1]]})
