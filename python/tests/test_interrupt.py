@@ -51,3 +51,22 @@ def test_ctrl_c_raises_keyboard_interrupt(kind):
     assert float(lines[1]) - sent < 5.0
     assert lines[2:] == ["usable", "95"]
     assert child.returncode == 0
+
+
+def test_error_in_progress_callable_stops_the_run():
+    import numpy as np
+
+    import quarvel
+    from quarvel import _quarvel
+    from quarvel.model import lp_model
+
+    lp = lp_model(quarvel.read_model(model_path("iJO1366.mat")))
+    calls = []
+
+    def fail(done, total):
+        calls.append(done)
+        raise ZeroDivisionError("from the progress callable")
+
+    with pytest.raises(ZeroDivisionError, match="from the progress callable"):
+        _quarvel.run_fva(lp, np.arange(lp.columns, dtype=np.int32), 90.0, None, 1, "glpk", False, None, fail)
+    assert len(calls) == 1  # the run stopped at the first call
