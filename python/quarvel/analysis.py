@@ -124,7 +124,9 @@ def check_status(result, model, caller):
     if status == 3:
         raise RuntimeError("%s: %s" % (caller, result["message"]))
     if status == 2:
-        warnings.warn("%s: %s" % (caller, result["message"]), RuntimeWarning, stacklevel=3)
+        failed = result["failed_reaction"]
+        which = " (column %d is reaction %s)" % (failed + 1, model.rxns[failed]) if 0 <= failed < len(model.rxns) else ""
+        warnings.warn("%s: %s%s" % (caller, result["message"], which), RuntimeWarning, stacklevel=3)
 
 
 def no_optimum_error(model, caller):

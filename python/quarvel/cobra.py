@@ -43,15 +43,7 @@ def flux_variability_analysis(model, reaction_list=None, loopless=False, fractio
     caller = "flux_variability_analysis"
     qmodel, lp, columns, threads = _prepare(model, reaction_list, processes, caller)
     fraction = checked_fraction(fraction_of_optimum, caller)
-    # The total flux within pfba_factor of its smallest value, with the
-    # objective held, as cobrapy bounds it.
-    if pfba_factor is not None:
-        if isinstance(pfba_factor, bool) or not isinstance(pfba_factor, numbers.Real) or not pfba_factor > 0:
-            raise ValueError("%s: pfba_factor is %r; it must be a positive number" % (caller, pfba_factor))
-        if pfba_factor < 1:
-            warnings.warn("The 'pfba_factor' should be larger or equal to 1.", UserWarning, stacklevel=2)
-        if loopless:
-            raise ValueError("%s: loopless FVA does not take pfba_factor" % caller)
+    _check_pfba_factor(pfba_factor, loopless, caller)
     with progress_bar(False, "loopless FVA" if loopless else "FVA") as progress:
         if loopless:
             result = _quarvel.run_loopless(lp, columns, 100 * fraction, threads, "auto", False, progress)
@@ -81,6 +73,17 @@ def find_blocked_reactions(model, reaction_list=None, zero_cutoff=None, open_exc
                 reaction.bounds = (min(reaction.lower_bound, -1000), max(reaction.upper_bound, 1000))
         ranges = flux_variability_analysis(model, reaction_list, fraction_of_optimum=0.0, processes=processes)
     return ranges[ranges.abs().max(axis=1) < zero_cutoff].index.tolist()
+
+
+def _check_pfba_factor(pfba_factor, loopless, caller):
+    if pfba_factor is None:
+        return
+    if isinstance(pfba_factor, bool) or not isinstance(pfba_factor, numbers.Real) or not pfba_factor > 0:
+        raise ValueError("%s: pfba_factor is %r; it must be a positive number" % (caller, pfba_factor))
+    if loopless:
+        raise ValueError("%s: loopless FVA does not take pfba_factor" % caller)
+    if pfba_factor < 1:  # as cobrapy warns
+        warnings.warn("The 'pfba_factor' should be larger or equal to 1.", UserWarning, stacklevel=3)
 
 
 def _prepare(model, reaction_list, processes, caller):

@@ -121,3 +121,13 @@ def test_processes_are_threads(cobra_core):
     one = flux_variability_analysis(cobra_core, processes=1)
     four = flux_variability_analysis(cobra_core, processes=4)
     pd.testing.assert_frame_equal(one, four, atol=1e-9, check_exact=False)
+
+
+
+def test_pfba_factor_below_one_leaves_ends_unsolved(cobra_core):
+    # No flux vector has less than the smallest total: every end is NaN,
+    # with a warning naming a reaction. (cobrapy 0.26 reports numbers
+    # here, so this case is not compared with it.)
+    with pytest.warns(RuntimeWarning, match="column \\d+ is reaction (PGI|PFK)"):
+        ranges = flux_variability_analysis(cobra_core, reaction_list=["PGI", "PFK"], pfba_factor=0.99)
+    assert ranges.isna().all().all()
