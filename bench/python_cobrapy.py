@@ -53,6 +53,15 @@ def quarvel_run(name, processes):
     return timed(lambda: flux_variability_analysis(model, fraction_of_optimum=FRACTION, processes=processes))
 
 
+def quarvel_glpk_run(name, processes):
+    """quarvel.fva on the same cobra.Model, on GLPK as cobrapy: at 90 %
+    of a positive optimum the engine's hold rule holds the same value."""
+    import quarvel
+    model = load(name)
+    return timed(lambda: quarvel.fva(model, fraction_of_optimum=FRACTION, threads=processes, solver="glpk",
+                                     quiet=True))
+
+
 def difference(a, b):
     """max |a - b| / max(1, |b|) over every minimum and maximum."""
     a = a.loc[b.index]
@@ -88,37 +97,42 @@ def main():
     import pandas as pd
     import quarvel._quarvel
     cores = quarvel._quarvel.available_cores()
+    load_at_start = " ".join(open("/proc/loadavg").read().split()[:3])
     largest = models[-1]
     beside_csv = os.path.join(tempfile.mkdtemp(), largest + ".cobrapy1.csv")
     beside = subprocess.Popen([sys.executable, __file__, "--cobrapy-one-core", largest, beside_csv],
                               stdout=subprocess.PIPE, text=True)
     rows = {}
     for name in models:
-        rows[(name, 1)] = [quarvel_run(name, 1)]
+        rows[(name, 1)] = [quarvel_run(name, 1), quarvel_glpk_run(name, 1)]
         if name != largest:
             rows[(name, 1)].append(cobrapy_run(name, 1))
         print(name, 1, rows[(name, 1)][0][0], flush=True)
     seconds = float(beside.communicate()[0].strip().splitlines()[-1])
     rows[(largest, 1)].append((seconds, pd.read_csv(beside_csv, index_col=0)))
     for name in models:
-        rows[(name, cores)] = [quarvel_run(name, cores), cobrapy_run(name, cores)]
-        print(name, cores, rows[(name, cores)][0][0], rows[(name, cores)][1][0], flush=True)
+        rows[(name, cores)] = [quarvel_run(name, cores), quarvel_glpk_run(name, cores), cobrapy_run(name, cores)]
+        print(name, cores, [r[0] for r in rows[(name, cores)]], flush=True)
     lines = ["# quarvel.cobra against cobrapy", "",
-             "Machine: %d cores for this process, %s; %s; load averages %s at the end." % (
-                 cores, cpu_name(), time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()),
-                 " ".join(open("/proc/loadavg").read().split()[:3])),
+             "Machine: %d cores for this process, %s; %s; load averages %s at the start, %s at the end."
+             % (cores, cpu_name(), time.strftime("%Y-%m-%d %H:%M UTC", time.gmtime()), load_at_start,
+                " ".join(open("/proc/loadavg").read().split()[:3])),
              "", "`flux_variability_analysis(model, fraction_of_optimum=0.9, processes=P)` on the same",
              "cobra.Model object (loaded from models/NAME.mat, `model.solver = 'glpk'`), every reaction;",
              "quarvel.cobra's and then cobrapy 0.26's. Wall-clock seconds, the median of five where a",
              "run takes under 2 s. cobrapy solves with GLPK; quarvel with the solver its engine picks",
              "for the model's size (GLPK below 7,000 reactions, CLP above). The one-core runs of one",
-             "model run at the same time, each on its own core; every other run runs alone.", "",
-             "| model | processes | quarvel.cobra s | cobrapy s | cobrapy / quarvel | largest difference |",
-             "|---|---|---|---|---|---|"]
+             "model run at the same time, each on its own core; every other run runs alone.",
+             "The GLPK columns: `quarvel.fva(model, fraction_of_optimum=0.9, threads=P, solver='glpk')`",
+             "on the same object, cobrapy's solver.", "",
+             "| model | processes | quarvel.cobra s | cobrapy s | cobrapy / quarvel | quarvel on GLPK s "
+             "| cobrapy / quarvel on GLPK | largest difference |",
+             "|---|---|---|---|---|---|---|---|"]
     for name in models:
         for p in (1, cores):
-            (qs, qr), (cs, cr) = rows[(name, p)]
-            lines.append("| %s | %d | %.3g | %.3g | %.1f x | %.1e |" % (name, p, qs, cs, cs / qs, difference(qr, cr)))
+            (qs, qr), (gs, _), (cs, cr) = rows[(name, p)]
+            lines.append("| %s | %d | %.3g | %.3g | %.1f x | %.3g | %.1f x | %.1e |"
+                         % (name, p, qs, cs, cs / qs, gs, cs / gs, difference(qr, cr)))
     lines += ["", "Largest difference: max |quarvel - cobrapy| / max(1, |cobrapy|) over every minimum and maximum.",
               "", "## The binding's overhead", "",
               "`quarvel.fva(model, fraction_of_optimum=0.9, threads=T)` on a quarvel.Model against Octave's",
