@@ -70,3 +70,32 @@ def test_error_in_progress_callable_stops_the_run():
     with pytest.raises(ZeroDivisionError, match="from the progress callable"):
         _quarvel.run_fva(lp, np.arange(lp.columns, dtype=np.int32), 90.0, None, 1, "glpk", False, None, fail)
     assert len(calls) == 1  # the run stopped at the first call
+
+
+def test_other_python_threads_run_while_it_solves():
+    import threading
+
+    import numpy as np
+
+    import quarvel
+    from quarvel import _quarvel
+    from quarvel.model import lp_model
+
+    lp = lp_model(quarvel.read_model(model_path("iJO1366.mat")))
+    counter = [0]
+    seen = []  # the counter at each progress call, from inside the solve
+
+    def note(done, total):
+        seen.append(counter[0])
+
+    solver = threading.Thread(target=_quarvel.run_fva, args=(lp, np.arange(lp.columns, dtype=np.int32), 90.0, None,
+                                                              1, "glpk", False, None, note))
+    solver.start()
+    while solver.is_alive():
+        time.sleep(0.005)  # each wake needs the GIL
+        counter[0] += 1
+    solver.join()
+    assert len(seen) >= 3
+    # Between two progress calls, 0.1 s apart, this thread woke many
+    # times: the GIL was free. Held, it would wake once per call at most.
+    assert max(np.diff(seen)) >= 5, seen
