@@ -131,3 +131,20 @@ def test_pfba_factor_below_one_leaves_ends_unsolved(cobra_core):
     with pytest.warns(RuntimeWarning, match="column \\d+ is reaction (PGI|PFK)"):
         ranges = flux_variability_analysis(cobra_core, reaction_list=["PGI", "PFK"], pfba_factor=0.99)
     assert ranges.isna().all().all()
+
+
+@pytest.fixture(scope="module")
+def cobra_ijo():
+    from conftest import model_path
+    model = cobra.io.load_matlab_model(model_path("iJO1366.mat"))
+    model.solver = "glpk"
+    return model
+
+
+def test_ijo1366_as_cobrapy_plain_and_in_with_block(cobra_ijo):
+    plain = assert_same_ranges(cobra_ijo, fraction_of_optimum=0.9, processes=4)
+    with cobra_ijo:
+        cobra_ijo.reactions.EX_glc__D_e.lower_bound = -5
+        cobra_ijo.reactions.EX_o2_e.lower_bound = -8
+        changed = assert_same_ranges(cobra_ijo, fraction_of_optimum=0.9, processes=4)
+    assert (changed - plain).abs().to_numpy().max() > 1e-3
