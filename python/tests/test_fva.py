@@ -62,3 +62,14 @@ def test_flux_vectors_attain_their_ends(loopless):
             assert v[model.rxns.index(rxn)] == pytest.approx(ranges.loc[rxn, end], abs=1e-6)
     optimum = ranges.attrs["optimum_flux"].to_numpy()
     assert model.c @ optimum == pytest.approx(ranges.attrs["objective"], abs=1e-6)
+
+
+def test_unbounded_flux_is_infinite():
+    # A -> B and B -> A without bounds: a cycle whose flux has no end,
+    # while the outflow (the objective) is held by the uptake's 10.
+    S = np.array([[1.0, -1, 1, 0], [0, 1, -1, -1]])
+    inf = np.inf
+    model = quarvel.Model(S, c=[0, 0, 0, 1], lb=[0, -inf, -inf, 0], ub=[10, inf, inf, 1000],
+                          rxns=["up", "ab", "ba", "out"])
+    ranges = quarvel.fva(model, quiet=True)
+    np.testing.assert_allclose(ranges.to_numpy(), [[10, 10], [-inf, inf], [-inf, inf], [10, 10]], atol=1e-5)
