@@ -1,0 +1,14 @@
+// The current basis of a GLPK problem, checked in rational arithmetic on
+// the problem's own doubles. glp_exact reads every number as the simplest
+// fraction within 1e-10 of it, so its optimum is exact for data a little
+// off the model's; this check says whether the basis it left is optimal
+// for the model's data themselves, and gives the exact value there.
+#pragma once
+
+#include <glpk.h>
+
+// False when the basis is not primal and dual feasible, in exact
+// arithmetic, for the problem's data as stored (dense elimination: meant
+// for problems of a few hundred rows). On true, *value is the objective's
+// exact value at that basis, rounded to a double.
+bool exactBasisValue(glp_prob *problem, double *value);
