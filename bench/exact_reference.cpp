@@ -1,8 +1,9 @@
 // Exact FVA values for the reference tables in models/reference/: the
 // exact optimum of a model and the exact minimum and maximum of listed
 // reactions with the objective held at a given value, each LP solved by
-// GLPK's simplex and then finished by glp_exact (rational arithmetic on
-// the model's doubles taken as exact fractions) from the simplex's basis.
+// GLPK's simplex and then finished by glp_exact (rational arithmetic, on
+// each number read as the simplest fraction within 1e-10 of it) from the
+// simplex's basis.
 //
 // exact_reference [options] MODEL
 //   --percent P      hold the objective by the engine's rule at P percent
@@ -21,8 +22,10 @@
 //                    is left out and named on the error output
 //
 // Prints one tab-separated line per value: rule, percent, held value,
-// reaction id, end (optimum, min or max) and the exact value (%.17g;
-// Inf, -Inf, or "infeasible").
+// reaction id, end (optimum, min or max), the exact value (%.17g; Inf,
+// -Inf, or "infeasible") and whose data it is exact for: "own" (the
+// model's doubles, checked on problems of up to 400 rows) or "near"
+// (glp_exact's fractions within 1e-10 of them).
 #include "exact_basis_check.h"
 #include "floor_glpk.h"
 #include "fva_engine.h"
@@ -164,10 +167,8 @@ void printLine(const HeldCase &held, const std::string &reaction, const char *en
 void floatSolve(glp_prob *problem, glp_smcp &control)
 {
     control.tm_lim = 60000;
-    if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem)) {
-        glp_adv_basis(problem, 0);
-        glp_simplex(problem, &control);
-    }
+    if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem))
+        coldRestart(problem, control);
 }
 
 // Finishes the current LP exactly: its status, and its optimum. On small
