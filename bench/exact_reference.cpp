@@ -24,8 +24,8 @@
 // Prints one tab-separated line per value: rule, percent, held value,
 // reaction id, end (optimum, min or max), the exact value (%.17g; Inf,
 // -Inf, or "infeasible") and whose data it is exact for: "own" (the
-// model's doubles, checked on problems of up to 400 rows) or "near"
-// (glp_exact's fractions within 1e-10 of them).
+// model's doubles: glp_exact's basis checked optimal for them in rational
+// arithmetic) or "near" (glp_exact's fractions within 1e-10 of them).
 #include "exact_basis_check.h"
 #include "floor_glpk.h"
 #include "fva_engine.h"
@@ -43,9 +43,6 @@ const double kInteriorMargin = 1e-6;
 const double kInteriorShare = 0.8;
 // Reactions solved in floating point to find interior ends, at most.
 const int kSampleCandidates = 400;
-// Problems up to this many rows have glp_exact's basis checked on their
-// own data (dense rational elimination; e_coli_core has 73).
-const int kLargestCheckedRows = 400;
 // The held row reads c'v - (w1 + ... + w5) >= 0 (<= 0 minimising) with the
 // w fixed columns that add up to the held value: pieces of 12 bits each,
 // which glp_exact reads as they are, where it would move a 53-bit held
@@ -67,10 +64,15 @@ struct Call {
 };
 
 // One held value: the rule it came from and the percent it stands for.
+// glp_exact solves with nearHeld, a value its fractions of the model's
+// data meet; the basis it finds is then mended for the model's own data
+// and held (they differ at the optimum itself, which lies a little
+// elsewhere for glp_exact's data).
 struct HeldCase {
     std::string rule;
     double percent;
     double held;
+    double nearHeld;
 };
 
 // A reaction end: column (1-based) and direction.
@@ -157,7 +159,10 @@ std::string formatValue(double value)
 void printLine(const HeldCase &held, const std::string &reaction, const char *end,
                const std::string &exact, bool ownData)
 {
-    std::printf("%s\t%g\t%s\t%s\t%s\t%s\t%s\n", held.rule.c_str(), held.percent,
+    char percent[32] = "-";
+    if (!std::isnan(held.percent))
+        std::snprintf(percent, sizeof percent, "%g", held.percent);
+    std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", held.rule.c_str(), percent,
                 formatValue(held.held).c_str(), reaction.c_str(), end, exact.c_str(),
                 ownData ? "own" : "near");
     std::fflush(stdout);
@@ -171,18 +176,38 @@ void floatSolve(glp_prob *problem, glp_smcp &control)
         coldRestart(problem, control);
 }
 
-// Finishes the current LP exactly: its status, and its optimum. On small
-// problems the optimum is then that of the model's own doubles (ownData);
-// otherwise glp_exact's, for data within 1e-10 of them.
-int exactSolve(glp_prob *problem, glp_smcp &control, int lpSeconds, double &value, bool &ownData)
+// Splits held into the pieces' fixed values; they add up to it exactly.
+void setHeldValue(glp_prob *problem, int firstPiece, double held)
+{
+    double rest = held;
+    for (int p = 0; p < kHeldPieces; ++p) {
+        int exponent;
+        double fraction = std::frexp(rest, &exponent);
+        double piece = std::ldexp(std::trunc(std::ldexp(fraction, kPieceBits)), exponent - kPieceBits);
+        rest -= piece;
+        glp_set_col_bnds(problem, firstPiece + p, GLP_FX, piece, piece);
+    }
+}
+
+// Finishes the current LP exactly: its status, and its optimum: that of
+// the model's own doubles (ownData) where glp_exact's basis is optimal
+// for them or a few pivots make it so, otherwise glp_exact's, for data
+// within 1e-10 of them. With held given, glp_exact holds the objective at
+// held->nearHeld and the model's own data at held->held.
+int exactSolve(glp_prob *problem, glp_smcp &control, int lpSeconds, const HeldCase *held,
+               int firstPiece, double &value, bool &ownData)
 {
     control.tm_lim = lpSeconds * 1000;
     int status = glp_exact(problem, &control) == 0 ? glp_get_status(problem) : GLP_UNDEF;
     ownData = false;
     if (status == GLP_OPT) {
         value = glp_get_obj_val(problem);
-        if (glp_get_num_rows(problem) <= kLargestCheckedRows)
-            ownData = exactBasisValue(problem, &value);
+        bool moved = held != nullptr && held->held != held->nearHeld;
+        if (moved)
+            setHeldValue(problem, firstPiece, held->held);
+        ownData = exactBasisValue(problem, &value);
+        if (moved)
+            setHeldValue(problem, firstPiece, held->nearHeld);
     }
     return status;
 }
@@ -211,35 +236,24 @@ void addHeldRow(glp_prob *problem, bool maximising)
         glp_set_col_bnds(problem, c, GLP_FX, 0.0, 0.0);
 }
 
-// Splits held into the pieces' fixed values; they add up to it exactly.
-void setHeldValue(glp_prob *problem, int firstPiece, double held)
+// The held value for glp_exact at the optimum itself: its own optimum,
+// moved a step (one double) at a time toward the looser side until its
+// LP meets it, as the nearest double may lie past it.
+double nearHeldValue(glp_prob *problem, int firstPiece, bool maximising, double nearOptimum,
+                     glp_smcp &control, int lpSeconds)
 {
-    double rest = held;
-    for (int p = 0; p < kHeldPieces; ++p) {
-        int exponent;
-        double fraction = std::frexp(rest, &exponent);
-        double piece = std::ldexp(std::trunc(std::ldexp(fraction, kPieceBits)), exponent - kPieceBits);
-        rest -= piece;
-        glp_set_col_bnds(problem, firstPiece + p, GLP_FX, piece, piece);
-    }
-}
-
-// Moves the held value one step toward its looser side until the exact LP
-// meets it: the double nearest the exact optimum may lie past it.
-double heldValueMet(glp_prob *problem, int firstPiece, bool maximising, double held,
-                    glp_smcp &control, int lpSeconds)
-{
+    double tried = nearOptimum;
     for (int step = 0; step < 16; ++step) {
-        setHeldValue(problem, firstPiece, held);
+        setHeldValue(problem, firstPiece, tried);
         double ignored;
         bool ownData;
-        if (exactSolve(problem, control, lpSeconds, ignored, ownData) != GLP_NOFEAS)
-            return held;
-        std::fprintf(stderr, "exact_reference: held value %.17g is past the exact optimum; "
-                     "one step looser\n", held);
-        held = std::nextafter(held, maximising ? -INFINITY : INFINITY);
+        if (exactSolve(problem, control, lpSeconds, nullptr, firstPiece, ignored, ownData) != GLP_NOFEAS)
+            return tried;
+        tried = std::nextafter(tried, maximising ? -INFINITY : INFINITY);
     }
-    return held;
+    std::fprintf(stderr, "exact_reference: glp_exact meets no held value within 16 steps of "
+                 "its optimum %.17g\n", nearOptimum);
+    return nearOptimum;
 }
 
 // The listed reactions' columns; an unknown id ends the program.
@@ -322,7 +336,7 @@ std::vector<End> sampledEnds(glp_prob *problem, glp_smcp &control, const FloorMo
 
 // The exact value of every end at one held value.
 void solveEnds(glp_prob *problem, glp_smcp &control, const MetabolicModel &model,
-               const HeldCase &held, const std::vector<End> &ends, int lpSeconds)
+               const HeldCase &held, int firstPiece, const std::vector<End> &ends, int lpSeconds)
 {
     for (const End &end : ends) {
         glp_set_obj_dir(problem, end.maximise ? GLP_MAX : GLP_MIN);
@@ -330,7 +344,7 @@ void solveEnds(glp_prob *problem, glp_smcp &control, const MetabolicModel &model
         floatSolve(problem, control);
         double value = NAN;
         bool ownData;
-        int status = exactSolve(problem, control, lpSeconds, value, ownData);
+        int status = exactSolve(problem, control, lpSeconds, &held, firstPiece, value, ownData);
         glp_set_obj_coef(problem, end.column, 0.0);
         const std::string &id = model.rxns[end.column - 1];
         const char *name = end.maximise ? "max" : "min";
@@ -360,16 +374,20 @@ int run(const Call &call)
     glp_simplex(problem, &control);
     double z = NAN;
     bool optimumOwnData;
-    int status = exactSolve(problem, control, call.lpSeconds, z, optimumOwnData);
+    int status = exactSolve(problem, control, call.lpSeconds, nullptr, 0, z, optimumOwnData);
+    double nearOptimum = glp_get_obj_val(problem);
 
     std::vector<HeldCase> cases;
     for (double percent : call.percents) {
-        cases.push_back({"engine", percent, fvaengine::frontDoorTarget(z, percent, (int)floor.osense)});
-        if (call.plugins)
-            cases.push_back({"plugins", percent, heldObjective(z, maximising, percent)});
+        double engineHeld = fvaengine::frontDoorTarget(z, percent, (int)floor.osense);
+        cases.push_back({"engine", percent, engineHeld, engineHeld});
+        if (call.plugins) {
+            double pluginsHeld = heldObjective(z, maximising, percent);
+            cases.push_back({"plugins", percent, pluginsHeld, pluginsHeld});
+        }
     }
     if (call.hasHeld)
-        cases.push_back({"held", NAN, call.held});
+        cases.push_back({"held", NAN, call.held, call.held});
     if (status != GLP_OPT) {
         // No optimum, so no held value and no ends.
         const char *what = status == GLP_NOFEAS ? "infeasible" : status == GLP_UNBND
@@ -387,7 +405,10 @@ int run(const Call &call)
     addHeldRow(problem, maximising);
     int firstPiece = floor.n + 1;
     for (HeldCase &held : cases) {
-        held.held = heldValueMet(problem, firstPiece, maximising, held.held, control, call.lpSeconds);
+        if (held.held == z)
+            held.nearHeld = nearHeldValue(problem, firstPiece, maximising, nearOptimum, control,
+                                          call.lpSeconds);
+        setHeldValue(problem, firstPiece, held.nearHeld);
         printLine(held, "-", "optimum", formatValue(z), optimumOwnData);
         std::vector<End> ends;
         for (int pass = 0; pass < 2; ++pass)
@@ -395,7 +416,7 @@ int run(const Call &call)
                 ends.push_back({j, pass == 1});
         std::vector<End> sample = sampledEnds(problem, control, floor, listed, call.sample, call.seed);
         ends.insert(ends.end(), sample.begin(), sample.end());
-        solveEnds(problem, control, model, held, ends, call.lpSeconds);
+        solveEnds(problem, control, model, held, firstPiece, ends, call.lpSeconds);
     }
     glp_delete_prob(problem);
     return 0;
