@@ -26,9 +26,11 @@ function test_exact_reference()
       ref = exact_reference(name{1}, 'plugins', percent);
       args = {model.c, model.S, model.b, model.csense, model.lb, model.ub, percent, ...
               model.osense, (1:numel(model.rxns))'};
-      for plugin = {@bandmoor, @bandwick}
-        route = sprintf('%s at %d %%, %s', name{1}, percent, func2str(plugin{1}));
-        [fmin, fmax, obj, res] = plugin{1}(args{:});
+      for plugin = {'bandmoor', 'bandwick'}
+        route = sprintf('%s at %d %%, %s', name{1}, percent, plugin{1});
+        % bandwick prints the solver's text on mini, which has no
+        % feasible flux; the status tells it here.
+        evalc('[fmin, fmax, obj, res] = feval(plugin{1}, args{:});');
         if ~ref.infeasible
           held = fvaheldobjective(obj, ~fvaminimises(model.osense), percent);
           if held ~= ref.held
