@@ -6,6 +6,7 @@
 
 #include <gmpxx.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <vector>
@@ -323,7 +324,7 @@ const int kMendingPivots = 50;
 
 } // namespace
 
-bool exactBasisValue(glp_prob *problem, double *value)
+bool exactBasisValue(glp_prob *problem, double *value, int roundToward)
 {
     ExactLp lp = exactLpOf(problem);
     if ((int)lp.basic.size() != lp.m)
@@ -359,6 +360,12 @@ bool exactBasisValue(glp_prob *problem, double *value)
         mpq_class xk = lp.position[k] >= 0 ? x[lp.position[k]] : nonbasicValue(lp.variables[k]);
         objective += mpq_class(lp.variables[k].cost) * xk;
     }
-    *value = objective.get_d();
+    // get_d rounds toward zero; one step more where that is the wrong way.
+    double rounded = objective.get_d();
+    if (roundToward < 0 && mpq_class(rounded) > objective)
+        rounded = std::nextafter(rounded, -INFINITY);
+    if (roundToward > 0 && mpq_class(rounded) < objective)
+        rounded = std::nextafter(rounded, INFINITY);
+    *value = rounded;
     return true;
 }

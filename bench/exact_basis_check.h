@@ -12,5 +12,5 @@
 // arithmetic, for the problem's data as stored, and a few pivots do not
 // make it so (the problem's own basis is left as it is). On true, *value
 // is the objective's exact value at the mended basis, rounded to a
-// double (toward zero).
-bool exactBasisValue(glp_prob *problem, double *value);
+// double: down for roundToward < 0, up for > 0, toward zero for 0.
+bool exactBasisValue(glp_prob *problem, double *value, int roundToward = 0);

@@ -192,10 +192,11 @@ void setHeldValue(glp_prob *problem, int firstPiece, double held)
 // Finishes the current LP exactly: its status, and its optimum: that of
 // the model's own doubles (ownData) where glp_exact's basis is optimal
 // for them or a few pivots make it so, otherwise glp_exact's, for data
-// within 1e-10 of them. With held given, glp_exact holds the objective at
-// held->nearHeld and the model's own data at held->held.
+// within 1e-10 of them, rounded to a double toward roundToward's side
+// (see exactBasisValue). With held given, glp_exact holds the objective
+// at held->nearHeld and the model's own data at held->held.
 int exactSolve(glp_prob *problem, glp_smcp &control, int lpSeconds, const HeldCase *held,
-               int firstPiece, double &value, bool &ownData)
+               int firstPiece, double &value, bool &ownData, int roundToward = 0)
 {
     control.tm_lim = lpSeconds * 1000;
     int status = glp_exact(problem, &control) == 0 ? glp_get_status(problem) : GLP_UNDEF;
@@ -205,7 +206,7 @@ int exactSolve(glp_prob *problem, glp_smcp &control, int lpSeconds, const HeldCa
         bool moved = held != nullptr && held->held != held->nearHeld;
         if (moved)
             setHeldValue(problem, firstPiece, held->held);
-        ownData = exactBasisValue(problem, &value);
+        ownData = exactBasisValue(problem, &value, roundToward);
         if (moved)
             setHeldValue(problem, firstPiece, held->nearHeld);
     }
@@ -374,7 +375,10 @@ int run(const Call &call)
     glp_simplex(problem, &control);
     double z = NAN;
     bool optimumOwnData;
-    int status = exactSolve(problem, control, call.lpSeconds, nullptr, 0, z, optimumOwnData);
+    // The optimum rounded toward the held row's looser side, so that the
+    // row at the optimum itself is met.
+    int status = exactSolve(problem, control, call.lpSeconds, nullptr, 0, z, optimumOwnData,
+                            maximising ? -1 : 1);
     double nearOptimum = glp_get_obj_val(problem);
 
     std::vector<HeldCase> cases;
