@@ -73,6 +73,7 @@ ClpSolutionCheck checkClpSolution(const ClpSimplex &model)
         check.worstDualViolation = std::max(check.worstDualViolation, wrongSign(direction * d, status));
     }
     for (int i = 0; i < m; ++i) {
+        check.largestRowTerms = std::max(check.largestRowTerms, terms[i]);
         check.worstViolation = std::max(check.worstViolation, outside(activity[i], rowLower[i], rowUpper[i], terms[i]));
         ClpSimplex::Status status = model.getRowStatus(i);
         check.worstDualViolation = std::max(check.worstDualViolation, wrongSign(direction * y[i], status));

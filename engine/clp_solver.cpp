@@ -148,7 +148,8 @@ SolveStatus ClpSolver::verified(int status)
     verified_ = !verification_ && statusOf(status) == SolveStatus::Optimal;
     if (verification_ && statusOf(status) == SolveStatus::Optimal) {
         ClpSolutionCheck check = checkClpSolution(model_);
-        verified_ = check.worstViolation <= kVerifiedBoundSlack && check.worstDualViolation <= kVerifiedDualSlack;
+        verified_ = check.worstViolation <= kVerifiedBoundSlack && check.worstDualViolation <= kVerifiedDualSlack &&
+                    check.largestRowTerms < kCancellingRowTerms;
     }
     return statusOf(status);
 }
