@@ -315,10 +315,10 @@ Result runEngine(const LpModel &model, Options &options, HostBridge &bridge)
 mxArray *engineResultStruct(Result &result, const Options &options, int columns)
 {
     const char *fields[] = {"min", "max", "objective", "heldTarget", "status", "message",
-                            "failedReaction", "failedAtMaximum", "failures", "lpsSolved",
-                            "endsSettled", "endsCoupled", "threads", "solver", "fba", "minFluxes",
-                            "maxFluxes"};
-    int count = options.fluxVectors ? 17 : 14;
+                            "noOptimum", "failedReaction", "failedAtMaximum", "failures",
+                            "lpsSolved", "endsSettled", "endsCoupled", "threads", "solver", "fba",
+                            "minFluxes", "maxFluxes"};
+    int count = options.fluxVectors ? 18 : 15;
     size_t k = options.reactions.size(), n = (size_t)columns;
     mxArray *r = mxCreateStructMatrix(1, 1, count, fields);
     mxSetField(r, 0, "min", column(result.minimum, k, 1));
@@ -327,6 +327,7 @@ mxArray *engineResultStruct(Result &result, const Options &options, int columns)
     mxSetField(r, 0, "heldTarget", mxCreateDoubleScalar(result.heldTarget));
     mxSetField(r, 0, "status", mxCreateDoubleScalar(result.status));
     mxSetField(r, 0, "message", mxCreateString(result.message.c_str()));
+    mxSetField(r, 0, "noOptimum", mxCreateString(result.noOptimum.c_str()));
     mxSetField(r, 0, "failedReaction", mxCreateDoubleScalar(result.failedReaction + 1));
     mxSetField(r, 0, "failedAtMaximum", mxCreateDoubleScalar(result.failedAtMaximum));
     mxSetField(r, 0, "failures", mxCreateDoubleScalar(result.failures));

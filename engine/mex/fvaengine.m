@@ -42,8 +42,10 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %   r has the fields min, max (k x 1; -Inf / Inf unbounded, NaN not found),
 %   objective, heldTarget, status (0 ran to its end, 1 the model has no
 %   optimum, 2 some reaction end was not found, its value NaN and every
-%   other kept), message, failedReaction (first failed reaction number, 0
-%   none), failedAtMaximum, failures, lpsSolved, endsSettled (reaction
+%   other kept), message, noOptimum (with status 1: 'infeasible',
+%   'unbounded', or 'failed' when the solver gave no answer; '' else),
+%   failedReaction (first failed reaction number, 0 none),
+%   failedAtMaximum, failures, lpsSolved, endsSettled (reaction
 %   ends settled by a solution seen), endsCoupled (taken from another
 %   reaction of their pathway; the three add up to 2k + 1 for k distinct
 %   reactions), threads and solver.

@@ -59,7 +59,9 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %   r has the fields min, max (k x 1; NaN not found), objective (the
 %   loopless optimum), heldTarget, status (0 ran to its end, 1 the model
 %   has no loop-free optimum, 2 some reaction end was not found, 3
-%   cancelled), message, failedReaction (0 none), minBy and maxBy (one
+%   cancelled), message, noOptimum (with status 1: 'infeasible',
+%   'unbounded', or 'failed' when no optimum was found; '' else),
+%   failedReaction (0 none), minBy and maxBy (one
 %   character per reaction: 'i' settled by a loop-free vector seen before,
 %   'c' by removing the cycles of its ordinary solution, 'm' by a
 %   mixed-integer solve), and counts (internalReactions, loopReactions,

@@ -201,6 +201,22 @@ loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Opt
     return result;
 }
 
+// Why a run with status 1 has no optimum, as the engine's entry says it:
+// "infeasible", "unbounded" or "failed"; read from the run's message, the
+// one place where loopless FVA tells the three apart.
+namespace {
+std::string noOptimum(const loopless::Result &result)
+{
+    if (result.status != loopless::STATUS_INITIAL_FAILED)
+        return "";
+    if (result.message.find("no feasible flux vector") != std::string::npos)
+        return "infeasible";
+    if (result.message.find("unbounded") != std::string::npos)
+        return "unbounded";
+    return "failed";
+}
+}  // namespace
+
 mxArray *looplessResultStruct(const loopless::Result &result, const loopless::Options &options, int columns)
 {
     size_t k = options.reactions.size(), n = (size_t)columns;
@@ -214,6 +230,7 @@ mxArray *looplessResultStruct(const loopless::Result &result, const loopless::Op
         {"heldTarget", mxCreateDoubleScalar(result.heldTarget)},
         {"status", mxCreateDoubleScalar(result.status)},
         {"message", mxCreateString(result.message.c_str())},
+        {"noOptimum", mxCreateString(noOptimum(result).c_str())},
         {"failedReaction", mxCreateDoubleScalar(result.failedReaction + 1)},
         {"minBy", mxCreateString(result.minimumBy.c_str())},
         {"maxBy", mxCreateString(result.maximumBy.c_str())},
