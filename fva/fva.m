@@ -61,6 +61,11 @@ function varargout = fva(model, varargin)
 %                    then analyses a sixteenth of the reactions first, to
 %                    learn the pace, and the rest in chunks of ten
 %                    minutes or more, reporting after each.
+%     'errors'       true (default): a model with no optimum is an error,
+%                    fva:infeasible or fva:unbounded (fva:noOptimum when
+%                    the solver gave no answer); false returns r with
+%                    status 1, NaN everywhere, and the cause in
+%                    r.status.message and r.status.identifier.
 %     'checkpoint'   the process route, with a folder that keeps every
 %                    finished chunk (default: none). A later call with the
 %                    same model, options and folder solves only what the
@@ -110,6 +115,8 @@ function varargout = fva(model, varargin)
 %
 %   The result r is a struct with the fields
 %     rxns       ids of the analysed reactions, in the order asked
+%     rxnNames, subSystems  their names and subsystems (a reaction in
+%                several: 'a; b'), when the model has them
 %     min, max   their smallest and largest flux (column vectors); an
 %                unbounded flux is -Inf or Inf, a flux that was not found
 %                is NaN
@@ -122,6 +129,9 @@ function varargout = fva(model, varargin)
 %                message: what the code means for this run, in words
 %                reaction: the id of the first reaction whose problem was
 %                       not solved ('' when none)
+%                identifier: that of the error or warning for the code
+%                       ('' for 0; fva:infeasible, fva:unbounded or
+%                       fva:noOptimum for 1; fva:notSolved for 2)
 %   and, with 'fluxVectors' true,
 %     fba        n x 1 flux vector of the optimum
 %     minFluxes  n x k; column i is the flux vector at which the i-th
@@ -129,10 +139,11 @@ function varargout = fva(model, varargin)
 %                flux is unbounded)
 %     maxFluxes  likewise for the maxima
 %
-%   [lo, hi] = FVA(...) returns the minima and maxima alone; a status
-%   other than 0 is then a warning (identifier fva:notSolved) that names
-%   the reaction where the solver stopped. [lo, hi, status] = FVA(...)
-%   returns the status instead of warning, as r = FVA(...) does.
+%   [lo, hi] = FVA(...) returns the minima and maxima alone; status 2 is
+%   then a warning (identifier fva:notSolved) that names the reaction
+%   where the solver stopped. [lo, hi, status] = FVA(...) returns the
+%   status instead of warning, as r = FVA(...) does, and, like 'errors',
+%   false, instead of an error for a model with no optimum.
 %
 %   When the solver fails on a reaction, the engine gives that minimum or
 %   maximum NaN and finds every other value. On the process route the
@@ -157,7 +168,7 @@ function varargout = fva(model, varargin)
   if nargout > 3
     error('fva:badCall', 'fva returns r, or [lo, hi], or [lo, hi, status].');
   end
-  problem = read_model(model);
+  [problem, labels] = read_model(model);
   opts = read_options(varargin, problem);
   if ~any(problem.c)
     warning('fva:zeroObjective', ['model.c is all zero: every flux the model allows is ' ...
@@ -170,8 +181,12 @@ function varargout = fva(model, varargin)
   else
     r = run_plugins(problem, opts);
   end
+  r = with_labels(r, labels, opts.reactions);
+  if r.status.code == 1 && opts.errors && nargout ~= 3
+    error(r.status.identifier, 'fva: %s', r.status.message);
+  end
   if nargout == 2 && r.status.code ~= 0
-    warning('fva:notSolved', '%s', r.status.message);
+    warning(r.status.identifier, '%s', r.status.message);
   end
   if nargout <= 1
     varargout = {r};
@@ -179,4 +194,15 @@ function varargout = fva(model, varargin)
     varargout = {r.min, r.max, r.status};
     varargout = varargout(1:nargout);
   end
+end
+
+function r = with_labels(r, labels, asked)
+  % The names and subsystems of the listed reactions, as the model has them.
+  for name = fieldnames(labels)'
+    r.(name{1}) = labels.(name{1})(asked(:));
+  end
+  % Beside the ids, in the order a reader looks for them.
+  names = fieldnames(r);
+  first = [{'rxns'}; fieldnames(labels)];
+  r = orderfields(r, [first; names(~ismember(names, first))]);
 end
