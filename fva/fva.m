@@ -5,7 +5,7 @@ function varargout = fva(model, varargin)
 %   objective at that optimum, and returns the smallest and the largest
 %   flux of every reaction. The model is a struct (below) or the name of a
 %   model file that FVAREAD reads: SBML (.xml, .xml.gz) or a COBRA .mat
-%   file, e.g. r = FVA('models/e_coli_core.xml').
+%   file, e.g. r = FVA('models/source/e_coli_core.xml.gz').
 %
 %   r = FVA(model, name, value, ...) takes these options:
 %     'percent'      how near the optimum to hold the objective, in percent
