@@ -272,6 +272,8 @@ LpModel readEngineModel(const mxArray *prhs[])
 Options readEngineOptions(const mxArray *prhs[], int columns, HostBridge &bridge)
 {
     Options options;
+    // The default of fva and fvaloopless: the optimum itself.
+    options.percent = 100;
     options.reactions = readReactions(prhs[ENGINE_IN_REACTIONS], columns);
     const mxArray *given = prhs[ENGINE_IN_OPTIONS];
     if (!mxIsStruct(given) || mxGetNumberOfElements(given) != 1)

@@ -22,7 +22,7 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %   reactions   k reaction numbers from 1 to n (may repeat)
 %   options     struct with any of these fields:
 %     percent        share of the way from the worst to the optimum to
-%                    hold, 0 to 100 (default 90): c'v >= z - (1-p/100)|z|
+%                    hold, 0 to 100 (default 100): c'v >= z - (1-p/100)|z|
 %                    when maximising, c'v <= z + (1-p/100)|z| minimising,
 %                    never nearer z than 1e-7 max(1, |z|)
 %     target         [] (default) or the bound of the held row itself

@@ -22,7 +22,7 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %   reactions   k reaction numbers from 1 to n (may repeat)
 %   options     [] or a struct with any of these fields:
 %     percent      share of the way to the loopless optimum z to hold, 0 to
-%                  100 (default 90): c'v >= z - (1-p/100)|z| when
+%                  100 (default 100): c'v >= z - (1-p/100)|z| when
 %                  maximising, c'v <= z + (1-p/100)|z| minimising
 %     threads      0 (default: the cores this process may use) or T
 %     solver       'glpk' (default) or 'clp': the linear programmes

@@ -142,6 +142,8 @@ mxArray *countsStruct(const loopless::Counts &c)
 loopless::Options readLooplessOptions(const mxArray *prhs[], int columns, HostBridge &bridge)
 {
     loopless::Options options;
+    // The default of fva and fvaengine: the optimum itself.
+    options.percent = 100;
     options.reactions = readReactions(prhs[ENGINE_IN_REACTIONS], columns);
     const mxArray *given = prhs[ENGINE_IN_OPTIONS];
     if (mxIsEmpty(given) && !mxIsStruct(given))
