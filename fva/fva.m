@@ -56,8 +56,10 @@ function varargout = fva(model, varargin)
 %                    it.
 %     'progress'     true or false; by default on when the analysis is
 %                    expected to take more than a few seconds. Shows how
-%                    many reactions are done and the time left, on one
-%                    line that updates in place. A run with one worker
+%                    many reactions are done and the time left: on a
+%                    terminal on one line that updates in place, in a log
+%                    (output to a file) on a line of its own every few
+%                    seconds. A run with one worker
 %                    then analyses a sixteenth of the reactions first, to
 %                    learn the pace, and the rest in chunks of ten
 %                    minutes or more, reporting after each.

@@ -7,7 +7,7 @@ function r = run_engine(problem, opts)
   cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error or Ctrl-C
   if progress.on
     % Called from inside the engine, on this thread, while its threads work.
-    options.progress = @(done, total, seconds) progress_show(done, total, seconds);
+    options.progress = @(done, total, seconds) progress_show(progress, done, total, seconds);
   end
   try
     e = fvaengine(problem.c, problem.S, problem.b, problem.csense, problem.lb, problem.ub, ...

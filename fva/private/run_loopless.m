@@ -20,7 +20,7 @@ function r = run_loopless(problem, opts, args)
   cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error or Ctrl-C
   if progress.on
     % Called from inside fvaloopless, on this thread, while its threads work.
-    options.progress = @(done, total, seconds) progress_show(done, total, seconds);
+    options.progress = @(done, total, seconds) progress_show(progress, done, total, seconds);
   end
   try
     e = fvaloopless(problem.c, problem.S, problem.b, problem.csense, problem.lb, problem.ub, ...
