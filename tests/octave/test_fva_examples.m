@@ -34,10 +34,22 @@ function test_fva_examples()
       addpath(fullfile(root, 'demo'));
     end
   end
+  check_overview(octaveFolder);
   for block = readme_blocks(fileread(fullfile(root, 'README.md')))
     run_block(block{1}, 'README');
     path(saved);
     close all
+  end
+end
+
+function check_overview(octaveFolder)
+  % help quarvel lists every function that make puts on the path.
+  overview = help('quarvel');
+  files = [dir(fullfile(octaveFolder, '*.m')); dir(fullfile(octaveFolder, '*.mex'))];
+  for file = files'
+    [~, name] = fileparts(file.name);
+    assert(any(strcmp(name, {'quarvel', 'Contents'})) || ...
+           ~isempty(regexp(overview, ['\<' name '\>'], 'once')), 'help quarvel does not list %s', name);
   end
 end
 
