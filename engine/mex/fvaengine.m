@@ -53,5 +53,10 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %   Ctrl-C stops every thread within a solve and ends the call.
 %
 %   See also FVA.
-  error('fvaengine:notBuilt', 'fvaengine is not built: run make');
+  if exist('OCTAVE_VERSION', 'builtin')
+    step = 'run make in the repository (or pkg install its Octave package)';
+  else
+    step = 'run build_mex in the repository''s matlab/ folder';
+  end
+  error('fvaengine:notBuilt', 'fvaengine is not built: %s.', step);
 end

@@ -11,7 +11,7 @@ function r = run_loopless(problem, opts, args)
                             '(quarvel-fva --loopless keeps one).']);
   end
   if exist('fvaloopless') ~= 3  %#ok<EXIST> only the built MEX file can run
-    error('fva:noSolver', 'fvaloopless is not built: run make.');
+    error('fva:noSolver', 'fvaloopless is not built: %s.', build_step());
   end
   asked = opts.reactions(:);
   options = struct('percent', opts.percent, 'threads', opts.threads, ...

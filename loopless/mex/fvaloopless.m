@@ -72,5 +72,10 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %   node and ends the call.
 %
 %   See also FVA, FVAENGINE.
-  error('fvaloopless:notBuilt', 'fvaloopless is not built: run make');
+  if exist('OCTAVE_VERSION', 'builtin')
+    step = 'run make in the repository (or pkg install its Octave package)';
+  else
+    step = 'run build_mex in the repository''s matlab/ folder';
+  end
+  error('fvaloopless:notBuilt', 'fvaloopless is not built: %s.', step);
 end

@@ -265,7 +265,8 @@ function check_not_built()
     fvaengine();
     error('the help file ran without complaint');
   catch failure
-    assert(strcmp(failure.message, 'fvaengine is not built: run make'), failure.message);
+    assert(strcmp(failure.message, ['fvaengine is not built: run make in the repository ' ...
+                                    '(or pkg install its Octave package).']), failure.message);
   end
 end
 
