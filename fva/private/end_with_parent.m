@@ -1,0 +1,23 @@
+function end_with_parent()
+% Make this worker process end when its parent does. A parent killed
+% outright (SIGKILL) cannot stop its workers, which would run their chunks
+% on as orphans; a shell beside the worker looks once a second whether
+% the worker's parent is still the one that started it, and ends the
+% worker when it is not. Once per worker; Linux only (/proc).
+  persistent watched
+  parent = getppid();
+  if isequal(watched, parent) || ~exist('/proc/self/stat', 'file')
+    return
+  end
+  watched = parent;
+  % Fields of /proc/PID/stat after the command's closing parenthesis: 2
+  % is the parent's pid, 20 the start time, which tells the worker from a
+  % later process that has its pid.
+  field = 'sed "s/.*) //" /proc/WORKER/stat 2>/dev/null | cut -d" " -fFIELD';
+  ppid = strrep(field, 'FIELD', '2');
+  start = strrep(field, 'FIELD', '20');
+  watch = ['started=$(' start '); while [ "$(' ppid ')" = PARENT ]; do sleep 1; done; ' ...
+           '[ -n "$started" ] && [ "$(' start ')" = "$started" ] && kill -9 WORKER'];
+  watch = strrep(strrep(watch, 'WORKER', sprintf('%d', getpid())), 'PARENT', sprintf('%d', parent));
+  system(sprintf('sh -c ''%s'' < /dev/null > /dev/null 2>&1 &', watch));
+end
