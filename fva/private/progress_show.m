@@ -2,7 +2,7 @@ function progress_show(progress, done, total, elapsed)
 % Show how far the run is: on a terminal one line, redrawn in place; in a
 % log (output to a file or a pipe), where carriage returns would make one
 % endless line, a line of its own every few seconds and at the end.
-  persistent lastLine               % elapsed seconds at the last line written
+  persistent run lastLine           % the run shown, and its elapsed seconds at its last line
   if done == 0
     line = sprintf('fva: 0 of %d reactions done', total);
   else
@@ -13,10 +13,10 @@ function progress_show(progress, done, total, elapsed)
   if progress.inPlace
     fprintf('\r%-60s', line);
   else
-    if done > 0 && done < total && ~isempty(lastLine) && elapsed >= lastLine && ...
-        elapsed - lastLine < 5
+    if isequal(run, progress.start) && done < total && elapsed - lastLine < 5
       return
     end
+    run = progress.start;
     lastLine = elapsed;
     fprintf('%s\n', line);
   end
