@@ -67,13 +67,22 @@ function varargout = fva(model, varargin)
 %                    fva:infeasible or fva:unbounded (fva:noOptimum when
 %                    the solver gave no answer); false returns r with
 %                    status 1, NaN everywhere, and the cause in
-%                    r.status.message and r.status.identifier.
+%                    r.status.message and r.status.identifier. It also
+%                    governs Ctrl-C on the threads (below).
 %     'checkpoint'   the process route, with a folder that keeps every
 %                    finished chunk (default: none). A later call with the
 %                    same model, options and folder solves only what the
 %                    folder does not hold yet, so an interrupted or failed
 %                    run goes on where it stopped. A folder of another
 %                    analysis is refused.
+%
+%   On the threads (the default route, and loopless), an interrupt
+%   (Ctrl-C) stops every thread at once and keeps what was found: fva
+%   ends with the error fva:interrupted, and the result so far is left in
+%   the variable fva_interrupted of the base workspace, with status 3 and
+%   NaN for every value not found. With 'errors', false, or a third
+%   output, fva returns that result instead. (In Octave; in MATLAB the
+%   interrupt ends the call and keeps nothing.)
 %
 %   On the process route an interrupt (Ctrl-C) ends the analysis when the
 %   running plug-in call returns; with several workers, at once, and the
@@ -127,13 +136,15 @@ function varargout = fva(model, varargin)
 %     percent    the percent asked for
 %     solver     'glpk', 'clp' or 'cplex'
 %     status     code: 0 the analysis ran to its end, 1 the model itself
-%                       has no optimum, 2 the solver failed on a reaction
+%                       has no optimum, 2 the solver failed on a reaction,
+%                       3 interrupted (below)
 %                message: what the code means for this run, in words
 %                reaction: the id of the first reaction whose problem was
 %                       not solved ('' when none)
 %                identifier: that of the error or warning for the code
 %                       ('' for 0; fva:infeasible, fva:unbounded or
-%                       fva:noOptimum for 1; fva:notSolved for 2)
+%                       fva:noOptimum for 1; fva:notSolved for 2;
+%                       fva:interrupted for 3, interrupted by Ctrl-C)
 %   and, with 'fluxVectors' true,
 %     fba        n x 1 flux vector of the optimum
 %     minFluxes  n x k; column i is the flux vector at which the i-th
@@ -184,7 +195,13 @@ function varargout = fva(model, varargin)
     r = run_plugins(problem, opts);
   end
   r = with_labels(r, labels, opts.reactions);
-  if r.status.code == 1 && opts.errors && nargout ~= 3
+  if any(r.status.code == [1 3]) && opts.errors && nargout ~= 3
+    if r.status.code == 3
+      % An interrupt ends the caller's script too, and keeps what was found.
+      assignin('base', 'fva_interrupted', r);
+      error('fva:interrupted', ['fva: %s They are kept in fva_interrupted, in the base ' ...
+                                'workspace.'], r.status.message);
+    end
     error(r.status.identifier, 'fva: %s', r.status.message);
   end
   if nargout == 2 && r.status.code ~= 0

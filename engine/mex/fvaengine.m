@@ -33,6 +33,9 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %     progress       [] or a handle called as f(done, total, seconds)
 %                    from this thread while the threads work
 %     progressEvery  seconds between progress calls (default 1)
+%     keepOnInterrupt  true: Ctrl-C returns r with what was found, status
+%                    3 (default false: the interrupt ends the call; in
+%                    MATLAB it always does)
 %     inspect        false solves every reaction end (default true)
 %     couple         false solves each reaction of a linear pathway on its
 %                    own and reactions held at zero too (default true:
@@ -42,7 +45,7 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %   r has the fields min, max (k x 1; -Inf / Inf unbounded, NaN not found),
 %   objective, heldTarget, status (0 ran to its end, 1 the model has no
 %   optimum, 2 some reaction end was not found, its value NaN and every
-%   other kept), message, noOptimum (with status 1: 'infeasible',
+%   other kept, 3 interrupted with keepOnInterrupt), message, noOptimum (with status 1: 'infeasible',
 %   'unbounded', or 'failed' when the solver gave no answer; '' else),
 %   failedReaction (first failed reaction number, 0 none),
 %   failedAtMaximum, failures, lpsSolved, endsSettled (reaction

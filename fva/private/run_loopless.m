@@ -15,7 +15,8 @@ function r = run_loopless(problem, opts, args)
   end
   asked = opts.reactions(:);
   options = struct('percent', opts.percent, 'threads', opts.threads, ...
-                   'solver', opts.solver, 'fluxVectors', opts.fluxVectors);
+                   'solver', opts.solver, 'fluxVectors', opts.fluxVectors, ...
+                   'keepOnInterrupt', true);   % Ctrl-C: what was finished, status 3
   progress = progress_start(opts.progress, numel(asked));
   cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error or Ctrl-C
   if progress.on
@@ -33,6 +34,10 @@ function r = run_loopless(problem, opts, args)
     end
     rethrow(failure);
   end
-  progress_finish(progress);
+  if e.status ~= 3
+    progress_finish(progress);
+  elseif progress.inPlace
+    fprintf('\n');           % an interrupted line stays as it was drawn
+  end
   r = loopless_result(problem, opts, asked, e);
 end

@@ -51,6 +51,9 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %                  while the threads work (done: the reaction ends
 %                  found, halved; total: the listed reactions)
 %     progressEvery  seconds between progress calls (default 1)
+%     keepOnInterrupt  true: Ctrl-C returns r with what was found, status
+%                  3 (default false: the interrupt ends the call; in
+%                  MATLAB it always does)
 %
 %   An infinite bound is taken as ten times the largest finite bound (at
 %   least 10000) inside; a flux that reaches that value is returned as

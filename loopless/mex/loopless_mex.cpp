@@ -104,7 +104,8 @@ void readOption(const char *field, const mxArray *value, loopless::Options &opti
             refuse("options.milpSeconds is %g; it must be positive.", options.milpSecondsPerReaction);
     } else if (!readProgressOption(field, value, bridge, "fvaloopless:badInput")) {
         refuse("options has an unknown field '%s'; the fields are percent, threads, solver, milp, "
-               "fluxVectors, reference, milpEveryEnd, internal, milpSeconds, progress and progressEvery.", field);
+               "fluxVectors, reference, milpEveryEnd, internal, milpSeconds, progress, progressEvery "
+               "and keepOnInterrupt.", field);
     }
 }
 
@@ -198,7 +199,7 @@ loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Opt
     }
     if (bridge.hostError)
         std::rethrow_exception(bridge.hostError);
-    if (bridge.interrupted)
+    if (bridge.interrupted && !keepAfterInterrupt(bridge))
         passInterruptOn("fvaloopless");
     return result;
 }
