@@ -16,6 +16,7 @@ function test_fva_no_optimum()
     'loopless',                     {'loopless', true}
     'bandmoor',                     {'workers', 1}
     'bandwick',                     {'solver', 'cplex'}
+    'bandmoor on two workers',      {'workers', 2}
   };
   for i = 1:size(routes, 1)
     for kind = {'infeasible', 'unbounded'}
