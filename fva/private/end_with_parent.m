@@ -10,14 +10,20 @@ function end_with_parent()
     return
   end
   watched = parent;
-  % Fields of /proc/PID/stat after the command's closing parenthesis: 2
-  % is the parent's pid, 20 the start time, which tells the worker from a
-  % later process that has its pid.
-  field = 'sed "s/.*) //" /proc/WORKER/stat 2>/dev/null | cut -d" " -fFIELD';
+  % Fields of /proc/PID/stat after the command's closing parenthesis: 1
+  % is the state (Z once the worker has ended), 2 the parent's pid, 20 the
+  % start time, which tells the worker from a later process with its pid.
+  field = '$(sed "s/.*) //" /proc/WORKER/stat 2>/dev/null | cut -d" " -fFIELD)';
+  state = strrep(field, 'FIELD', '1');
   ppid = strrep(field, 'FIELD', '2');
   start = strrep(field, 'FIELD', '20');
-  watch = ['started=$(' start '); while [ "$(' ppid ')" = PARENT ]; do sleep 1; done; ' ...
-           '[ -n "$started" ] && [ "$(' start ')" = "$started" ] && kill -9 WORKER'];
+  % The shell first closes what it inherited from the worker (its pipes to
+  % the parent among them), so that it holds up no one's reading.
+  watch = ['for fd in /proc/$$/fd/*; do n=${fd##*/}; [ $n -gt 2 ] && eval "exec $n>&-"; ' ...
+           'done 2> /dev/null; started=' start '; ' ...
+           'while [ "' ppid '" = PARENT ] && [ "' state '" != Z ]; do sleep 1; done; ' ...
+           '[ -n "$started" ] && [ "' start '" = "$started" ] && [ "' state '" != Z ] && ' ...
+           'kill -9 WORKER'];
   watch = strrep(strrep(watch, 'WORKER', sprintf('%d', getpid())), 'PARENT', sprintf('%d', parent));
-  system(sprintf('sh -c ''%s'' < /dev/null > /dev/null 2>&1 &', watch));
+  system(sprintf('bash -c ''%s'' < /dev/null > /dev/null 2>&1 &', watch));
 end
