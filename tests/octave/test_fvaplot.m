@@ -89,7 +89,7 @@ function check_nothing_to_draw(folder)
   % An infeasible model (every value NaN) and an empty reaction list draw,
   % and say what there is not.
   s = load(fullfile(models_dir(), 'mini.mat'));
-  infeasible = fva(s.model);
+  infeasible = fva(s.model, 'errors', false);
   assert(all(isnan(infeasible.min)), 'mini should have no result');
   empty = struct('rxns', {cell(0, 1)}, 'min', zeros(0, 1), 'max', zeros(0, 1));
   cases = {
