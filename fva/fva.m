@@ -59,10 +59,10 @@ function varargout = fva(model, varargin)
 %                    many reactions are done and the time left: on a
 %                    terminal on one line that updates in place, in a log
 %                    (output to a file) on a line of its own every few
-%                    seconds. A run with one worker
-%                    then analyses a sixteenth of the reactions first, to
-%                    learn the pace, and the rest in chunks of ten
-%                    minutes or more, reporting after each.
+%                    seconds. A run with one worker then analyses a
+%                    sixteenth of the reactions first, to learn the pace,
+%                    and the rest in chunks of ten minutes or more,
+%                    reporting after each.
 %     'errors'       true (default): a model with no optimum is an error,
 %                    fva:infeasible or fva:unbounded (fva:noOptimum when
 %                    the solver gave no answer); false returns r with
@@ -100,6 +100,7 @@ function varargout = fva(model, varargin)
 %     csense   m characters, 'E' (=), 'G' (>=) or 'L' (<=) (default all 'E')
 %     osense   -1 maximises, 1 minimises (default -1)
 %     rxns     n reaction ids (default 'R1', 'R2', ...)
+%     rxnNames, subSystems  n names and subsystems, kept in the result
 %   Vectors may be rows or columns; csense may also be a cell of letters,
 %   and a model without osense may give osenseStr ('max' or 'min'). A
 %   field of the wrong size or type, an unknown or ambiguous reaction id
