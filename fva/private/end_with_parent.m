@@ -5,8 +5,11 @@ function end_with_parent()
 % the worker's parent is still the one that started it, and ends the
 % worker when it is not. Once per worker; Linux only (/proc).
   persistent watched
+  if ~exist('OCTAVE_VERSION', 'builtin') || ~exist('/proc/self/stat', 'file')
+    return                  % MATLAB's pool ends its own workers
+  end
   parent = getppid();
-  if isequal(watched, parent) || ~exist('/proc/self/stat', 'file')
+  if isequal(watched, parent)
     return
   end
   watched = parent;
