@@ -2,43 +2,58 @@ function test_fva_examples()
 % Every example in the help texts of the functions that make puts on the
 % path, and every Octave block of the README, runs as written from the
 % repository's root (here a scratch folder that links to its models, demo
-% and build); every model file that a help text names exists.
+% and build), in an Octave of its own; every model file that a help text
+% names exists.
   octaveFolder = fileparts(which('fva'));
-  root = fullfile(fileparts(mfilename('fullpath')), '..', '..');
+  root = canonicalize_file_name(fullfile(fileparts(mfilename('fullpath')), '..', '..'));
   [folder, cleanup] = scratch_folder();  %#ok<ASGLU> removes the folder at the end
   for link = {'models', 'demo'}
-    system(sprintf('ln -s "%s" "%s"', canonicalize_file_name(fullfile(root, link{1})), ...
-                   fullfile(folder, link{1})));
+    system(sprintf('ln -s "%s" "%s"', fullfile(root, link{1}), fullfile(folder, link{1})));
   end
   system(sprintf('ln -s "%s" "%s"', fileparts(octaveFolder), fullfile(folder, 'build')));
   mkdir(fullfile(folder, 'docs'));
-  here = pwd();
-  back = onCleanup(@() cd(here));  %#ok<NASGU>
-  cd(folder);
-  saved = path();
-  restore = onCleanup(@() path(saved));  %#ok<NASGU>
-  addpath(fullfile(root, 'demo'));
-  shown = get(0, 'defaultfigurevisible');
-  set(0, 'defaultfigurevisible', 'off');
-  hide = onCleanup(@() set(0, 'defaultfigurevisible', shown));  %#ok<NASGU>
 
+  blocks = {};
+  where = {};
   for file = dir(fullfile(octaveFolder, '*.m'))'
     text = help_text(fullfile(octaveFolder, file.name));
     for name = regexp(text, '''(models/[^'']+)''', 'tokens')
-      assert(exist(name{1}{1}, 'file') == 2, '%s names %s, which does not exist', file.name, ...
-             name{1}{1});
+      assert(exist(fullfile(root, name{1}{1}), 'file') == 2, '%s names %s, which does not exist', ...
+             file.name, name{1}{1});
     end
-    for block = example_blocks(text)
-      run_block(block{1}, sprintf('help %s', file.name));
-      path(saved);
-      addpath(fullfile(root, 'demo'));
-    end
+    found = example_blocks(text);
+    blocks = [blocks, found];                                          %#ok<AGROW>
+    where = [where, repmat({['help ' file.name]}, 1, numel(found))];   %#ok<AGROW>
   end
+  found = readme_blocks(fileread(fullfile(root, 'README.md')));
+  blocks = [blocks, found];
+  where = [where, repmat({'README'}, 1, numel(found))];
   check_overview(octaveFolder);
-  for block = readme_blocks(fileread(fullfile(root, 'README.md')))
-    run_block(block{1}, 'README');
-    path(saved);
-    close all
+
+  % Each block in a file of its own, run by a child in a workspace of its
+  % own, with figures off screen; the child says which failed.
+  for i = 1:numel(blocks)
+    fid = fopen(fullfile(folder, sprintf('block_%02d.txt', i)), 'w');
+    fprintf(fid, '%s', blocks{i});
+    fclose(fid);
+  end
+  child = fullfile(folder, 'run_blocks.m');
+  fid = fopen(child, 'w');
+  fprintf(fid, ['1;\nfunction run_block(file)\n  evalc(fileread(file));\nend\n' ...
+                'addpath(''%s''); addpath(''%s''); set(0, ''defaultfigurevisible'', ''off'');\n' ...
+                'for i = 1:%d\n  file = sprintf(''block_%%02d.txt'', i);\n' ...
+                '  try, run_block(file); printf(''ran %%d\\n'', i);\n' ...
+                '  catch failure, printf(''failed %%d: %%s\\n'', i, failure.message); end\n' ...
+                '  close all\nend\n'], octaveFolder, fullfile(root, 'demo'), numel(blocks));
+  fclose(fid);
+  [~, out] = system(sprintf('cd "%s" && octave-cli --norc --no-history --quiet run_blocks.m 2>&1', ...
+                            folder));
+  for i = 1:numel(blocks)
+    failed = regexp(out, sprintf('failed %d: ([^\\n]*)', i), 'tokens', 'once');
+    assert(isempty(failed), '%s: the example fails (%s):\n%s', where{i}, strjoin(failed, ''), ...
+           blocks{i});
+    assert(~isempty(regexp(out, sprintf('ran %d\\n', i), 'once')), ...
+           '%s: the example did not run (%s):\n%s', where{i}, out, blocks{i});
   end
 end
 
@@ -77,13 +92,5 @@ function blocks = readme_blocks(text)
     if ~isempty(code) && isempty(strfind(code, 'pkg install'))
       blocks{end + 1} = code;  %#ok<AGROW>
     end
-  end
-end
-
-function run_block(code, where)
-  try
-    evalc(code);
-  catch failure
-    error('%s: the example fails (%s):\n%s', where, failure.message, code);
   end
 end
