@@ -175,6 +175,9 @@ struct Result {
     int failedReaction = -1;          // 0-based column of the first failure, or -1
     bool failedAtMaximum = false;     // which end of failedReaction failed
     int failures = 0;                 // reaction ends without a value
+    // With status 1, why the model has no optimum: "infeasible",
+    // "unbounded" or "failed" (the solver gave no answer).
+    std::string noOptimum;
     // With options.fluxVectors: the optimum's flux vector (columns entries)
     // and columns x k column-major matrices; column p is the solution that
     // attained (or settled) the minimum / maximum of list position p, NaN
