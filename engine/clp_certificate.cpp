@@ -60,25 +60,32 @@ ClpSolutionCheck checkClpSolution(const ClpSimplex &model)
     std::vector<long double> activity(m, 0.0L);
     std::vector<double> terms(m, 0.0);
     double largestCost = 1;
+    for (int j = 0; j < n; ++j)
+        largestCost = std::max(largestCost, std::fabs(cost[j]));
     for (int j = 0; j < n; ++j) {
         long double d = cost[j];
+        double dualTerms = 0;
         for (CoinBigIndex t = starts[j]; t < starts[j] + lengths[j]; ++t) {
             activity[rows[t]] += (long double)values[t] * x[j];
             terms[rows[t]] += std::fabs(values[t] * x[j]);
             d -= (long double)values[t] * y[rows[t]];
+            dualTerms += std::fabs(values[t] * y[rows[t]]);
         }
-        largestCost = std::max(largestCost, std::fabs(cost[j]));
         check.worstViolation = std::max(check.worstViolation, outside(x[j], lower[j], upper[j], 0.0));
+        // Relative to the terms of A'y too: CLP's multipliers carry their
+        // rounding, which coefficients of 77243 (Human-GEM) magnify.
+        double scale = std::max(largestCost, dualTerms);
         ClpSimplex::Status status = model.getColumnStatus(j);
-        check.worstDualViolation = std::max(check.worstDualViolation, wrongSign(direction * d, status));
+        check.worstDualViolation =
+            std::max(check.worstDualViolation, wrongSign(direction * d, status) / scale);
     }
     for (int i = 0; i < m; ++i) {
         check.largestRowTerms = std::max(check.largestRowTerms, terms[i]);
         check.worstViolation = std::max(check.worstViolation, outside(activity[i], rowLower[i], rowUpper[i], terms[i]));
         ClpSimplex::Status status = model.getRowStatus(i);
-        check.worstDualViolation = std::max(check.worstDualViolation, wrongSign(direction * y[i], status));
+        check.worstDualViolation =
+            std::max(check.worstDualViolation, wrongSign(direction * y[i], status) / largestCost);
     }
-    check.worstDualViolation /= largestCost;
     return check;
 }
 

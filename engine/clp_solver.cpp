@@ -23,7 +23,8 @@ const double kCleanupTolerance = 1e-9;
 // CLP's own 1e-7 ends a warm maximum early where the only way up leaves the
 // held row, through coefficients of 1e3 that make each unit of its room
 // worth 1.4e-7 of the flux: a range 1 % short, stated optimal.
-const double kDualTolerance = 1e-10;
+const double kDualTolerance = 1e-8;
+const double kSecondLookDualTolerance = 1e-11;
 const int kIterationLimit = 1000000;
 
 // CLP start/finish options (see ClpSimplex::primal).
@@ -128,6 +129,7 @@ public:
 
 private:
     SolveStatus verified(int status);
+    int secondLook();
     int runPrimal(int options);
     int solveFromRestart();
     int solvePresolved();
@@ -146,12 +148,32 @@ private:
 SolveStatus ClpSolver::verified(int status)
 {
     verified_ = !verification_ && statusOf(status) == SolveStatus::Optimal;
-    if (verification_ && statusOf(status) == SolveStatus::Optimal) {
-        ClpSolutionCheck check = checkClpSolution(model_);
-        verified_ = check.worstViolation <= kVerifiedBoundSlack && check.worstDualViolation <= kVerifiedDualSlack &&
-                    check.largestRowTerms < kCancellingRowTerms;
-    }
-    return statusOf(status);
+    if (!verification_ || statusOf(status) != SolveStatus::Optimal)
+        return statusOf(status);
+    auto meets = [](const ClpSolutionCheck &check) {
+        return check.worstViolation <= kClpVerifiedBoundSlack && check.worstDualViolation <= kVerifiedDualSlack &&
+               check.largestRowTerms < kCancellingRowTerms;
+    };
+    ClpSolutionCheck check = checkClpSolution(model_);
+    // CLP stops at reduced costs of 1e-8 the wrong way (Human-GEM: 104 of
+    // 6,872 optima between 1e-11 and 1e-10): the same solve goes on from
+    // its basis at a tighter reduced-cost tolerance, a few pivots at most.
+    if (!meets(check) && check.worstDualViolation > kVerifiedDualSlack && secondLook() == 0)
+        check = checkClpSolution(model_);
+    verified_ = meets(check);
+    return SolveStatus::Optimal;
+}
+
+int ClpSolver::secondLook()
+{
+    model_.setDualTolerance(kSecondLookDualTolerance);
+    int options = kKeepWorkAreas;
+    if (workAreasKept_)
+        options |= kReuseFactorisation | kSkipInitialisation;
+    workAreasKept_ = true;
+    int status = runPrimal(options);
+    model_.setDualTolerance(kDualTolerance);
+    return status;
 }
 
 void ClpSolver::releaseWorkAreas()

@@ -235,9 +235,14 @@ void gatherResult(Result &result, SweepBoard &board, const Options &options)
     size_t k = options.reactions.size(), n = (size_t)board.model->columns;
     result.minimum.resize(k);
     result.maximum.resize(k);
+    result.minimumInDoubt.assign(k, 0);
+    result.maximumInDoubt.assign(k, 0);
     for (size_t p = 0; p < k; ++p) {
-        result.minimum[p] = endValue(board, board.listedAt[p], false);
-        result.maximum[p] = endValue(board, board.listedAt[p], true);
+        int i = board.listedAt[p];
+        result.minimum[p] = endValue(board, i, false);
+        result.maximum[p] = endValue(board, i, true);
+        result.minimumInDoubt[p] = board.inDoubtTask[taskFor(board, i, false)];
+        result.maximumInDoubt[p] = board.inDoubtTask[taskFor(board, i, true)];
     }
     result.endsCoupled = board.endsTotal - 2 * (long long)board.columns.size();
     countFailures(result, board);

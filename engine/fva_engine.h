@@ -192,6 +192,9 @@ struct Result {
     // a bound by more than 1e-9 (relative) even after a second look and
     // an exact solve: their values are the solver's, and settle nothing.
     long long solvesInDoubt = 0;
+    // Per list position: 1 where that end's value came from such a solve
+    // (a value, but one the checks could not bear out).
+    std::vector<char> minimumInDoubt, maximumInDoubt;
     // Solves that the solver could not answer at the held optimum itself
     // and answered with the held row 1e-9 max(1, |z|) looser, for that
     // problem alone; their values settle nothing.

@@ -37,12 +37,17 @@ struct Basis {
 // An optimum is verified when, for the model's own data, no bound or row
 // is left by more than kVerifiedBoundSlack (relative to max(1, |bound|);
 // GLPK's own allowance, 1e-7, let a flux vector 9.6e-9 outside a bound
-// settle another reaction's minimum at 0 where it is 3.3e-4), and no
-// nonbasic variable's reduced cost would still improve the objective by
-// more than kVerifiedDualSlack (relative to max(1, max |c_j|); the
-// solvers stop at 1e-8, which over a step of 1e3 leaves a range 1e-5
-// short).
-const double kVerifiedBoundSlack = 1e-9;
+// settle another reaction's minimum at 0 where it is 3.3e-4; at 1e-9 a
+// maximum of yeast-GEM of 1.03e-7 came out 1.75e-9 short in one run of
+// many), and no nonbasic variable's reduced cost would still improve the
+// objective by more than kVerifiedDualSlack (relative to max(1, max
+// |c_j|); the solvers stop at 1e-8, which over a step of 1e3 leaves a
+// range 1e-5 short). CLP's solutions, which it cleans up to 1e-9 itself,
+// are held to kClpVerifiedBoundSlack: at 1e-10 a third of Human-GEM's
+// would go to GLPK, for 45 % more time, where their values are within
+// 1e-10 of the exact ones as they are (bench/exact_compare.md).
+const double kVerifiedBoundSlack = 1e-10;
+const double kClpVerifiedBoundSlack = 1e-9;
 const double kVerifiedDualSlack = 1e-11;
 
 class LpSolver {

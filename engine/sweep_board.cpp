@@ -132,6 +132,7 @@ void prepareBoard(SweepBoard &board, const LpModel &model, const Options &option
         board.state[t] = TASK_OPEN;
     board.value.assign(tasks, NAN);
     board.failed.assign(tasks, 0);
+    board.inDoubtTask.assign(tasks, 0);
     if (options.fluxVectors) {
         assignFluxSlots(board);
         board.flux.assign(2 * options.reactions.size() * (size_t)model.columns, NAN);

@@ -50,6 +50,7 @@ struct SweepBoard {
     std::vector<double> watchBound, settledValue;
     std::vector<int> weight;            // per column t: the listed columns it stands for
     std::vector<char> failed;           // per task; written by the task's solver only
+    std::vector<char> inDoubtTask;      // likewise: its solution was not verified
 
     // The listed columns, each once in the order of first listing: the
     // column t of its representative and the ratio of its flux to that one.

@@ -203,8 +203,10 @@ void solveTask(SweepBoard &board, WorkerSolvers &worker, int task)
         rescued = answered(status);
         board.rescued += rescued;
     }
-    if (status == SolveStatus::Optimal && !verified)
+    if (status == SolveStatus::Optimal && !verified) {
         board.inDoubt++;
+        board.inDoubtTask[task] = 1;
+    }
     if (status == SolveStatus::Optimal && verified && !rescued)
         settleFromSolution(board, worker.x.data());
     finishTask(board, task, status, value, worker.x.data());

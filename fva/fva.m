@@ -69,6 +69,14 @@ function varargout = fva(model, varargin)
 %                    status 1, NaN everywhere, and the cause in
 %                    r.status.message and r.status.identifier. It also
 %                    governs Ctrl-C on the threads (below).
+%     'exact'        true certifies every reaction end the threads solve
+%                    (default false): its final basis is checked feasible
+%                    and optimal for the model's own data in extended
+%                    precision, and glp_exact finishes from it where it is
+%                    not. It costs two to twenty times the default sweep
+%                    (bench/engine_trust.md); the default already verifies
+%                    every solution, more cheaply (see "The held
+%                    objective"). The threads only.
 %     'checkpoint'   the process route, with a folder that keeps every
 %                    finished chunk (default: none). A later call with the
 %                    same model, options and folder solves only what the
@@ -121,9 +129,14 @@ function varargout = fva(model, varargin)
 %   bound above (p/100 * z would lie beyond the optimum). The plug-ins
 %   round z to a multiple of 1e-6 toward the looser side first
 %   (FVAHELDOBJECTIVE); r.held is the bound they held. The engine holds
-%   the bound above with z itself, unrounded, but never nearer z than
-%   1e-7 * max(1, |z|), the solvers' tolerance (at 100 %, a row at z itself
-%   makes some reactions' problems infeasible by rounding alone).
+%   the bound above with z itself, certified: z's basis is checked
+%   feasible and optimal for the model's own data in extended precision,
+%   and z is stepped past its own rounding toward the side the model
+%   meets (r.status.certified; an optimum that could not be certified is
+%   held 1e-9 * max(1, |z|) short of itself). Every solution the engine
+%   reports or settles reactions from is checked in the same way first; a
+%   solution that fails is solved again, and one that still fails leaves
+%   its end marked in r.status.inDoubt, with a warning (fva:inDoubt).
 %
 %   The result r is a struct with the fields
 %     rxns       ids of the analysed reactions, in the order asked
@@ -142,6 +155,10 @@ function varargout = fva(model, varargin)
 %                message: what the code means for this run, in words
 %                reaction: the id of the first reaction whose problem was
 %                       not solved ('' when none)
+%                certified: whether the optimum was certified (engine)
+%                inDoubt: k x 2 logical, [min max] ends whose solution
+%                       could not be verified (engine; their values are
+%                       the solver's)
 %                identifier: that of the error or warning for the code
 %                       ('' for 0; fva:infeasible, fva:unbounded or
 %                       fva:noOptimum for 1; fva:notSolved for 2;

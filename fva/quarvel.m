@@ -5,6 +5,7 @@ function quarvel()
 %     fvaread           a model from SBML (.xml, .xml.gz), a COBRA .mat
 %                       file or cobrapy's JSON, into the struct fva takes
 %     readsbml          SBML alone (MEX function), as fvaread calls it
+%     readjson          cobrapy's JSON alone (MEX function), likewise
 %
 %   Analyse it
 %     fva               flux variability analysis: the optimum, the

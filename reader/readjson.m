@@ -31,7 +31,7 @@ function model = readjson(file)
 %   '2000') reads files up to 2000 MB).
 %
 %   Example:
-%     model = readjson('models/source/mini.json.gz');
+%     model = readjson('models/source/inf_bounds_toy.json.gz');
 %     r = fva(model);
 %
 %   See also FVAREAD, READSBML, FVA.

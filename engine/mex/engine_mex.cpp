@@ -163,10 +163,12 @@ void readOption(const char *field, const mxArray *value, Options &options, HostB
         options.inspectSolutions = readScalar(value, name.c_str()) != 0;
     } else if (std::strcmp(field, "couple") == 0) {
         options.coupleColumns = readScalar(value, name.c_str()) != 0;
+    } else if (std::strcmp(field, "exact") == 0) {
+        options.exact = readScalar(value, name.c_str()) != 0;
     } else if (!readProgressOption(field, value, bridge, "fvaengine:badInput")) {
         refuse("options has an unknown field '%s'; the fields are percent, target, threads, "
-               "solver, fluxVectors, progress, progressEvery, keepOnInterrupt, inspect, couple "
-               "and chunk.", field);
+               "solver, fluxVectors, progress, progressEvery, keepOnInterrupt, inspect, couple, "
+               "exact and chunk.", field);
     }
 }
 
@@ -345,13 +347,24 @@ Result runEngine(const LpModel &model, Options &options, HostBridge &bridge)
     return result;
 }
 
+// A logical column of per-end flags.
+mxArray *flags(const std::vector<char> &set)
+{
+    mxArray *a = mxCreateLogicalMatrix(set.size(), 1);
+    mxLogical *out = mxGetLogicals(a);
+    for (size_t p = 0; p < set.size(); ++p)
+        out[p] = set[p] != 0;
+    return a;
+}
+
 mxArray *engineResultStruct(Result &result, const Options &options, int columns)
 {
     const char *fields[] = {"min", "max", "objective", "heldTarget", "status", "message",
                             "noOptimum", "failedReaction", "failedAtMaximum", "failures",
-                            "lpsSolved", "endsSettled", "endsCoupled", "threads", "solver", "fba",
-                            "minFluxes", "maxFluxes"};
-    int count = options.fluxVectors ? 18 : 15;
+                            "lpsSolved", "endsSettled", "endsCoupled", "threads", "solver",
+                            "optimumCertified", "minInDoubt", "maxInDoubt", "fba", "minFluxes",
+                            "maxFluxes"};
+    int count = options.fluxVectors ? 21 : 18;
     size_t k = options.reactions.size(), n = (size_t)columns;
     mxArray *r = mxCreateStructMatrix(1, 1, count, fields);
     mxSetField(r, 0, "min", column(result.minimum, k, 1));
@@ -369,6 +382,9 @@ mxArray *engineResultStruct(Result &result, const Options &options, int columns)
     mxSetField(r, 0, "endsCoupled", mxCreateDoubleScalar((double)result.endsCoupled));
     mxSetField(r, 0, "threads", mxCreateDoubleScalar(result.threadsUsed));
     mxSetField(r, 0, "solver", mxCreateString(options.solver == fvaengine::SolverKind::Clp ? "clp" : "glpk"));
+    mxSetField(r, 0, "optimumCertified", mxCreateLogicalScalar(result.optimumCertified));
+    mxSetField(r, 0, "minInDoubt", flags(result.minimumInDoubt));
+    mxSetField(r, 0, "maxInDoubt", flags(result.maximumInDoubt));
     if (options.fluxVectors) {
         // Hand each flux matrix over and release the engine's copy at once.
         mxSetField(r, 0, "fba", column(result.optimumFlux, n, 1));

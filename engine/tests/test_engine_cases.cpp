@@ -747,6 +747,41 @@ TEST(EngineHoldRule, AnEndNotAnsweredAtTheHeldOptimumIsSolvedAgain)
     EXPECT_NEAR(rescued.maximum[column], plain.maximum[column], 1e-6);
 }
 
+// A solver none of whose optima bears out a check against the data.
+class UnverifiedSolver : public FailingSolver {
+public:
+    explicit UnverifiedSolver(SolverKind kind) : FailingSolver(kind, -1, 2) {}
+    bool solutionVerified() const override { return false; }
+};
+
+// A solution that fails verification keeps its value, marked in doubt per
+// end, and settles no other end: only the ends the model's structure
+// settles (columns it holds at zero) are not solved for themselves.
+TEST(EngineVerification, AnUnverifiedSolutionSettlesNothingAndIsMarked)
+{
+    LpModel model = enginetest::ladder(6);
+    Options o = allOf(model, SolverKind::Glpk, 2);
+    Result plain = runFva(model, o);
+    ASSERT_EQ(plain.status, STATUS_DONE) << plain.message;
+    ASSERT_GT(plain.endsSettled, 0);
+    Result doubted = runFvaWithSolvers(model, o, [](SolverKind k) {
+        return std::unique_ptr<LpSolver>(new UnverifiedSolver(k));
+    });
+    ASSERT_EQ(doubted.status, STATUS_DONE) << doubted.message;
+    EXPECT_LT(doubted.endsSettled, plain.endsSettled);
+    EXPECT_GT(doubted.lpsSolved, plain.lpsSolved);
+    EXPECT_GT(doubted.solvesInDoubt, 0);
+    size_t marked = 0;
+    for (size_t p = 0; p < o.reactions.size(); ++p) {
+        marked += doubted.minimumInDoubt[p] + doubted.maximumInDoubt[p];
+        EXPECT_NEAR(doubted.minimum[p], plain.minimum[p], 1e-9);
+        EXPECT_NEAR(doubted.maximum[p], plain.maximum[p], 1e-9);
+    }
+    EXPECT_GT(marked, 0u);
+    for (size_t p = 0; p < o.reactions.size(); ++p)
+        EXPECT_FALSE(plain.minimumInDoubt[p] || plain.maximumInDoubt[p]);
+}
+
 // A maximum whose only way up leaves the held row, where each unit of the
 // row's room is worth 1.4e-7 of the flux: x3 = 1000 x1 + x4 and the
 // objective -1000 x3 + x5 (minimised) put 1e6 on x1 in the held row. At

@@ -2,7 +2,7 @@ function opts = read_options(args, problem)
 % Check the name-value options of fva and fill in their defaults.
   opts = struct('percent', 100, 'reactions', (1:problem.n)', 'solver', 'glpk', ...
                 'fluxVectors', false, 'workers', 1, 'threads', 0, 'progress', [], ...
-                'checkpoint', '', 'loopless', false, 'errors', true);
+                'checkpoint', '', 'loopless', false, 'errors', true, 'exact', false);
   known = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
     error('fva:badOption', 'Options come in pairs: fva(model, ''percent'', 95, ...).');
@@ -15,6 +15,10 @@ function opts = read_options(args, problem)
     end
     name = known{strcmpi(name, known)};
     opts.(name) = option_value(name, args{i + 1}, problem);
+  end
+  if opts.exact && opts.loopless
+    error('fva:badOption', ['exact certifies the linear ends the threads solve; loopless ' ...
+                            'ranges come from mixed-integer solves: give one of them.']);
   end
   if isempty(opts.progress)
     % Loopless runs take about five times as long as ordinary ones (iJO1366, Recon3D).

@@ -13,6 +13,10 @@ function yes = use_engine(args, opts)
                             'run the engine in one call: give one of them.']);
   end
   yes = ~named('workers') && ~named('checkpoint') && ~strcmp(opts.solver, 'cplex');
+  if opts.exact && ~yes
+    error('fva:badOption', ['exact certifies the ends the threads solve; it does not ' ...
+                            'apply to workers, checkpoint or the cplex plug-in.']);
+  end
   if named('workers') && strcmp(opts.solver, 'clp')
     error('fva:badOption', ['clp runs on the engine''s threads; with workers the solvers ' ...
                             'are glpk and cplex.']);

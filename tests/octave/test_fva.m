@@ -119,6 +119,8 @@ function check_errors(toy)
     {},                      {'solver', 'clp'},              'fva:badOption',      'solver'
     {},                      {'checkpoint', 5},              'fva:badOption',      'checkpoint'
     {},                      {'percent'},                    'fva:badOption',      'pairs'
+    {},                      {'exact', true},                'fva:badOption',      'exact certifies the ends the threads'
+    {},                      {'exact', true, 'loopless', true}, 'fva:badOption',   'loopless ranges'
     {'S', flat.S},           {'solver', 'cplex'},            'fva:refused',        'must be non-zero'
     {'S', flat.S},           {'solver', 'cplex', 'workers', 2}, 'fva:refused',     'must be non-zero'
   };

@@ -13,6 +13,10 @@ function test_fva_threads()
   p = fva(toy, 'workers', 1);
   assert(r.status.code == 0 && strcmp(r.solver, 'glpk') && isequal(r.rxns, toy.rxns));
   expect_close(r.held, r.objective, 0, 'held at 100 %');
+  assert(r.status.certified && isequal(size(r.status.inDoubt), [n 2]) && ~any(r.status.inDoubt(:)));
+  x = fva(toy, 'exact', true, 'solver', 'clp');
+  assert(x.status.code == 0 && x.status.certified && ~any(x.status.inDoubt(:)), x.status.message);
+  expect_close([x.min; x.max], [r.min; r.max], 1e-9, 'exact against the default');
   assert(p.held < r.held && abs(r.objective - p.objective) < 1e-12);
   assert(all(p.min <= r.min + 1e-9 & p.max >= r.max - 1e-9), 'plug-in ranges hold the engine''s');
   expect_close([r.min; r.max], [p.min; p.max], 1e-4, 'engine against the plug-ins');
