@@ -130,6 +130,7 @@ public:
 private:
     SolveStatus verified(int status);
     int secondLook();
+    int runPrimalOnKeptWork();
     int runPrimal(int options);
     int solveFromRestart();
     int solvePresolved();
@@ -167,13 +168,20 @@ SolveStatus ClpSolver::verified(int status)
 int ClpSolver::secondLook()
 {
     model_.setDualTolerance(kSecondLookDualTolerance);
+    int status = runPrimalOnKeptWork();
+    model_.setDualTolerance(kDualTolerance);
+    return status;
+}
+
+// One primal run from the current basis, on the kept work areas when
+// they are valid.
+int ClpSolver::runPrimalOnKeptWork()
+{
     int options = kKeepWorkAreas;
     if (workAreasKept_)
         options |= kReuseFactorisation | kSkipInitialisation;
     workAreasKept_ = true;
-    int status = runPrimal(options);
-    model_.setDualTolerance(kDualTolerance);
-    return status;
+    return runPrimal(options);
 }
 
 void ClpSolver::releaseWorkAreas()
@@ -226,11 +234,7 @@ int ClpSolver::tightenSolution()
     if (largestViolation(model_) <= kCleanupTolerance)
         return 0;
     model_.setPrimalTolerance(kCleanupTolerance);
-    int options = kKeepWorkAreas;
-    if (workAreasKept_)
-        options |= kReuseFactorisation | kSkipInitialisation;
-    workAreasKept_ = true;
-    int status = runPrimal(options);
+    int status = runPrimalOnKeptWork();
     model_.setPrimalTolerance(kPrimalTolerance);
     if (status != 0)
         status = runPrimal(kKeepWorkAreas);
@@ -303,11 +307,7 @@ int ClpSolver::solveFromRestart()
 SolveStatus ClpSolver::solveWarm()
 {
     // Warm from the current basis, on the kept work areas when valid.
-    int options = kKeepWorkAreas;
-    if (workAreasKept_)
-        options |= kReuseFactorisation | kSkipInitialisation;
-    workAreasKept_ = true;
-    int status = runPrimal(options);
+    int status = runPrimalOnKeptWork();
 
     // CLP gave up: once more from the restart basis, then from the slack
     // basis. As on the GLPK side, an unbounded answer of the warm solve
