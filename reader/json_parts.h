@@ -26,7 +26,6 @@ using IdPlaces = std::unordered_map<std::string, std::size_t>;
 
 // The file's text, inflated when it is compressed, refused past the limit.
 std::string read_json_file_text(const std::string &path);
-std::size_t json_text_limit();
 
 // The text parsed, refused past json_depth_limit levels of nesting.
 void parse_json_text(const std::string &text, rapidjson::Document &document);

@@ -11,8 +11,8 @@
 //
 // Limits keep a hostile file from taking the host down: the text may
 // nest at most json_depth_limit levels, and a file (after inflation) may
-// hold at most json_default_text_limit_mb megabytes of text, or as many
-// as the environment variable json_text_limit_variable says.
+// hold at most model_text_default_limit_mb megabytes of text, or as many
+// as the environment variable model_text_limit_variable says (model_text.h).
 #ifndef JSON_READER_H
 #define JSON_READER_H
 
@@ -24,10 +24,6 @@
 // Nesting a model file never comes near (cobrapy's files nest 5 deep).
 constexpr std::size_t json_depth_limit = 100;
 
-// The environment variable that raises the size limit, in megabytes
-// (10^6 bytes), and the limit when it is not set.
-constexpr const char *json_text_limit_variable = "QUARVEL_MAX_MODEL_MB";
-constexpr std::size_t json_default_text_limit_mb = 256;
 
 // Reads the JSON model file at path into model. Returns true on success.
 // On failure returns false, leaves model empty and sets error to a message

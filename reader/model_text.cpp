@@ -3,6 +3,8 @@
 #include "model_text.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -56,4 +58,43 @@ bool read_model_text(const std::string &path, std::size_t max_bytes, std::string
         throw std::runtime_error("cannot read the file to its end (zlib error " + std::to_string(code) + ")");
     }
     return true;
+}
+
+namespace {
+
+std::string how_to_raise_limit()
+{
+    return std::string("to read a larger file, set the environment variable ") +
+           model_text_limit_variable + " to more megabytes (in Octave or MATLAB: setenv('" +
+           model_text_limit_variable + "', '2000'); in a shell: export " +
+           model_text_limit_variable + "=2000)";
+}
+
+}  // namespace
+
+std::size_t model_text_limit()
+{
+    const std::size_t megabyte = 1000000;
+    const char *setting = std::getenv(model_text_limit_variable);
+    if (setting == nullptr || *setting == '\0') return model_text_default_limit_mb * megabyte;
+    char *end = nullptr;
+    errno = 0;
+    unsigned long long mb = std::strtoull(setting, &end, 10);
+    bool whole = *end == '\0' && setting[0] != '-' && errno == 0 && mb > 0;
+    if (!whole || mb > SIZE_MAX / megabyte) {
+        throw std::runtime_error(std::string("the environment variable ") + model_text_limit_variable +
+                                 " is '" + setting +
+                                 "'; it must be a whole number of megabytes, such as 2000");
+    }
+    return static_cast<std::size_t>(mb) * megabyte;
+}
+
+std::string read_limited_model_text(const std::string &path)
+{
+    const std::size_t limit = model_text_limit();
+    std::string text;
+    if (read_model_text(path, limit, text)) return text;
+    throw std::runtime_error("the model's text (inflated, for a compressed file) is larger than " +
+                             std::to_string(limit / 1000000) + " MB, the limit of " +
+                             model_text_limit_variable + "; " + how_to_raise_limit());
 }

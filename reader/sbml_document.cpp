@@ -12,12 +12,11 @@
 
 LIBSBML_CPP_NAMESPACE_USE
 
-// The whole file as text (plain or compressed), refused when it holds
-// binary data.
+// The whole file as text (plain or compressed) within the size limit of
+// model_text.h, refused when it holds binary data.
 std::string read_file_text(const std::string &path)
 {
-    std::string text;
-    read_model_text(path, SIZE_MAX, text);
+    std::string text = read_limited_model_text(path);
     if (text.find('\0') != std::string::npos) {
         throw SbmlReadError("the file holds binary data, not SBML text");
     }

@@ -2,6 +2,7 @@
 // each hostile file refused with a message that names the element at
 // fault, the limits on nesting and size, and the project's JSON models.
 #include "json_reader.h"
+#include "model_text.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,7 @@ TEST(JsonReader, RefusesAFileThatInflatesPastTheLimit)
     MetabolicModel model;
     std::string error;
     {
-        ScopedVariable limit(json_text_limit_variable, "2");
+        ScopedVariable limit(model_text_limit_variable, "2");
         EXPECT_FALSE(read_json_model(path, model, error));
         EXPECT_NE(error.find(std::string(path) + ": the model's text (inflated, for a compressed file) "
                                                  "is larger than 2 MB"),
@@ -235,12 +236,12 @@ TEST(JsonReader, RefusesAFileThatInflatesPastTheLimit)
         EXPECT_NE(error.find("export QUARVEL_MAX_MODEL_MB="), std::string::npos) << error;
     }
     {
-        ScopedVariable limit(json_text_limit_variable, "4");
+        ScopedVariable limit(model_text_limit_variable, "4");
         EXPECT_FALSE(read_json_model(path, model, error));
         EXPECT_NE(error.find("the model has no reactions"), std::string::npos) << error;
     }
     for (const char *setting : {"lots", "-1", "0", "2MB"}) {
-        ScopedVariable limit(json_text_limit_variable, setting);
+        ScopedVariable limit(model_text_limit_variable, setting);
         EXPECT_FALSE(read_json_model(path, model, error));
         EXPECT_NE(error.find(std::string("QUARVEL_MAX_MODEL_MB is '") + setting +
                              "'; it must be a whole number of megabytes"),

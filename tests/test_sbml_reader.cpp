@@ -2,10 +2,15 @@
 // empty model and a message naming the file), the annotation filter on
 // the XML forms it must leave alone, and model_problem on broken models.
 #include "model_check.h"
+#include "model_text.h"
 #include "sbml_parts.h"
 #include "sbml_reader.h"
 
 #include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <limits>
@@ -171,6 +176,29 @@ TEST(ModelCheck, NamesTheFirstFault)
         std::string problem = model_problem(model);
         EXPECT_NE(problem.find(c.words), std::string::npos) << c.words << ": " << problem;
     }
+}
+
+// A small .xml.gz that inflates past the limit (a 3 MB comment here; a
+// 21 MB file held a 4.7 GB one) is refused before it is held whole.
+TEST(SbmlReader, RefusesAFileThatInflatesPastTheLimit)
+{
+    char path[] = "/tmp/sbml_reader_inflateXXXXXX";
+    int descriptor = mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    gzFile file = gzdopen(descriptor, "wb9");
+    gzputs(file, "<?xml version=\"1.0\"?><!--");
+    std::string spaces(1 << 20, ' ');
+    for (int i = 0; i < 3; i++)
+        gzwrite(file, spaces.data(), spaces.size());
+    gzputs(file, "--><sbml/>");
+    gzclose(file);
+    setenv(model_text_limit_variable, "2", 1);
+    MetabolicModel model;
+    std::string error;
+    EXPECT_FALSE(read_sbml_model(path, SbmlReadOptions(), model, error));
+    unsetenv(model_text_limit_variable);
+    EXPECT_NE(error.find("is larger than 2 MB, the limit of QUARVEL_MAX_MODEL_MB"), std::string::npos) << error;
+    unlink(path);
 }
 
 }  // namespace
