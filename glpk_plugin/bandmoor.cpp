@@ -284,19 +284,44 @@ static bool solvedForReaction(glp_prob *problem)
     return status == GLP_OPT || status == GLP_UNBND;
 }
 
-/* The cold restart: a fresh advanced basis, the presolver on, the cold
- * time limit. The presolver reports an unbounded problem as having no dual
- * feasible solution, so that answer is confirmed by the simplex alone. */
-static bool coldRestart(glp_prob *problem, glp_smcp *control)
+static bool answered(glp_prob *problem, int returned, bool unboundedAnswers)
+{
+    return returned == 0 && (unboundedAnswers ? solvedForReaction(problem) : solvedOptimal(problem));
+}
+
+/* A solve from a fresh advanced basis, in up to four tries, each only where
+ * the one before gave no answer: with the presolver; by the simplex alone;
+ * by the simplex alone on GLPK's own scaling, undone after the solve; by
+ * glp_exact from the basis that left. The presolver reports an unbounded
+ * problem as having no dual feasible solution, which the simplex alone
+ * confirms. On e_coli_core with bounds times 1e5 to 1e7 (and iJO1366 times
+ * 1e4) the presolver "cannot recover" the model's solution from its reduced
+ * problem, and the simplex ends its first phase 3e-7 to 1e-5 short of
+ * feasibility, which it takes for an infeasible problem: at 1e8 the scaled
+ * simplex still finds the optimum, from 1e9 on only glp_exact does.
+ * glp_exact reads every number as a nearby fraction (within 1e-9), so its
+ * values may miss the model's own by that much; the refinement of the
+ * sweep takes the values of its basis for the model's data. Returns
+ * whether the problem ends optimal or, where unboundedAnswers, unbounded;
+ * the presolver is left off. */
+static bool solveFromAdvancedBasis(glp_prob *problem, glp_smcp *control, bool unboundedAnswers)
 {
     control->presolve = GLP_ON;
     glp_adv_basis(problem, 0);
-    int result = glp_simplex(problem, control);
-    if (result == GLP_ENODFS) {
-        control->presolve = GLP_OFF;
-        result = glp_simplex(problem, control);
-    }
-    return result == 0 && solvedForReaction(problem);
+    bool solved = answered(problem, glp_simplex(problem, control), unboundedAnswers);
+    control->presolve = GLP_OFF;
+    if (solved)
+        return true;
+    glp_adv_basis(problem, 0);
+    if (answered(problem, glp_simplex(problem, control), unboundedAnswers))
+        return true;
+    glp_scale_prob(problem, GLP_SF_AUTO);
+    glp_adv_basis(problem, 0);
+    int returned = glp_simplex(problem, control);
+    glp_unscale_prob(problem);
+    if (answered(problem, returned, unboundedAnswers))
+        return true;
+    return answered(problem, glp_exact(problem, control), unboundedAnswers);
 }
 
 /* Solve the model, hold its objective at percent of the optimum, then
@@ -311,13 +336,11 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
 {
     glp_smcp control;
 
-    /* Initial solve, with the presolver. */
+    /* Initial solve, from an advanced basis. */
     glp_init_smcp(&control);
-    control.presolve = GLP_ON;
     control.tm_lim = COLD_TIME_LIMIT_MS;
     glp_set_obj_dir(problem, minimisesFor(objSense) ? GLP_MIN : GLP_MAX);
-    glp_adv_basis(problem, 0);
-    if (glp_simplex(problem, &control) != 0 || !solvedOptimal(problem)) {
+    if (!solveFromAdvancedBasis(problem, &control, false)) {
         if (verbose) mexPrintf("Unable to solve initial problem. Exiting.\n");
         return RES_INITIAL_FAILED;
     }
@@ -411,12 +434,11 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
                 if (verbose)
                     mexPrintf("Unable to use warm-start on modified problem (or timeout) %d. "
                               "Resolving it from scratch instead\n", j);
-                if (!coldRestart(problem, &control)) {
+                if (!solveFromAdvancedBasis(problem, &control, true)) {
                     if (verbose) mexPrintf("Unable to solve modified problem. Exiting.\n");
                     endRefinement(&refinement);
                     return RES_REACTION_FAILED;
                 }
-                control.presolve = GLP_OFF;
                 control.tm_lim = WARM_TIME_LIMIT_MS;
                 control.it_lim = warmIterationLimit(problem);
             }

@@ -515,6 +515,46 @@ TEST_F(Bandmoor, ControlBlockOfEveryStage)
     EXPECT_EQ(out.out(OUT_RES), RES_DONE);
 }
 
+// Where the presolved solve from scratch gives no answer (GLPK's presolver
+// on bounds of 1e8 cannot recover the model's solution), the simplex alone
+// tries, then the simplex on GLPK's scaling, then glp_exact, each from a
+// fresh basis; the solve that answers ends the chain, and the presolver is
+// off for the warm solves after it.
+TEST_F(Bandmoor, SolveFromScratchTriesWithoutPresolverThenScaledThenExact)
+{
+    Model model;
+    model.percent = 90;
+    // R2 consumes 1024 A for one B, so that GLPK's scaling has factors to
+    // set.
+    model.A = {1, 0, -1024, 1024, -1, 1, 0, -1};
+    for (int s : {1, 2, 3}) probeFailSolve(s, s == 1 ? GLP_ENOPFS : GLP_EFAIL);
+    CallOutcome out = run(model);
+    expectClean(out);
+    EXPECT_EQ(out.out(OUT_RES), RES_DONE);
+    ASSERT_EQ(probeSolveCount(), 4 + 8);
+    struct Try {
+        int presolve;
+        bool scaled, exact;
+    };
+    const Try tries[] = {{GLP_ON, false, false}, {GLP_OFF, false, false}, {GLP_OFF, true, false},
+                         {GLP_OFF, false, true}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(probeSolve(i).presolve, tries[i].presolve);
+        EXPECT_EQ(probeSolve(i).scaled, tries[i].scaled);
+        EXPECT_EQ(probeSolve(i).exact, tries[i].exact);
+        EXPECT_EQ(probeSolve(i).timeLimit, 600000);
+    }
+    // The scaling was undone: the warm solves run on the model as loaded.
+    for (int i = 4; i < 12; ++i) {
+        EXPECT_FALSE(probeSolve(i).scaled) << "solve " << i;
+        EXPECT_EQ(probeSolve(i).presolve, GLP_OFF) << "solve " << i;
+    }
+    EXPECT_EQ(out.out(OUT_OBJ_VALUE), 10);
+    EXPECT_EQ(outputVector(out, OUT_FLUX_MIN), (std::vector<double>{9, 0, 0, 9}));
+    EXPECT_EQ(outputVector(out, OUT_FLUX_MAX), (std::vector<double>{10, 10.0 / 1024, 10, 10}));
+}
+
 TEST_F(Bandmoor, FailuresShowInRes)
 {
     struct Case {
@@ -523,11 +563,18 @@ TEST_F(Bandmoor, FailuresShowInRes)
         double res;
         std::vector<double> min, max;
     };
+    // A solve from scratch has four tries: presolved, simplex alone, scaled,
+    // exact.
     const std::vector<Case> cases = {
-        {"initial solve", {1}, RES_INITIAL_FAILED, {0, 0, 0, 0}, {0, 0, 0, 0}},
-        {"warm and cold solve in pass 0", {2, 3}, RES_REACTION_FAILED, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"initial solve, every try", {1, 2, 3, 4}, RES_INITIAL_FAILED, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"initial solve, all but the exact one", {1, 2, 3}, RES_DONE, {9, 0, 0, 9}, {10, 10, 10, 10}},
+        {"warm and every cold try in pass 0", {2, 3, 4, 5, 6}, RES_REACTION_FAILED, {0, 0, 0, 0},
+         {0, 0, 0, 0}},
         // Solve 7 is the warm solve of list position 1 in pass 1.
-        {"warm and cold solve in pass 1", {7, 8}, RES_REACTION_FAILED, {9, 0, 0, 9}, {10, 0, 0, 0}},
+        {"warm and every cold try in pass 1", {7, 8, 9, 10, 11}, RES_REACTION_FAILED, {9, 0, 0, 9},
+         {10, 0, 0, 0}},
+        {"warm and the presolved cold try in pass 1", {7, 8}, RES_DONE, {9, 0, 0, 9},
+         {10, 10, 10, 10}},
         {"time limit of a warm solve", {4}, RES_DONE, {9, 0, 0, 9}, {10, 10, 10, 10}},
     };
     for (const Case &c : cases) {
