@@ -33,10 +33,12 @@
  * then miss by up to 1.3e-5; 1e-8 costs nothing measurable, while 1e-9 let
  * a warm solve of iJO1366 run into the time limit. */
 #define WARM_REDUCED_COST_TOLERANCE 1e-8
-/* At that tolerance a warm solve can circle among degenerate bases until
- * the time limit (a sample of iJO1366 at 90 %: 60 s for one solve that
- * takes milliseconds cold). A real warm solve needs far fewer pivots than
- * this cap; past it the cold restart takes over. */
+/* A warm solve can circle among degenerate bases until the time limit:
+ * on iJO1366 with bounds times 1e4 at 90 %, one maximum took 1.5 million
+ * pivots (46 s) from the basis the sweep had reached, where every other
+ * warm solve of that sweep takes fewer than 2,000 and the cold restart
+ * solves it at once. A real warm solve needs far fewer pivots than this
+ * cap; past it the cold restart takes over. */
 static int warmIterationLimit(glp_prob *problem)
 {
     return 5000 + 2 * (glp_get_num_rows(problem) + glp_get_num_cols(problem));

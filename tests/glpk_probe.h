@@ -20,6 +20,10 @@ struct SimplexCall {
     ProbeBounds lastRow; // the last row of the problem: the objective row once added
     bool exact;          // glp_exact rather than glp_simplex
     bool scaled;         // on GLPK's scaling of the problem
+    int iterationLimit;  // it_lim
+    int iterations;      // the pivots the call made
+    int objectiveColumn; // the first column with a nonzero objective coefficient, or 0
+    int direction;       // GLP_MIN or GLP_MAX
 };
 
 struct ProbeEntry {

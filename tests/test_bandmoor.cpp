@@ -5,6 +5,9 @@
 #include "glpk_probe.h"
 #include "testhost.h"
 #include "toy_network.h"
+#ifdef MODELS_DIR
+#include "model_files.h"
+#endif
 
 #include <glpk.h>
 #include <gtest/gtest.h>
@@ -624,6 +627,78 @@ TEST_F(Bandmoor, UnboundedReactionsStoreInfinity)
 #endif
     }
 }
+
+#ifdef MODELS_DIR
+// The nine inputs of a call on a model of models/, its bounds times
+// boundScale, for the listed reactions.
+std::vector<Array> modelFileInputs(const std::string &name, double boundScale, double percent,
+                                   const std::vector<double> &reactions)
+{
+    MetabolicModel model =
+        quarvel::readModelFile(std::string(MODELS_DIR) + "/" + name + ".mat");
+    std::vector<mwIndex> jc(model.col_start.begin(), model.col_start.end());
+    std::vector<mwIndex> ir(model.row_index.begin(), model.row_index.end());
+    std::vector<double> lb = model.lb, ub = model.ub;
+    for (double &v : lb) v *= boundScale;
+    for (double &v : ub) v *= boundScale;
+    std::vector<Array> arrays;
+    arrays.push_back(column(model.c));
+    arrays.push_back(sparseStored(model.m, model.n, jc, ir, model.value));
+    arrays.push_back(column(model.b));
+    arrays.push_back(text(model.csense));
+    arrays.push_back(column(lb));
+    arrays.push_back(column(ub));
+    arrays.push_back(scalar(percent));
+    arrays.push_back(scalar(model.osense));
+    arrays.push_back(column(reactions));
+    return arrays;
+}
+
+// A warm solve can circle among degenerate bases: on iJO1366 with bounds
+// times 1e4 at 90 %, reactions 1 to 1500, the maximum of reaction 543 took
+// 1.5 million pivots (46 s, into the 60 s limit) from the basis the sweep
+// had reached, where every other warm solve of the sweep takes fewer than
+// 2,000. The pivot cap (13,778 here) cuts it short and the cold restart
+// solves it; the value is the one that the reaction's LP gives alone.
+// Without the cap this test fails after the 60 s limit.
+TEST_F(Bandmoor, WarmSolveThatCirclesIsCutAtThePivotCapAndRestartedCold)
+{
+    std::vector<double> list;
+    for (int j = 1; j <= 1500; ++j) list.push_back(j);
+    std::vector<Array> in = modelFileInputs("iJO1366", 1e4, 90, list);
+    CallOutcome out = call(plugin, 4, inputList(in));
+    expectClean(out);
+    ASSERT_EQ(out.out(OUT_RES), RES_DONE);
+
+    // The warm solves (those under the cap) stay within it; one is cut at
+    // it, and the cold restart of the same reaction follows.
+    int cut = -1;
+    for (int i = 0; i < probeSolveCount(); ++i) {
+        SimplexCall c = probeSolve(i);
+        if (c.iterationLimit == INT_MAX) continue;
+        EXPECT_LE(c.iterations, c.iterationLimit) << "solve " << i;
+        if (c.result == GLP_EITLIM && cut < 0) cut = i;
+    }
+    ASSERT_GE(cut, 0) << "no warm solve reached the pivot cap";
+    ASSERT_LT(cut + 1, probeSolveCount());
+    SimplexCall stalled = probeSolve(cut), restart = probeSolve(cut + 1);
+    EXPECT_EQ(restart.presolve, GLP_ON);
+    EXPECT_EQ(restart.iterationLimit, INT_MAX);
+    EXPECT_EQ(restart.objectiveColumn, stalled.objectiveColumn);
+    EXPECT_EQ(restart.direction, stalled.direction);
+
+    // The value is the one the reaction's LP gives alone.
+    int j = stalled.objectiveColumn;
+    ASSERT_GT(j, 0);
+    int slot = stalled.direction == GLP_MIN ? OUT_FLUX_MIN : OUT_FLUX_MAX;
+    std::vector<Array> alone = modelFileInputs("iJO1366", 1e4, 90, {(double)j});
+    CallOutcome single = call(plugin, 4, inputList(alone));
+    ASSERT_EQ(single.out(OUT_RES), RES_DONE);
+    double want = outputVector(single, slot)[(size_t)j - 1];
+    EXPECT_NEAR(outputVector(out, slot)[(size_t)j - 1], want, 1e-7 * std::max(1e4, std::fabs(want)))
+        << "reaction " << j;
+}
+#endif
 
 TEST_F(Bandmoor, GlpkFatalErrorEndsTheCallNotTheHost)
 {
