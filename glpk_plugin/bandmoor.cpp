@@ -48,6 +48,15 @@ static int warmIterationLimit(glp_prob *problem)
  * initial solve or a cold restart would hang the host. Ten times the warm
  * limit leaves any real solve its time. */
 #define COLD_TIME_LIMIT_MS 600000
+/* The same in pivots, for each try of a solve from scratch, so that a try
+ * that circles hands over to the next one long before the time limit: on
+ * iJO1366 with bounds times 1e5 at 90 %, the presolved cold restart of one
+ * maximum ran for minutes, where a presolved solve of that model takes
+ * about 600 pivots. */
+static int coldIterationLimit(glp_prob *problem)
+{
+    return 20000 + 10 * (glp_get_num_rows(problem) + glp_get_num_cols(problem));
+}
 
 /* GLPK's own limits: beyond them it stops with a fatal error. The sweep
  * adds one row and one stored element per column for the objective. */
@@ -308,6 +317,8 @@ static bool answered(glp_prob *problem, int returned, bool unboundedAnswers)
  * the presolver is left off. */
 static bool solveFromAdvancedBasis(glp_prob *problem, glp_smcp *control, bool unboundedAnswers)
 {
+    control->tm_lim = COLD_TIME_LIMIT_MS;
+    control->it_lim = coldIterationLimit(problem);
     control->presolve = GLP_ON;
     glp_adv_basis(problem, 0);
     bool solved = answered(problem, glp_simplex(problem, control), unboundedAnswers);
@@ -340,7 +351,6 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
 
     /* Initial solve, from an advanced basis. */
     glp_init_smcp(&control);
-    control.tm_lim = COLD_TIME_LIMIT_MS;
     glp_set_obj_dir(problem, minimisesFor(objSense) ? GLP_MIN : GLP_MAX);
     if (!solveFromAdvancedBasis(problem, &control, false)) {
         if (verbose) mexPrintf("Unable to solve initial problem. Exiting.\n");
@@ -431,8 +441,6 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
              * failure pays for one cold restart. */
             if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem) ||
                 !secondLookAtBarelyFeasibleBasis(problem, &refinement, &control, &basisIteration)) {
-                control.tm_lim = COLD_TIME_LIMIT_MS;
-                control.it_lim = INT_MAX;
                 if (verbose)
                     mexPrintf("Unable to use warm-start on modified problem (or timeout) %d. "
                               "Resolving it from scratch instead\n", j);

@@ -670,12 +670,13 @@ TEST_F(Bandmoor, WarmSolveThatCirclesIsCutAtThePivotCapAndRestartedCold)
     expectClean(out);
     ASSERT_EQ(out.out(OUT_RES), RES_DONE);
 
-    // The warm solves (those under the cap) stay within it; one is cut at
-    // it, and the cold restart of the same reaction follows.
+    // The warm solves (those under the warm time limit) stay within their
+    // cap; one is cut at it, and the cold restart of the same
+    // reaction follows, under the higher cap of a solve from scratch.
     int cut = -1;
     for (int i = 0; i < probeSolveCount(); ++i) {
         SimplexCall c = probeSolve(i);
-        if (c.iterationLimit == INT_MAX) continue;
+        if (c.timeLimit != 60000) continue;  // a try of a solve from scratch
         EXPECT_LE(c.iterations, c.iterationLimit) << "solve " << i;
         if (c.result == GLP_EITLIM && cut < 0) cut = i;
     }
@@ -683,7 +684,7 @@ TEST_F(Bandmoor, WarmSolveThatCirclesIsCutAtThePivotCapAndRestartedCold)
     ASSERT_LT(cut + 1, probeSolveCount());
     SimplexCall stalled = probeSolve(cut), restart = probeSolve(cut + 1);
     EXPECT_EQ(restart.presolve, GLP_ON);
-    EXPECT_EQ(restart.iterationLimit, INT_MAX);
+    EXPECT_GT(restart.iterationLimit, stalled.iterationLimit);
     EXPECT_EQ(restart.objectiveColumn, stalled.objectiveColumn);
     EXPECT_EQ(restart.direction, stalled.direction);
 
