@@ -431,9 +431,10 @@ static bool readSweepInputs(const mxArray *prhs[], ModelInputs *model)
     const mxArray *percent = prhs[IN_PERCENT], *objSense = prhs[IN_OBJSENSE];
     const mxArray *reactions = prhs[IN_REACTION_IDX];
 
-    /* percent is a number. */
-    if (mxIsEmpty(percent) || !mxIsNumeric(percent) || std::isnan(firstElement(percent))) {
-        refuseOnConsole("PERCENT must be a numeric scalar other than NaN.");
+    /* percent is a finite number: an infinite one would hold the objective
+     * at an infinite value, which no solver takes as a row's bound. */
+    if (mxIsEmpty(percent) || !mxIsNumeric(percent) || !std::isfinite(firstElement(percent))) {
+        refuseOnConsole("PERCENT must be a finite numeric scalar.");
         return false;
     }
     model->percent = firstElement(percent);

@@ -21,7 +21,7 @@ function varargout = bandwick(varargin)
 %                  to CPLEX as they are; [] makes every row an equation
 %     LB, UB       n x 1 bounds; -Inf and Inf are allowed; [] means no
 %                  lower (upper) bounds at all
-%     percent      share of the optimum to hold, e.g. 90; not NaN
+%     percent      share of the optimum to hold, e.g. 90; finite
 %     objSense     1 minimises, any other value maximises
 %     reactionIdx  k x 1 column of reaction numbers (1 ... n, truncated
 %                  toward zero). A row vector such as 1:n scans only its

@@ -643,8 +643,18 @@ int solveProblem(CPXCENVptr env, CPXLPptr lp)
         clpStatus = -1;
     }
 
-    // CLP gave up: once more from scratch, from the slack basis
-    if (solveStatusFromClp(clpStatus) == 0) {
+    // CLP gave up, or called the problem infeasible from an earlier basis:
+    // once more from scratch, from the slack basis. From some bases of a
+    // sweep CLP cannot regain feasibility: on RECON1 (bounds of 999999) at
+    // 90 %, after the minima, the primal simplex ends its first phase from
+    // the basis of the maximum before with infeasibilities of 4.7e-8 where
+    // its tolerance is 1e-8, from that basis refactorised too, and calls
+    // the maximum of reaction 776 infeasible; from the slack basis it finds
+    // it (666666). An infeasible answer is rare in a sweep, whose problems
+    // all share the feasible region of the optimum, so the check costs
+    // little.
+    bool infeasibleFromBasis = clpStatus == kClpInfeasible && hasBasis;
+    if (solveStatusFromClp(clpStatus) == 0 || infeasibleFromBasis) {
         releaseWorkAreas(lp);
         model.allSlackBasis(true);
         lp->workAreasKept = true;

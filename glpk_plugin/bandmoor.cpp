@@ -33,10 +33,12 @@
  * then miss by up to 1.3e-5; 1e-8 costs nothing measurable, while 1e-9 let
  * a warm solve of iJO1366 run into the time limit. */
 #define WARM_REDUCED_COST_TOLERANCE 1e-8
-/* At that tolerance a warm solve can circle among degenerate bases until
- * the time limit (a sample of iJO1366 at 90 %: 60 s for one solve that
- * takes milliseconds cold). A real warm solve needs far fewer pivots than
- * this cap; past it the cold restart takes over. */
+/* A warm solve can circle among degenerate bases until the time limit:
+ * on iJO1366 with bounds times 1e4 at 90 %, one maximum took 1.5 million
+ * pivots (46 s) from the basis the sweep had reached, where every other
+ * warm solve of that sweep takes fewer than 2,000 and the cold restart
+ * solves it at once. A real warm solve needs far fewer pivots than this
+ * cap; past it the cold restart takes over. */
 static int warmIterationLimit(glp_prob *problem)
 {
     return 5000 + 2 * (glp_get_num_rows(problem) + glp_get_num_cols(problem));
@@ -46,6 +48,15 @@ static int warmIterationLimit(glp_prob *problem)
  * initial solve or a cold restart would hang the host. Ten times the warm
  * limit leaves any real solve its time. */
 #define COLD_TIME_LIMIT_MS 600000
+/* The same in pivots, for each try of a solve from scratch, so that a try
+ * that circles hands over to the next one long before the time limit: on
+ * iJO1366 with bounds times 1e5 at 90 %, the presolved cold restart of one
+ * maximum ran for minutes, where a presolved solve of that model takes
+ * about 600 pivots. */
+static int coldIterationLimit(glp_prob *problem)
+{
+    return 20000 + 10 * (glp_get_num_rows(problem) + glp_get_num_cols(problem));
+}
 
 /* GLPK's own limits: beyond them it stops with a fatal error. The sweep
  * adds one row and one stored element per column for the objective. */
@@ -284,19 +295,46 @@ static bool solvedForReaction(glp_prob *problem)
     return status == GLP_OPT || status == GLP_UNBND;
 }
 
-/* The cold restart: a fresh advanced basis, the presolver on, the cold
- * time limit. The presolver reports an unbounded problem as having no dual
- * feasible solution, so that answer is confirmed by the simplex alone. */
-static bool coldRestart(glp_prob *problem, glp_smcp *control)
+static bool answered(glp_prob *problem, int returned, bool unboundedAnswers)
 {
+    return returned == 0 && (unboundedAnswers ? solvedForReaction(problem) : solvedOptimal(problem));
+}
+
+/* A solve from a fresh advanced basis, in up to four tries, each only where
+ * the one before gave no answer: with the presolver; by the simplex alone;
+ * by the simplex alone on GLPK's own scaling, undone after the solve; by
+ * glp_exact from the basis that left. The presolver reports an unbounded
+ * problem as having no dual feasible solution, which the simplex alone
+ * confirms. On e_coli_core with bounds times 1e5 to 1e7 (and iJO1366 times
+ * 1e4) the presolver "cannot recover" the model's solution from its reduced
+ * problem, and the simplex ends its first phase 3e-7 to 1e-5 short of
+ * feasibility, which it takes for an infeasible problem: at 1e8 the scaled
+ * simplex still finds the optimum, from 1e9 on only glp_exact does.
+ * glp_exact reads every number as a nearby fraction (within 1e-9), so its
+ * values may miss the model's own by that much; the refinement of the
+ * sweep takes the values of its basis for the model's data. Returns
+ * whether the problem ends optimal or, where unboundedAnswers, unbounded;
+ * the presolver is left off. */
+static bool solveFromAdvancedBasis(glp_prob *problem, glp_smcp *control, bool unboundedAnswers)
+{
+    control->tm_lim = COLD_TIME_LIMIT_MS;
+    control->it_lim = coldIterationLimit(problem);
     control->presolve = GLP_ON;
     glp_adv_basis(problem, 0);
-    int result = glp_simplex(problem, control);
-    if (result == GLP_ENODFS) {
-        control->presolve = GLP_OFF;
-        result = glp_simplex(problem, control);
-    }
-    return result == 0 && solvedForReaction(problem);
+    bool solved = answered(problem, glp_simplex(problem, control), unboundedAnswers);
+    control->presolve = GLP_OFF;
+    if (solved)
+        return true;
+    glp_adv_basis(problem, 0);
+    if (answered(problem, glp_simplex(problem, control), unboundedAnswers))
+        return true;
+    glp_scale_prob(problem, GLP_SF_AUTO);
+    glp_adv_basis(problem, 0);
+    int returned = glp_simplex(problem, control);
+    glp_unscale_prob(problem);
+    if (answered(problem, returned, unboundedAnswers))
+        return true;
+    return answered(problem, glp_exact(problem, control), unboundedAnswers);
 }
 
 /* Solve the model, hold its objective at percent of the optimum, then
@@ -311,13 +349,10 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
 {
     glp_smcp control;
 
-    /* Initial solve, with the presolver. */
+    /* Initial solve, from an advanced basis. */
     glp_init_smcp(&control);
-    control.presolve = GLP_ON;
-    control.tm_lim = COLD_TIME_LIMIT_MS;
     glp_set_obj_dir(problem, minimisesFor(objSense) ? GLP_MIN : GLP_MAX);
-    glp_adv_basis(problem, 0);
-    if (glp_simplex(problem, &control) != 0 || !solvedOptimal(problem)) {
+    if (!solveFromAdvancedBasis(problem, &control, false)) {
         if (verbose) mexPrintf("Unable to solve initial problem. Exiting.\n");
         return RES_INITIAL_FAILED;
     }
@@ -406,17 +441,14 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
              * failure pays for one cold restart. */
             if (glp_simplex(problem, &control) != 0 || !solvedForReaction(problem) ||
                 !secondLookAtBarelyFeasibleBasis(problem, &refinement, &control, &basisIteration)) {
-                control.tm_lim = COLD_TIME_LIMIT_MS;
-                control.it_lim = INT_MAX;
                 if (verbose)
                     mexPrintf("Unable to use warm-start on modified problem (or timeout) %d. "
                               "Resolving it from scratch instead\n", j);
-                if (!coldRestart(problem, &control)) {
+                if (!solveFromAdvancedBasis(problem, &control, true)) {
                     if (verbose) mexPrintf("Unable to solve modified problem. Exiting.\n");
                     endRefinement(&refinement);
                     return RES_REACTION_FAILED;
                 }
-                control.presolve = GLP_OFF;
                 control.tm_lim = WARM_TIME_LIMIT_MS;
                 control.it_lim = warmIterationLimit(problem);
             }

@@ -16,6 +16,10 @@
  * glp_exact finishes the solve (rarely: a handful of the solves of one
  * model here). On every model, a basis that GLPK's bound tolerance only
  * barely lets pass has the same second look at the tighter tolerance.
+ * The second looks and glp_exact after a refinement share a time budget,
+ * half of the sweep's own time (REFINEMENT_TIME_SHARE), so that the
+ * refinement costs a bounded share of a sweep; bench/plugin_refinement.md
+ * measures it.
  *
  * Work memory comes from GLPK (glp_alloc): when it runs out GLPK's fatal
  * error path ends the call, and glp_free_env releases it there. */
@@ -45,6 +49,17 @@
  * a second solve at the tighter bound tolerance below. */
 #define BARELY_FEASIBLE_SHARE 0.5
 #define SECOND_LOOK_BOUND_TOLERANCE 1e-10
+/* The solves that the refinement adds where refined values leave a bound
+ * (a second look, then glp_exact) may take at most this share of the time
+ * the sweep has taken without them; past it the refined values stand. On
+ * iJO1366 with bounds times 1e3 at 100 %, 15 calls of glp_exact took 5.6 s
+ * beside a sweep of 1.3 s, and without them every value still lay within
+ * 5.1e-9 of exact arithmetic (relative to max(1, |v|)); unlimited, the
+ * refinement cost up to 34 times an unrefined sweep (iML1515, bounds of
+ * 1e8, at 100 %), with the budget at most 1.9 times. */
+#ifndef REFINEMENT_TIME_SHARE
+#define REFINEMENT_TIME_SHARE 0.5
+#endif
 
 struct SolutionRefinement {
     /* Whether the model's magnitudes call for refinement at all. */
@@ -66,6 +81,11 @@ struct SolutionRefinement {
     int refined, finishedExactly;
     /* The solves that had a second look at a barely feasible basis. */
     int secondLooks;
+    /* When the sweep started (glp_time, ms), the time the added solves of
+     * the refinement have taken (ms), and the solves they left out for
+     * want of time. */
+    double startedMs, addedMs;
+    int leftOut;
 };
 
 static void endRefinement(SolutionRefinement *work);
@@ -90,6 +110,9 @@ static void copyMatrixForRefinement(glp_prob *problem, SolutionRefinement *work)
     work->refined = 0;
     work->finishedExactly = 0;
     work->secondLooks = 0;
+    work->startedMs = glp_time();
+    work->addedMs = 0;
+    work->leftOut = 0;
     int entries = glp_get_num_nz(problem);
     work->columnStarts = (int *)glp_alloc(cols + 1, sizeof(int));
     work->rowNumbers = (int *)glp_alloc(entries + 1, sizeof(int));
@@ -124,7 +147,12 @@ static void startRefinement(glp_prob *problem, SolutionRefinement *work)
     for (int c = 1; c <= cols; ++c)
         bound = std::fmax(bound, largestBound(glp_get_col_type(problem, c),
                                               glp_get_col_lb(problem, c), glp_get_col_ub(problem, c)));
+#ifdef BANDMOOR_WITHOUT_REFINEMENT
+    /* The benchmark's build, which measures what the refinement costs. */
+    work->active = false;
+#else
     work->active = coefficient * bound >= REFINEMENT_MAGNITUDE;
+#endif
     if (!work->active)
         endRefinement(work);
 }
@@ -282,6 +310,24 @@ static bool secondLookAtBarelyFeasibleBasis(glp_prob *problem, SolutionRefinemen
     return solved;
 }
 
+/* The time, in ms, that the refinement's added solves may still take:
+ * REFINEMENT_TIME_SHARE of the sweep's time without them, less what they
+ * have taken. */
+static double addedSolveBudgetMs(const SolutionRefinement *work)
+{
+    double elapsedMs = 1000 * glp_difftime(glp_time(), work->startedMs);
+    return REFINEMENT_TIME_SHARE * (elapsedMs - work->addedMs) - work->addedMs;
+}
+
+/* control with its time limit cut to the budget of the added solves. */
+static glp_smcp withinBudget(const glp_smcp *control, double budgetMs)
+{
+    glp_smcp limited = *control;
+    if (budgetMs < (double)limited.tm_lim)
+        limited.tm_lim = (int)std::ceil(budgetMs);
+    return limited;
+}
+
 /* The optimal basic solution that the last solve left, refined where its
  * residuals call for it: element c of the result is column c's value
  * (1-based). Null when the model does not call for refinement: GLPK's own
@@ -308,23 +354,41 @@ static const double *refinedSolution(glp_prob *problem, SolutionRefinement *work
      * tolerance, which takes milliseconds, and its values refined. */
     if (largestBasicViolation(problem, work) <= SECOND_LOOK_SLACK)
         return work->x + rows;
+    double budgetMs = addedSolveBudgetMs(work);
+    if (budgetMs < 1) {
+        work->leftOut++;
+        return work->x + rows;
+    }
     work->secondLooks++;
-    if (solveAtTightBoundTolerance(problem, control) &&
+    double started = glp_time();
+    glp_smcp limited = withinBudget(control, budgetMs);
+    bool mended = false;
+    if (solveAtTightBoundTolerance(problem, &limited) &&
         (glp_bf_exists(problem) || glp_factorize(problem) == 0)) {
         readSolution(problem, work);
         refineBasicValues(problem, work);
-        if (largestBasicViolation(problem, work) <= REFINEMENT_BOUND_SLACK)
-            return work->x + rows;
+        mended = largestBasicViolation(problem, work) <= REFINEMENT_BOUND_SLACK;
     }
+    work->addedMs += 1000 * glp_difftime(glp_time(), started);
+    if (mended)
+        return work->x + rows;
 
     /* Still infeasible: finish the solve exactly (seconds on Human-GEM),
      * and take the values of glp_exact's basis for the model's data (or
      * glp_exact's own, should that basis not hold for them). */
-    if (glp_exact(problem, control) == 0 && glp_get_status(problem) == GLP_OPT) {
+    budgetMs = addedSolveBudgetMs(work);
+    if (budgetMs < 1) {
+        work->leftOut++;
+        return work->x + rows;
+    }
+    started = glp_time();
+    limited = withinBudget(control, budgetMs);
+    if (glp_exact(problem, &limited) == 0 && glp_get_status(problem) == GLP_OPT) {
         if (basisValuesForOwnData(problem, work) > REFINEMENT_BOUND_SLACK)
             readSolution(problem, work);
         work->finishedExactly++;
     }
+    work->addedMs += 1000 * glp_difftime(glp_time(), started);
     return work->x + rows;
 }
 

@@ -58,17 +58,53 @@ int probeSolveCount() { return static_cast<int>(calls.size()); }
 SimplexCall probeSolve(int index) { return calls.at(static_cast<size_t>(index)); }
 const ProbeModel &probeFirstModel() { return firstModel; }
 
-extern "C" int __wrap_glp_simplex(glp_prob *problem, const glp_smcp *control)
+namespace {
+
+// Whether GLPK's scaling factors of the problem are other than 1.
+bool isScaled(glp_prob *problem)
+{
+    for (int i = 1; i <= glp_get_num_rows(problem); ++i)
+        if (glp_get_rii(problem, i) != 1.0) return true;
+    for (int j = 1; j <= glp_get_num_cols(problem); ++j)
+        if (glp_get_sjj(problem, j) != 1.0) return true;
+    return false;
+}
+
+int firstObjectiveColumn(glp_prob *problem)
+{
+    for (int j = 1; j <= glp_get_num_cols(problem); ++j)
+        if (glp_get_obj_coef(problem, j) != 0.0) return j;
+    return 0;
+}
+
+// Record one solve, and fail it where a test asked for that.
+int probedSolve(glp_prob *problem, const glp_smcp *control, bool exact,
+                int (*solve)(glp_prob *, const glp_smcp *))
 {
     int number = static_cast<int>(calls.size()) + 1;
     if (number == 1) captureModel(problem);
     SimplexCall call{control->presolve, control->msg_lev, control->tm_lim, 0,
-                     rowBounds(problem, glp_get_num_rows(problem))};
+                     rowBounds(problem, glp_get_num_rows(problem)), exact, isScaled(problem),
+                     control->it_lim, 0, firstObjectiveColumn(problem), glp_get_obj_dir(problem)};
     auto failure = failures.lower_bound({number, -1000000});
+    int before = glp_get_it_cnt(problem);
     if (failure != failures.end() && failure->first == number)
         call.result = failure->second;
     else
-        call.result = glp_simplex(problem, control);
+        call.result = solve(problem, control);
+    call.iterations = glp_get_it_cnt(problem) - before;
     calls.push_back(call);
     return call.result;
+}
+
+} // namespace
+
+extern "C" int __wrap_glp_simplex(glp_prob *problem, const glp_smcp *control)
+{
+    return probedSolve(problem, control, false, glp_simplex);
+}
+
+extern "C" int __wrap_glp_exact(glp_prob *problem, const glp_smcp *control)
+{
+    return probedSolve(problem, control, true, glp_exact);
 }

@@ -1,7 +1,7 @@
-// A link-time wrapper of glp_simplex for the test builds of bandmoor: it
-// records the control block and the objective row of every solve, keeps a
-// picture of the problem as the first solve saw it, and can fail chosen
-// solves.
+// Link-time wrappers of glp_simplex and glp_exact for the test builds of
+// bandmoor: they record the control block and the objective row of every
+// solve, keep a picture of the problem as the first solve saw it, and can
+// fail chosen solves.
 #ifndef TESTS_GLPK_PROBE_H
 #define TESTS_GLPK_PROBE_H
 
@@ -18,6 +18,12 @@ struct SimplexCall {
     int timeLimit;
     int result;         // what the call returned to the plug-in
     ProbeBounds lastRow; // the last row of the problem: the objective row once added
+    bool exact;          // glp_exact rather than glp_simplex
+    bool scaled;         // on GLPK's scaling of the problem
+    int iterationLimit;  // it_lim
+    int iterations;      // the pivots the call made
+    int objectiveColumn; // the first column with a nonzero objective coefficient, or 0
+    int direction;       // GLP_MIN or GLP_MAX
 };
 
 struct ProbeEntry {

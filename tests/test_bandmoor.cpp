@@ -5,6 +5,9 @@
 #include "glpk_probe.h"
 #include "testhost.h"
 #include "toy_network.h"
+#ifdef MODELS_DIR
+#include "model_files.h"
+#endif
 
 #include <glpk.h>
 #include <gtest/gtest.h>
@@ -515,6 +518,46 @@ TEST_F(Bandmoor, ControlBlockOfEveryStage)
     EXPECT_EQ(out.out(OUT_RES), RES_DONE);
 }
 
+// Where the presolved solve from scratch gives no answer (GLPK's presolver
+// on bounds of 1e8 cannot recover the model's solution), the simplex alone
+// tries, then the simplex on GLPK's scaling, then glp_exact, each from a
+// fresh basis; the solve that answers ends the chain, and the presolver is
+// off for the warm solves after it.
+TEST_F(Bandmoor, SolveFromScratchTriesWithoutPresolverThenScaledThenExact)
+{
+    Model model;
+    model.percent = 90;
+    // R2 consumes 1024 A for one B, so that GLPK's scaling has factors to
+    // set.
+    model.A = {1, 0, -1024, 1024, -1, 1, 0, -1};
+    for (int s : {1, 2, 3}) probeFailSolve(s, s == 1 ? GLP_ENOPFS : GLP_EFAIL);
+    CallOutcome out = run(model);
+    expectClean(out);
+    EXPECT_EQ(out.out(OUT_RES), RES_DONE);
+    ASSERT_EQ(probeSolveCount(), 4 + 8);
+    struct Try {
+        int presolve;
+        bool scaled, exact;
+    };
+    const Try tries[] = {{GLP_ON, false, false}, {GLP_OFF, false, false}, {GLP_OFF, true, false},
+                         {GLP_OFF, false, true}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(probeSolve(i).presolve, tries[i].presolve);
+        EXPECT_EQ(probeSolve(i).scaled, tries[i].scaled);
+        EXPECT_EQ(probeSolve(i).exact, tries[i].exact);
+        EXPECT_EQ(probeSolve(i).timeLimit, 600000);
+    }
+    // The scaling was undone: the warm solves run on the model as loaded.
+    for (int i = 4; i < 12; ++i) {
+        EXPECT_FALSE(probeSolve(i).scaled) << "solve " << i;
+        EXPECT_EQ(probeSolve(i).presolve, GLP_OFF) << "solve " << i;
+    }
+    EXPECT_EQ(out.out(OUT_OBJ_VALUE), 10);
+    EXPECT_EQ(outputVector(out, OUT_FLUX_MIN), (std::vector<double>{9, 0, 0, 9}));
+    EXPECT_EQ(outputVector(out, OUT_FLUX_MAX), (std::vector<double>{10, 10.0 / 1024, 10, 10}));
+}
+
 TEST_F(Bandmoor, FailuresShowInRes)
 {
     struct Case {
@@ -523,11 +566,18 @@ TEST_F(Bandmoor, FailuresShowInRes)
         double res;
         std::vector<double> min, max;
     };
+    // A solve from scratch has four tries: presolved, simplex alone, scaled,
+    // exact.
     const std::vector<Case> cases = {
-        {"initial solve", {1}, RES_INITIAL_FAILED, {0, 0, 0, 0}, {0, 0, 0, 0}},
-        {"warm and cold solve in pass 0", {2, 3}, RES_REACTION_FAILED, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"initial solve, every try", {1, 2, 3, 4}, RES_INITIAL_FAILED, {0, 0, 0, 0}, {0, 0, 0, 0}},
+        {"initial solve, all but the exact one", {1, 2, 3}, RES_DONE, {9, 0, 0, 9}, {10, 10, 10, 10}},
+        {"warm and every cold try in pass 0", {2, 3, 4, 5, 6}, RES_REACTION_FAILED, {0, 0, 0, 0},
+         {0, 0, 0, 0}},
         // Solve 7 is the warm solve of list position 1 in pass 1.
-        {"warm and cold solve in pass 1", {7, 8}, RES_REACTION_FAILED, {9, 0, 0, 9}, {10, 0, 0, 0}},
+        {"warm and every cold try in pass 1", {7, 8, 9, 10, 11}, RES_REACTION_FAILED, {9, 0, 0, 9},
+         {10, 0, 0, 0}},
+        {"warm and the presolved cold try in pass 1", {7, 8}, RES_DONE, {9, 0, 0, 9},
+         {10, 10, 10, 10}},
         {"time limit of a warm solve", {4}, RES_DONE, {9, 0, 0, 9}, {10, 10, 10, 10}},
     };
     for (const Case &c : cases) {
@@ -577,6 +627,79 @@ TEST_F(Bandmoor, UnboundedReactionsStoreInfinity)
 #endif
     }
 }
+
+#ifdef MODELS_DIR
+// The nine inputs of a call on a model of models/, its bounds times
+// boundScale, for the listed reactions.
+std::vector<Array> modelFileInputs(const std::string &name, double boundScale, double percent,
+                                   const std::vector<double> &reactions)
+{
+    MetabolicModel model =
+        quarvel::readModelFile(std::string(MODELS_DIR) + "/" + name + ".mat");
+    std::vector<mwIndex> jc(model.col_start.begin(), model.col_start.end());
+    std::vector<mwIndex> ir(model.row_index.begin(), model.row_index.end());
+    std::vector<double> lb = model.lb, ub = model.ub;
+    for (double &v : lb) v *= boundScale;
+    for (double &v : ub) v *= boundScale;
+    std::vector<Array> arrays;
+    arrays.push_back(column(model.c));
+    arrays.push_back(sparseStored(model.m, model.n, jc, ir, model.value));
+    arrays.push_back(column(model.b));
+    arrays.push_back(text(model.csense));
+    arrays.push_back(column(lb));
+    arrays.push_back(column(ub));
+    arrays.push_back(scalar(percent));
+    arrays.push_back(scalar(model.osense));
+    arrays.push_back(column(reactions));
+    return arrays;
+}
+
+// A warm solve can circle among degenerate bases: on iJO1366 with bounds
+// times 1e4 at 90 %, reactions 1 to 1500, the maximum of reaction 543 took
+// 1.5 million pivots (46 s, into the 60 s limit) from the basis the sweep
+// had reached, where every other warm solve of the sweep takes fewer than
+// 2,000. The pivot cap (13,778 here) cuts it short and the cold restart
+// solves it; the value is the one that the reaction's LP gives alone.
+// Without the cap this test fails after the 60 s limit.
+TEST_F(Bandmoor, WarmSolveThatCirclesIsCutAtThePivotCapAndRestartedCold)
+{
+    std::vector<double> list;
+    for (int j = 1; j <= 1500; ++j) list.push_back(j);
+    std::vector<Array> in = modelFileInputs("iJO1366", 1e4, 90, list);
+    CallOutcome out = call(plugin, 4, inputList(in));
+    expectClean(out);
+    ASSERT_EQ(out.out(OUT_RES), RES_DONE);
+
+    // The warm solves (those under the warm time limit) stay within their
+    // cap; one is cut at it, and the cold restart of the same
+    // reaction follows, under the higher cap of a solve from scratch.
+    int cut = -1;
+    for (int i = 0; i < probeSolveCount(); ++i) {
+        SimplexCall c = probeSolve(i);
+        if (c.timeLimit != 60000) continue;  // a try of a solve from scratch
+        EXPECT_LE(c.iterations, c.iterationLimit) << "solve " << i;
+        if (c.result == GLP_EITLIM && cut < 0) cut = i;
+    }
+    ASSERT_GE(cut, 0) << "no warm solve reached the pivot cap";
+    ASSERT_LT(cut + 1, probeSolveCount());
+    SimplexCall stalled = probeSolve(cut), restart = probeSolve(cut + 1);
+    EXPECT_EQ(restart.presolve, GLP_ON);
+    EXPECT_GT(restart.iterationLimit, stalled.iterationLimit);
+    EXPECT_EQ(restart.objectiveColumn, stalled.objectiveColumn);
+    EXPECT_EQ(restart.direction, stalled.direction);
+
+    // The value is the one the reaction's LP gives alone.
+    int j = stalled.objectiveColumn;
+    ASSERT_GT(j, 0);
+    int slot = stalled.direction == GLP_MIN ? OUT_FLUX_MIN : OUT_FLUX_MAX;
+    std::vector<Array> alone = modelFileInputs("iJO1366", 1e4, 90, {(double)j});
+    CallOutcome single = call(plugin, 4, inputList(alone));
+    ASSERT_EQ(single.out(OUT_RES), RES_DONE);
+    double want = outputVector(single, slot)[(size_t)j - 1];
+    EXPECT_NEAR(outputVector(out, slot)[(size_t)j - 1], want, 1e-7 * std::max(1e4, std::fabs(want)))
+        << "reaction " << j;
+}
+#endif
 
 TEST_F(Bandmoor, GlpkFatalErrorEndsTheCallNotTheHost)
 {

@@ -122,7 +122,7 @@ const std::string kBadLB = "LB must be a real valued (5 x 1) column vector.\n";
 const std::string kBadUB = "UB must be a real valued (5 x 1) column vector.\n";
 const std::string kTooLarge =
     "Matrix A is too large for CPLEX: rows, columns and stored elements must each be fewer than 2^31.\n";
-const std::string kBadPercent = "PERCENT must be a numeric scalar other than NaN.\n";
+const std::string kBadPercent = "PERCENT must be a finite numeric scalar.\n";
 const std::string kBadObjSense = "OBJSENSE must be a numeric scalar.\n";
 const std::string kBadReactions = "REACTIONIDX must be a double valued (k x 1) vector, with k < 2^31.\n";
 std::string badEntry(int position)
@@ -292,6 +292,8 @@ TEST_F(Bandwick, RefusesMalformedInputsInOrder)
         {"text percent", [](Inputs &in) { in.set(IN_PERCENT, text("9")); }, kBadPercent},
         {"logical percent", [](Inputs &in) { in.set(IN_PERCENT, numeric(mxLOGICAL_CLASS, {1, 1})); }, kBadPercent},
         {"NaN percent", [](Inputs &in) { in.set(IN_PERCENT, scalar(nan)); }, kBadPercent},
+        {"infinite percent", [](Inputs &in) { in.set(IN_PERCENT, scalar(INFINITY)); }, kBadPercent},
+        {"minus infinite percent", [](Inputs &in) { in.set(IN_PERCENT, scalar(-INFINITY)); }, kBadPercent},
         {"percent before objSense", [](Inputs &in) {
              in.set(IN_PERCENT, scalar(nan)).set(IN_OBJSENSE, empty()); }, kBadPercent},
         {"empty objSense", [](Inputs &in) { in.set(IN_OBJSENSE, empty()); }, kBadObjSense},

@@ -57,4 +57,49 @@ function test_bandmoor_models()
       expect_close(fmax(sample), hi, tol, [what ' maxima vs exact']);
     end
   end
+
+  check_bounds_of_1e9();
+end
+
+% e_coli_core with its bounds times 1e6 (1e9): GLPK's presolver could not
+% recover the optimum, nor the simplex alone find one (RES 1). Against
+% exact values of the scaled LP (bench/glpk_drift exact), to 1e-7 of
+% max(1e6, |v|): scaling the model scales every value and its rounding.
+function check_bounds_of_1e9()
+  s = load(fullfile(models_dir(), 'e_coli_core.mat'));
+  model = s.model;
+  scale = 1e6;
+  z = 873921.50696843036;
+  % Percent, reaction, exact minimum and maximum.
+  exact = [90   4   848586.52248099761   8894520.1011931654
+           90   8   0                    8045933.5787121672
+           90  12   34825617.830288194   59381062.368610755
+           90  13   786529.3562712       873921.50696843036
+           90  28  -10000000            -9046611.1111068856
+           90  35  -5559972.4590664189  -4288787.2738755988
+           90  46  -512914.16974371154   8045933.5787121672
+           90  53  -5358856.9026678726   13073328.282599011
+           90  64  -3249741.189967759    16091867.157424334
+           100  4   6007249.5752915759   6007249.5754268104
+           100  8   5064375.6610857164   5064375.6615590351
+           100 12   45514009.774340294   45514009.774610765
+           100 13   873921.50696799997   873921.50696843036
+           100 28  -10000000            -9999999.9999953043
+           100 35  -4765319.1932013705  -4765319.1931951102
+           100 46   5064375.6614238014   5064375.6615590351
+           100 53  -4541857.4638696536  -4541857.4637788711
+           100 64   5064375.6614012625   5064375.6617618864];
+  n = size(model.S, 2);
+  for percent = [90 100]
+    [fmin, fmax, obj, res] = bandmoor(model.c, model.S, model.b, model.csense, scale * model.lb, ...
+                                      scale * model.ub, percent, model.osense, (1:n)');
+    what = sprintf('e_coli_core, bounds x %g, at %d %%', scale, percent);
+    if res ~= 0
+      error('%s: RES %d', what, res);
+    end
+    rows = exact(exact(:, 1) == percent, :);
+    expect_close(obj / scale, z / scale, 1e-7, [what ' optimum vs exact']);
+    expect_close(fmin(rows(:, 2)) / scale, rows(:, 3) / scale, 1e-7, [what ' minima vs exact']);
+    expect_close(fmax(rows(:, 2)) / scale, rows(:, 4) / scale, 1e-7, [what ' maxima vs exact']);
+  end
 end

@@ -61,8 +61,49 @@ function test_bandwick_models()
     end
   end
 
+  check_recon1_warm_sweep(tol);
+
   % mini (no feasible flux) is a row of test_plugin_cases, which captures
   % the text bandwick prints for it.
+end
+
+% RECON1's first 400 reactions: in the warm sweep CLP called the maximum of
+% reaction 234 infeasible at 90 and 100 % (RES 2), from the basis the
+% sweep had reached, while it solves alone. Against bandmoor on the whole
+% list and against exact values (bench/glpk_drift exact) of a sample that
+% holds reaction 234; the optimum is 0, so both percents hold the same
+% values.
+function check_recon1_warm_sweep(tol)
+  s = load(fullfile(models_dir(), 'RECON1.mat'));
+  model = s.model;
+  list = (1:400)';
+  % Reaction, exact minimum and maximum.
+  exact = [1     0         999999
+           15   -999999    0
+           23   -999999    999999
+           30    0         333333
+           84    0         749999.25
+           94    0         249999.75
+           127   0         199999.8
+           182   0         999999
+           234   0         999999
+           300  -999999    999999
+           399   0         0];
+  for percent = [90 100]
+    what = sprintf('RECON1, reactions 1 to 400, at %d %%', percent);
+    args = {model.c, model.S, model.b, model.csense, model.lb, model.ub, percent, ...
+            model.osense, list};
+    [gmin, gmax, gobj, gres] = bandmoor(args{:});
+    [fmin, fmax, obj, res] = bandwick(args{:});
+    if gres ~= 0 || res ~= 0
+      error('%s: bandmoor RES %d, bandwick RES %d', what, gres, res);
+    end
+    expect_close(obj, 0, tol, [what ' optimum']);
+    expect_close(fmin(exact(:, 1)), exact(:, 2), tol, [what ' minima vs exact']);
+    expect_close(fmax(exact(:, 1)), exact(:, 3), tol, [what ' maxima vs exact']);
+    expect_close(fmin, gmin, tol, [what ' minima vs bandmoor']);
+    expect_close(fmax, gmax, tol, [what ' maxima vs bandmoor']);
+  end
 end
 
 function check_values(what, res, obj, fmin, fmax, gobj, gmin, gmax, z, lo, hi, sample, tol)
