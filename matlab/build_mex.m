@@ -26,6 +26,8 @@ function build_mex(varargin)
 %     'sbml'       folder of a libSBML installation (include/sbml, lib/)
 %     'rapidjson'  folder of a RapidJSON installation (include/rapidjson)
 %     'zlib'       folder of a zlib installation (include/zlib.h, lib/)
+%     'zliblib'    name of zlib's library (default 'z'; on Windows often
+%                  'zlib')
 %     'cplex'      folder of a CPLEX installation (include/ilcplex/cplex.h
 %                  and lib/x86-64_linux/static_pic/libcplex.a); without it
 %                  bandwick links the project's stand-in for the callable
@@ -39,7 +41,7 @@ function build_mex(varargin)
 %     build_mex()                 % Linux, from the system's packages
 %     build_mex('glpk', 'C:\glpk-4.65', 'glpklib', 'glpk_4_65', ...
 %               'clp', 'C:\coin-or', 'sbml', 'C:\libsbml', ...
-%               'rapidjson', 'C:\rapidjson', 'zlib', 'C:\zlib')
+%               'rapidjson', 'C:\rapidjson', 'zlib', 'C:\zlib', 'zliblib', 'zlib')
 %   then run quarvel_setup (beside this file) once per session.
 %
 %   See also MEX, QUARVEL_SETUP.
@@ -223,12 +225,12 @@ function args = reader_args(root, kind, opts)
   reader = fullfile(root, 'reader');
   args = [in_folder(reader, {['read' kind '_mex.cpp'], 'mex_model.cpp', 'mex_arguments.cpp'}), ...
           reader_sources(root), {['-I' reader]}, prefix_args(opts.sbml, ''), ...
-          prefix_args(opts.rapidjson, ''), prefix_args(opts.zlib, ''), {'-lsbml', '-lz'}];
+          prefix_args(opts.rapidjson, ''), prefix_args(opts.zlib, ''), {'-lsbml', ['-l' opts.zliblib]}];
 end
 
 function opts = read_options(args)
   opts = struct('glpk', '', 'glpklib', 'glpk', 'clp', '', 'cbc', '', 'sbml', '', ...
-                'rapidjson', '', 'zlib', '', 'cplex', '', 'only', {{}}, 'dryrun', false);
+                'rapidjson', '', 'zlib', '', 'zliblib', 'z', 'cplex', '', 'only', {{}}, 'dryrun', false);
   names = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
     error('build_mex:badCall', 'build_mex: options come in name, value pairs.');

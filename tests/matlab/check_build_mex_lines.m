@@ -59,7 +59,48 @@ function check_build_mex_lines()
       end
     end
   end
+  check_options();
   printf('matlab: build_mex prints %d mex lines with documented options only\n', numel(lines));
+end
+
+% Libraries installed elsewhere reach exactly the lines that link them,
+% and a bad option is refused by name.
+function check_options()
+  cases = {
+    {'glpklib', 'glpk_4_65'}, {'-lglpk_4_65'},                   {'bandmoor', 'bandmoor32', 'fvaengine', 'fvaloopless'}
+    {'glpk', '/opt/glpk'},    {'-I/opt/glpk/include', '-L/opt/glpk/lib'}, {'bandmoor', 'bandmoor32', 'fvaengine', 'fvaloopless'}
+    {'clp', '/opt/coin'},     {'-L/opt/coin/lib'},                {'bandwick', 'bandwick32', 'fvaengine', 'fvaloopless'}
+    {'sbml', '/opt/sbml'},    {'-I/opt/sbml/include', '-L/opt/sbml/lib'}, {'readsbml', 'readjson'}
+    {'zliblib', 'zlib'},      {'-lzlib'},                         {'readsbml', 'readjson'}
+  };
+  for i = 1:size(cases, 1)
+    text = evalc('build_mex(''dryrun'', true, cases{i, 1}{:})');
+    for line = strsplit(strtrim(text), "\n")
+      words = regexp(line{1}, '''[^'']*''|\S+', 'match');
+      name = words{find(strcmp(words, '-output')) + 1};
+      has = all(ismember(cases{i, 2}, words));
+      if has ~= any(strcmp(name, cases{i, 3}))
+        error('build_mex with %s ''%s'': %s %s %s', cases{i, 1}{:}, name, ...
+              ifelse_text(has, 'has', 'lacks'), strjoin(cases{i, 2}, ' '));
+      end
+    end
+  end
+  try
+    build_mex('dryrun', true, 'glpk', 3);
+    error('build_mex took a number as the folder of GLPK');
+  catch failure
+    if isempty(strfind(failure.message, '''glpk'''))
+      error('build_mex refused a bad option without naming it: %s', failure.message);
+    end
+  end
+end
+
+function text = ifelse_text(condition, yes, no)
+  if condition
+    text = yes;
+  else
+    text = no;
+  end
 end
 
 % The .cpp files of the one add_library(... STATIC ...) in FOLDER/CMakeLists.txt.

@@ -51,6 +51,7 @@ end
 
 % True when LINE of FILE lies in a branch that runs in Octave only: one
 % under "if exist('OCTAVE_VERSION', ...)" (or the else of its negation).
+% Functions called only from such branches are not followed.
 function yes = in_octave_branch(file, line)
   persistent branches
   if isempty(branches)
@@ -107,12 +108,15 @@ function yes = any_octave(stack)
   yes = ~isempty(stack) && any([stack.octave]);
 end
 
-% A condition that tests for Octave: the branch under it runs in Octave
-% only; under its negation, the else branch does.
+% A condition that tests for Octave, or for a built-in function that only
+% Octave has (exist('rename', 'builtin')): the branch under it runs in
+% Octave only; under its negation, the else branch does.
 function [octave, other] = octave_condition(condition)
   octave = false;
   other = false;
-  if isempty(strfind(condition, 'OCTAVE_VERSION')) || ~isempty(strfind(condition, '||'))
+  tests_octave = ~isempty(strfind(condition, 'OCTAVE_VERSION')) || ...
+                 ~isempty(regexp(condition, 'exist\(\s*''\w+''\s*,\s*''builtin''\s*\)', 'once'));
+  if ~tests_octave || ~isempty(strfind(condition, '||'))
     return;
   end
   if ~isempty(regexp(condition, '^\s*[~!]', 'once'))
