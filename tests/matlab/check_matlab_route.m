@@ -58,12 +58,29 @@ function modeller_workflow(models, work)
   end
   glpk = fva(mat, 'threads', 2, 'percent', 90);
   clp = fva(mat, 'threads', 2, 'percent', 90, 'solver', 'clp');
-  loopless = fva(sbml, 'threads', 2, 'loopless', true);
+  loopless = fva(sbml, 'threads', 2, 'loopless', true, 'percent', 90);
   gap = max(abs([glpk.min - clp.min; glpk.max - clp.max]));
   if gap > 1e-6
     error('matlab_check:solvers', 'GLPK and CLP ranges differ by %g', gap);
   end
-  plain = fva(sbml);
+  % The process route through the plug-ins, paced with progress and with a
+  % checkpoint folder, and the CPLEX plug-in (on its stand-in here).
+  evalc('paced = fva(mat, ''workers'', 1, ''progress'', true, ''percent'', 90);');
+  evalc('kept = fva(mat, ''workers'', 1, ''checkpoint'', fullfile(work, ''checkpoint''), ''percent'', 90);');
+  cplex = fva(mat, 'solver', 'cplex', 'percent', 90);
+  evalc('fva(mat, ''threads'', 2, ''progress'', true);');
+  % The plug-ins hold the objective a hair apart from the engine (up to
+  % 1e-5 relative on e_coli_core); the routes are checked here, not the
+  % solvers, which their own tests check exactly. 90 % against 100 %
+  % moves the ranges by far more.
+  ends = [glpk.min; glpk.max];
+  for other = {paced, kept, cplex}
+    gap = abs(ends - [other{1}.min; other{1}.max]) ./ max(1, abs(ends));
+    if max(gap) > 1e-3
+      error('matlab_check:routes', 'the process route''s ranges differ from the threads'' by %g', max(gap));
+    end
+  end
+  plain = fva(sbml, 'percent', 90);
   if any(loopless.min < plain.min - 1e-6 | loopless.max > plain.max + 1e-6)
     error('matlab_check:loopless', 'a loopless range reaches outside the plain one');
   end
@@ -85,10 +102,11 @@ function modeller_workflow(models, work)
 end
 
 % Functions Octave has and MATLAB does not (those this Octave knows).
+% isargout and print_usage look at their caller, so a stub cannot stand
+% in for them: octave_syntax_findings finds them by name instead.
 function names = octave_only_functions()
   names = {'printf', 'puts', 'fputs', 'fdisp', 'fflush', 'stdout', 'stderr', 'columns', 'rows', ...
-           'numfields', 'merge', 'ifelse', 'index', 'rindex', 'nthargout', 'print_usage', ...
-           'isargout', 'cstrcat', 'toascii', 'do_string_escapes', 'undo_string_escapes', ...
+           'numfields', 'merge', 'ifelse', 'index', 'rindex', 'nthargout', 'cstrcat', 'toascii', 'do_string_escapes', 'undo_string_escapes', ...
            'is_function_handle', 'isdigit', 'nproc', 'kbhit', 'canonicalize_file_name', ...
            'make_absolute_filename', 'is_absolute_filename', 'file_in_loadpath', 'file_in_path', ...
            'dir_in_loadpath', 'graphics_toolkit', 'available_graphics_toolkits', 'isguirunning', ...

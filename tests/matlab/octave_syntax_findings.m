@@ -4,7 +4,9 @@ function findings = octave_syntax_findings(file, where)
 % Octave:language-extension (!=, +=, ** and more), and what it takes
 % silently but MATLAB does not: # comments, double-quoted strings (text of
 % another class in MATLAB, without backslash escapes), and Octave's own
-% block keywords (endif, endfunction, unwind_protect, ...).
+% block keywords (endif, endfunction, unwind_protect, ...), and the
+% Octave-only functions that look at their caller (isargout,
+% print_usage), which no stub can stand in for.
   findings = {};
   % The warning as an error stops at the first; a file that fails is
   % parsed again with the warnings shown, to list them all. (Octave's own
@@ -23,7 +25,8 @@ function findings = octave_syntax_findings(file, where)
     findings{end + 1} = sprintf('%s line %s: %s', where, hit{1}{2}, hit{1}{1}); %#ok<AGROW>
   end
   keywords = {'endif', 'endfor', 'endwhile', 'endfunction', 'endswitch', 'end_try_catch', ...
-              'unwind_protect', 'unwind_protect_cleanup', 'end_unwind_protect', 'until', 'endparfor'};
+              'unwind_protect', 'unwind_protect_cleanup', 'end_unwind_protect', 'until', 'endparfor', ...
+              'isargout', 'print_usage'};
   lines = regexp(fileread(file), '\r?\n', 'split');
   for i = 1:numel(lines)
     [code, hash_comment, double_quoted] = m_code_line(lines{i});
