@@ -42,7 +42,7 @@ function build_mex(varargin)
 %     build_mex('glpk', 'C:\glpk-4.65', 'glpklib', 'glpk_4_65', ...
 %               'clp', 'C:\coin-or', 'sbml', 'C:\libsbml', ...
 %               'rapidjson', 'C:\rapidjson', 'zlib', 'C:\zlib', 'zliblib', 'zlib')
-%   then run quarvel_setup (beside this file) once per session.
+%   then run('.../matlab/quarvel_setup.m') to put the toolkit on the path.
 %
 %   See also MEX, QUARVEL_SETUP.
 

@@ -40,7 +40,12 @@ end
 % The README's MATLAB example, as written there, from a folder that is
 % neither the repository nor the layout.
 function readme_example(layout, models)
+  before = who();
   run(fullfile(layout, 'matlab', 'quarvel_setup.m'));
+  left = setdiff(who(), [before; {'before'}]);
+  if ~isempty(left)
+    error('matlab_check:setup', 'quarvel_setup left variables behind: %s', strjoin(left', ', '));
+  end
   r = fva(fullfile(models, 'source', 'e_coli_core.xml.gz'));
   fvashow(r, 5);
   if numel(r.rxns) ~= 95 || any(r.min > r.max + 1e-9)
