@@ -10,8 +10,9 @@ function check_matlab_route(layout, models, work)
   global matlab_check
   matlab_check = struct('root', layout, 'stubs', fullfile(work, 'stubs'), ...
                         'known', {known_octave_only()}, 'seen', {{}});
-  syntax = syntax_findings(layout);
-  make_stubs(matlab_check.stubs, octave_only_functions());
+  [syntax, scanned] = syntax_findings(layout);
+  stubbed = octave_only_functions();
+  make_stubs(matlab_check.stubs, stubbed);
   warning('off', 'Octave:shadowed-function');
   addpath(matlab_check.stubs);
 
@@ -34,7 +35,8 @@ function check_matlab_route(layout, models, work)
     error('matlab_check:octaveSyntax', 'Octave-only syntax in the M files the MATLAB route installs:\n  %s', ...
           strjoin(fresh, sprintf('\n  ')));
   end
-  fprintf('matlab: the README example and a modeller''s workflow ran on the MATLAB route''s files\n');
+  fprintf(['matlab: the README example and a modeller''s workflow ran on the MATLAB route''s files ' ...
+           '(%d M files scanned, %d Octave-only functions stubbed)\n'], scanned, numel(stubbed));
 end
 
 % The README's MATLAB example, as written there, from a folder that is
@@ -136,12 +138,14 @@ function make_stubs(folder, names)
   end
 end
 
-function findings = syntax_findings(layout)
+function [findings, scanned] = syntax_findings(layout)
   findings = {};
+  scanned = 0;
   for folder = {'matlab', 'fva', fullfile('fva', 'private'), 'demo'}
     for file = dir(fullfile(layout, folder{1}, '*.m'))'
       where = [folder{1} '/' file.name];
       findings = [findings, octave_syntax_findings(fullfile(layout, folder{1}, file.name), where)]; %#ok<AGROW>
+      scanned = scanned + 1;
     end
   end
 end
