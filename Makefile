@@ -96,7 +96,7 @@ package-test: package
 
 # The MATLAB build, as far as it can be checked without MATLAB.
 matlab-check: build
-	@tools/run-stage matlab-check tests/matlab/run
+	@BUILD=$(BUILD) JOBS=$(JOBS) tools/run-stage matlab-check tests/matlab/run
 
 clean:
 	rm -rf $(BUILD) build-*

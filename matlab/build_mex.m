@@ -1,112 +1,281 @@
 function build_mex(varargin)
-%BUILD_MEX  Build the FVA plug-ins for MATLAB with the mex command.
+%BUILD_MEX  Build the FVA toolkit's MEX files for MATLAB with the mex command.
 %
 %   BUILD_MEX() builds, into the folder of this file,
-%     bandmoor    GLPK, 64-bit sizes, with flux-vector mode
-%     bandmoor32  GLPK, 32-bit sizes (-compatibleArrayDims), four outputs only
-%     bandwick    the CPLEX callable library, 64-bit sizes
-%     bandwick32  the CPLEX callable library, 32-bit sizes
-%   all with the separate-complex API (-R2017b) that the plug-ins use.
+%     bandmoor     GLPK plug-in, 64-bit sizes, with flux-vector mode
+%     bandmoor32   GLPK plug-in, 32-bit sizes (-compatibleArrayDims), four
+%                  outputs only
+%     bandwick     CPLEX plug-in (the callable library), 64-bit sizes
+%     bandwick32   CPLEX plug-in, 32-bit sizes
+%     fvaengine    the threaded engine (GLPK and CLP) that fva runs on
+%     fvaloopless  loopless FVA (GLPK, CLP and CBC)
+%     readsbml     the SBML reader (libSBML, zlib)
+%     readjson     the COBRA JSON reader (RapidJSON, zlib)
+%   all with the separate-complex API (-R2017b) that the sources use. Only
+%   the two plug-ins have 32-bit builds: their names and calls are fixed for
+%   callers that were built against 32-bit sizes; fva calls the other four
+%   by one name, and 64-bit sizes are what every 64-bit MATLAB has.
 %
 %   BUILD_MEX(name, value, ...) takes
-%     'glpk'    folder of a GLPK installation (include/glpk.h, lib/libglpk.*);
-%               default: the compiler's own search paths
-%     'cplex'   folder of a CPLEX installation (include/ilcplex/cplex.h and
-%               lib/x86-64_linux/static_pic/libcplex.a); without it bandwick
-%               links the project's stand-in for the callable library, which
-%               needs COIN-OR CLP ('clp', below)
-%     'clp'     folder of a COIN-OR CLP installation (include/coin, lib)
-%     'only'    a cell of names from the list above, to build some of them
-%     'dryrun'  true prints the mex commands without running them
+%     'glpk'       folder of a GLPK installation (include/glpk.h, lib/)
+%     'glpklib'    name of GLPK's library without lib and extension
+%                  (default 'glpk'; on Windows e.g. 'glpk_4_65')
+%     'clp'        folder of a COIN-OR CLP installation (include/coin or
+%                  include/coin-or, lib/)
+%     'cbc'        folder of a COIN-OR CBC installation (default: 'clp')
+%     'sbml'       folder of a libSBML installation (include/sbml, lib/)
+%     'rapidjson'  folder of a RapidJSON installation (include/rapidjson)
+%     'zlib'       folder of a zlib installation (include/zlib.h, lib/)
+%     'zliblib'    name of zlib's library (default 'z'; on Windows often
+%                  'zlib')
+%     'cplex'      folder of a CPLEX installation (include/ilcplex/cplex.h
+%                  and lib/x86-64_linux/static_pic/libcplex.a); without it
+%                  bandwick links the project's stand-in for the callable
+%                  library, which solves with CLP
+%     'only'       a cell of names from the list above, to build some of them
+%     'dryrun'     true prints the mex commands without running them
+%   A folder left out is searched where the compiler searches; on macOS,
+%   Homebrew's prefix (/opt/homebrew, else /usr/local) is used for all.
 %
-%   Example, on Linux with GLPK and CLP from the system's packages:
-%     build_mex()
-%     addpath(fileparts(which('build_mex')))
+%   Examples:
+%     build_mex()                 % Linux, from the system's packages
+%     build_mex('glpk', 'C:\glpk-4.65', 'glpklib', 'glpk_4_65', ...
+%               'clp', 'C:\coin-or', 'sbml', 'C:\libsbml', ...
+%               'rapidjson', 'C:\rapidjson', 'zlib', 'C:\zlib', 'zliblib', 'zlib')
+%   then run('.../matlab/quarvel_setup.m') to put the toolkit on the path.
 %
-%   See also MEX.
+%   See also MEX, QUARVEL_SETUP.
 
   opts = read_options(varargin);
   here = fileparts(mfilename('fullpath'));
   root = fileparts(here);
-  % Every plug-in asks MATLAB (libut) whether the user pressed Ctrl-C.
-  common = {'-R2017b', ['-I' fullfile(root, 'contract')], '-outdir', here, ...
-            fullfile(root, 'contract', 'host_interrupt.cpp'), '-lut'};
+  % Every MEX file that runs long asks MATLAB (libut) whether the user
+  % pressed Ctrl-C.
+  interrupt = {fullfile(root, 'contract', 'host_interrupt.cpp'), '-lut'};
+  common = {'-R2017b', cxx17_flag(), ['-I' fullfile(root, 'contract')], '-outdir', here};
 
-  plugins = {
-    'bandmoor',   false, glpk_args(root, opts)
-    'bandmoor32', true,  glpk_args(root, opts)
-    'bandwick',   false, cplex_args(root, opts)
-    'bandwick32', true,  cplex_args(root, opts)
+  targets = {
+    'bandmoor',    true,  [{fullfile(root, 'glpk_plugin', 'bandmoor.cpp')}, interrupt, glpk_args(opts)]
+    'bandwick',    true,  [{fullfile(root, 'cplex_plugin', 'bandwick.cpp')}, interrupt, cplex_args(root, opts)]
+    'fvaengine',   false, [engine_mex_sources(root), interrupt, engine_args(root, opts)]
+    'fvaloopless', false, [loopless_mex_sources(root), interrupt, loopless_args(root, opts)]
+    'readsbml',    false, reader_args(root, 'sbml', opts)
+    'readjson',    false, reader_args(root, 'json', opts)
   };
-  for i = 1:size(plugins, 1)
-    name = plugins{i, 1};
-    if ~isempty(opts.only) && ~any(strcmp(opts.only, name))
-      continue;
-    end
-    if plugins{i, 2}
-      sizes = {'-compatibleArrayDims'};
-    else
-      sizes = {};
-    end
-    args = [common, sizes, {'-output', name}, plugins{i, 3}];
-    fprintf('mex %s\n', strjoin(args, ' '));
-    if ~opts.dryrun
-      mex(args{:});
+  for i = 1:size(targets, 1)
+    build_target(targets{i, 1}, {}, common, targets{i, 3}, opts);
+    if targets{i, 2}
+      build_target([targets{i, 1} '32'], {'-compatibleArrayDims'}, common, targets{i, 3}, opts);
     end
   end
-  % Each plug-in's help file goes beside it, where help finds it.
-  for i = 1:size(plugins, 1)
-    folder = 'glpk_plugin';
-    if strncmp(plugins{i, 1}, 'bandwick', 8)
-      folder = 'cplex_plugin';
-    end
-    if ~opts.dryrun
-      copyfile(fullfile(root, folder, [plugins{i, 1} '.m']), here);
+  if ~opts.dryrun
+    copy_help_files(root, here);
+  end
+end
+
+function build_target(name, sizes, common, args, opts)
+  if ~isempty(opts.only) && ~any(strcmp(opts.only, name))
+    return;
+  end
+  args = [common, sizes, {'-output', name}, args];
+  fprintf('mex %s\n', strjoin(quoted(args), ' '));
+  if ~opts.dryrun
+    mex(args{:});
+  end
+end
+
+% The words as typed at MATLAB's prompt: one with a space in quotes.
+function words = quoted(words)
+  for i = 1:numel(words)
+    if any(words{i} == ' ')
+      words{i} = ['''' words{i} ''''];
     end
   end
 end
 
-function args = glpk_args(root, opts)
-  args = {fullfile(root, 'glpk_plugin', 'bandmoor.cpp')};
-  if ~isempty(opts.glpk)
-    args = [args, {['-I' fullfile(opts.glpk, 'include')], ['-L' fullfile(opts.glpk, 'lib')]}];
+% Each MEX file's help file goes beside it, where help finds it.
+function copy_help_files(root, here)
+  help_files = {
+    fullfile(root, 'glpk_plugin', 'bandmoor.m'),  fullfile(root, 'glpk_plugin', 'bandmoor32.m'), ...
+    fullfile(root, 'cplex_plugin', 'bandwick.m'), fullfile(root, 'cplex_plugin', 'bandwick32.m'), ...
+    fullfile(root, 'engine', 'mex', 'fvaengine.m'), fullfile(root, 'loopless', 'mex', 'fvaloopless.m'), ...
+    fullfile(root, 'reader', 'readsbml.m'), fullfile(root, 'reader', 'readjson.m')};
+  for i = 1:numel(help_files)
+    copyfile(help_files{i}, here);
   end
-  args = [args, {'-lglpk'}];
+end
+
+% The sources are C++17; mex's own flags variable is extended, not replaced.
+function flag = cxx17_flag()
+  if ispc
+    flag = 'COMPFLAGS=$COMPFLAGS /std:c++17';
+  else
+    flag = 'CXXFLAGS=$CXXFLAGS -std=c++17';
+  end
+end
+
+function files = in_folder(folder, names)
+  files = cell(1, numel(names));
+  for i = 1:numel(names)
+    files{i} = fullfile(folder, names{i});
+  end
+end
+
+% The engine library, as engine/CMakeLists.txt compiles it.
+function files = engine_sources(root)
+  files = in_folder(fullfile(root, 'engine'), {
+    'fva_engine.cpp', 'check_inputs.cpp', 'coupled_columns.cpp', 'sweep_board.cpp', ...
+    'sweep_worker.cpp', 'lp_solver.cpp', 'glpk_guard.cpp', 'glpk_certificate.cpp', ...
+    'glpk_solver.cpp', 'clp_solver.cpp', 'clp_certificate.cpp', 'held_objective.cpp', ...
+    'zero_columns.cpp', 'reduced_model.cpp', 'reduced_solver.cpp', 'optimum_solve.cpp'});
+end
+
+% The loopless library, as loopless/CMakeLists.txt compiles it.
+function files = loopless_sources(root)
+  files = in_folder(fullfile(root, 'loopless'), {
+    'loopless_fva.cpp', 'loopless_passes.cpp', 'loopless_milp_pass.cpp', 'loopless_state.cpp', ...
+    'loop_network.cpp', 'loop_ranges.cpp', 'cycle_check.cpp', 'orthant_lp.cpp', ...
+    'loop_law_milp.cpp', 'loop_law_milp_glpk.cpp', 'loop_law_milp_cbc.cpp'});
+end
+
+% The reader library, as reader/CMakeLists.txt compiles it.
+function files = reader_sources(root)
+  files = in_folder(fullfile(root, 'reader'), {
+    'sbml_reader.cpp', 'sbml_document.cpp', 'sbml_annotations_filter.cpp', 'sbml_metabolites.cpp', ...
+    'sbml_stoichiometry.cpp', 'sbml_bounds.cpp', 'sbml_objective.cpp', 'sbml_genes.cpp', ...
+    'sbml_subsystems.cpp', 'sbml_helpers.cpp', 'model_check.cpp', 'model_text.cpp', ...
+    'guarded_read.cpp', 'json_reader.cpp', 'json_file_text.cpp', 'json_document.cpp', ...
+    'json_metabolites.cpp', 'json_reactions.cpp', 'json_fields.cpp'});
+end
+
+function files = engine_mex_sources(root)
+  files = [in_folder(fullfile(root, 'engine', 'mex'), {'fvaengine.cpp', 'engine_mex.cpp'}), ...
+           engine_sources(root)];
+end
+
+function files = loopless_mex_sources(root)
+  files = [in_folder(fullfile(root, 'loopless', 'mex'), {'fvaloopless.cpp', 'loopless_mex.cpp'}), ...
+           {fullfile(root, 'engine', 'mex', 'engine_mex.cpp')}, loopless_sources(root), ...
+           engine_sources(root)];
+end
+
+% -I and -L of an installation folder; nothing for the compiler's own.
+function args = prefix_args(prefix, include_folder)
+  args = {};
+  if ~isempty(prefix)
+    args = {['-I' fullfile(prefix, 'include', include_folder)], ['-L' fullfile(prefix, 'lib')]};
+  end
+end
+
+function args = glpk_args(opts)
+  args = [prefix_args(opts.glpk, ''), {['-l' opts.glpklib]}];
+end
+
+% COIN-OR's headers sit in include/coin (Debian, older installs) or
+% include/coin-or (newer installs); the existing one is taken.
+function args = coin_args(prefix)
+  base = prefix;
+  if isempty(base)
+    base = '/usr';
+  end
+  folder = 'coin';
+  if ~exist(fullfile(base, 'include', 'coin'), 'dir') && exist(fullfile(base, 'include', 'coin-or'), 'dir')
+    folder = 'coin-or';
+  end
+  args = {['-I' fullfile(base, 'include', folder)]};
+  if ~isempty(prefix)
+    args = [args, {['-L' fullfile(prefix, 'lib')]}];
+  end
+end
+
+function args = clp_args(opts)
+  args = [coin_args(opts.clp), {'-lClp', '-lCoinUtils'}];
 end
 
 function args = cplex_args(root, opts)
-  args = {fullfile(root, 'cplex_plugin', 'bandwick.cpp')};
   if ~isempty(opts.cplex)
-    args = [args, {['-I' fullfile(opts.cplex, 'include', 'ilcplex')], ...
-                   fullfile(opts.cplex, 'lib', 'x86-64_linux', 'static_pic', 'libcplex.a'), ...
-                   '-lpthread', '-lm', '-ldl'}];
+    args = {['-I' fullfile(opts.cplex, 'include', 'ilcplex')], ...
+            fullfile(opts.cplex, 'lib', 'x86-64_linux', 'static_pic', 'libcplex.a'), ...
+            '-lpthread', '-lm', '-ldl'};
     return;
   end
-  args = [args, {fullfile(root, 'cplex_standin', 'cplex_standin.cpp'), ...
-                 ['-I' fullfile(root, 'cplex_standin', 'include')]}];
-  clpInclude = '/usr/include/coin';
-  if ~isempty(opts.clp)
-    clpInclude = fullfile(opts.clp, 'include', 'coin');
-    args = [args, {['-L' fullfile(opts.clp, 'lib')]}];
+  args = [{fullfile(root, 'cplex_standin', 'cplex_standin.cpp'), ...
+           ['-I' fullfile(root, 'cplex_standin', 'include')]}, clp_args(opts)];
+end
+
+function args = engine_args(root, opts)
+  args = [{['-I' fullfile(root, 'engine')]}, glpk_args(opts), clp_args(opts), thread_args()];
+end
+
+function args = loopless_args(root, opts)
+  cbc = coin_args(opts.cbc);
+  args = [{['-I' fullfile(root, 'loopless')], ['-I' fullfile(root, 'engine')], ...
+           ['-I' fullfile(root, 'engine', 'mex')]}, glpk_args(opts), cbc, ...
+          {'-lCbcSolver', '-lCbc', '-lCgl', '-lOsiClp', '-lOsi'}, clp_args(opts), thread_args()];
+end
+
+function args = thread_args()
+  args = {};
+  if ~ispc
+    args = {'-lpthread'};
   end
-  args = [args, {['-I' clpInclude], '-lClp', '-lCoinUtils'}];
+end
+
+function args = reader_args(root, kind, opts)
+  reader = fullfile(root, 'reader');
+  args = [in_folder(reader, {['read' kind '_mex.cpp'], 'mex_model.cpp', 'mex_arguments.cpp'}), ...
+          reader_sources(root), {['-I' reader]}, prefix_args(opts.sbml, ''), ...
+          prefix_args(opts.rapidjson, ''), prefix_args(opts.zlib, ''), {'-lsbml', ['-l' opts.zliblib]}];
 end
 
 function opts = read_options(args)
-  opts = struct('glpk', '', 'cplex', '', 'clp', '', 'only', {{}}, 'dryrun', false);
+  opts = struct('glpk', '', 'glpklib', 'glpk', 'clp', '', 'cbc', '', 'sbml', '', ...
+                'rapidjson', '', 'zlib', '', 'zliblib', 'z', 'cplex', '', 'only', {{}}, 'dryrun', false);
+  names = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
-    error('build_mex:badCall', 'Options come in name, value pairs.');
+    error('build_mex:badCall', 'build_mex: options come in name, value pairs.');
   end
+  given = {};
   for i = 1:2:numel(args)
     name = args{i};
     if ~ischar(name) || ~isfield(opts, name)
-      error('build_mex:badCall', 'Unknown option %s; the options are glpk, cplex, clp, only, dryrun.', ...
-            disp_name(name));
+      error('build_mex:badCall', 'build_mex: unknown option %s; the options are %s.', ...
+            disp_name(name), strjoin(names', ', '));
     end
-    opts.(name) = args{i + 1};
+    value = args{i + 1};
+    if ~any(strcmp(name, {'only', 'dryrun'})) && ~ischar(value)
+      error('build_mex:badCall', 'build_mex: option ''%s'' takes a folder or name as text, not %s.', ...
+            name, disp_name(value));
+    end
+    opts.(name) = value;
+    given{end + 1} = name; %#ok<AGROW>
   end
   if ischar(opts.only)
     opts.only = {opts.only};
+  end
+  if ~iscellstr(opts.only)
+    error('build_mex:badCall', 'build_mex: ''only'' takes a name or a cell of names.');
+  end
+  opts = homebrew_defaults(opts, given);
+  if isempty(opts.cbc)
+    opts.cbc = opts.clp;
+  end
+end
+
+% On macOS the libraries come from Homebrew, whose prefix the compiler
+% does not search by itself.
+function opts = homebrew_defaults(opts, given)
+  if ~ismac
+    return;
+  end
+  prefix = '/usr/local';
+  if exist('/opt/homebrew', 'dir')
+    prefix = '/opt/homebrew';
+  end
+  for name = {'glpk', 'clp', 'sbml', 'rapidjson', 'zlib'}
+    if ~any(strcmp(given, name{1}))
+      opts.(name{1}) = prefix;
+    end
   end
 end
 
@@ -114,6 +283,6 @@ function text = disp_name(name)
   if ischar(name)
     text = ['''' name ''''];
   else
-    text = sprintf('of class %s', class(name));
+    text = sprintf('a value of class %s', class(name));
   end
 end
