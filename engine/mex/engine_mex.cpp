@@ -347,14 +347,11 @@ Result runEngine(const LpModel &model, Options &options, HostBridge &bridge)
     return result;
 }
 
-// A logical column of per-end flags.
+// A column of per-end flags, 1 or 0.
 mxArray *flags(const std::vector<char> &set)
 {
-    mxArray *a = mxCreateLogicalMatrix(set.size(), 1);
-    mxLogical *out = mxGetLogicals(a);
-    for (size_t p = 0; p < set.size(); ++p)
-        out[p] = set[p] != 0;
-    return a;
+    std::vector<double> values(set.begin(), set.end());
+    return column(values, values.size(), 1);
 }
 
 mxArray *engineResultStruct(Result &result, const Options &options, int columns)
@@ -382,7 +379,7 @@ mxArray *engineResultStruct(Result &result, const Options &options, int columns)
     mxSetField(r, 0, "endsCoupled", mxCreateDoubleScalar((double)result.endsCoupled));
     mxSetField(r, 0, "threads", mxCreateDoubleScalar(result.threadsUsed));
     mxSetField(r, 0, "solver", mxCreateString(options.solver == fvaengine::SolverKind::Clp ? "clp" : "glpk"));
-    mxSetField(r, 0, "optimumCertified", mxCreateLogicalScalar(result.optimumCertified));
+    mxSetField(r, 0, "optimumCertified", mxCreateDoubleScalar(result.optimumCertified));
     mxSetField(r, 0, "minInDoubt", flags(result.minimumInDoubt));
     mxSetField(r, 0, "maxInDoubt", flags(result.maximumInDoubt));
     if (options.fluxVectors) {

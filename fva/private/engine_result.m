@@ -2,7 +2,7 @@ function r = engine_result(problem, opts, asked, e)
 % fva's result from the engine's: ids, ranges, and the status in words.
   r = solved_result(problem, opts, asked, e, e.solver);
   r.status.certified = logical(e.optimumCertified);
-  r.status.inDoubt = [e.minInDoubt(:), e.maxInDoubt(:)];
+  r.status.inDoubt = [e.minInDoubt(:), e.maxInDoubt(:)] ~= 0;
   doubtful = r.rxns(any(r.status.inDoubt, 2));
   if ~isempty(doubtful) && e.status == 0
     r.status.message = sprintf(['The analysis ran to its end, but %d reaction end(s) could not ' ...
