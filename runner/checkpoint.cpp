@@ -15,7 +15,7 @@ namespace quarvel {
 
 namespace {
 
-const char CHUNK_HEADER[] = "quarvel-fva chunk 2";
+const char CHUNK_HEADER[] = "quarvel-fva chunk 3";
 
 std::string checkpointRoot(const std::string &outDir)
 {
@@ -165,7 +165,7 @@ std::string checkpointKey(const RunOptions &options, const std::string &modelPat
     std::ostringstream key;
     key << "file-size " << size << " file-time " << seconds << "." << nanoseconds
         << " percent " << number(options.percent) << " rounded " << options.roundedTarget
-        << " solver " << options.solver << " loopless " << options.loopless
+        << " solver " << (options.solver.empty() ? "by-size" : options.solver) << " loopless " << options.loopless
         << " format " << options.format << " mat " << options.writeMat
         << " chunk " << (options.chunkReactions > 0 ? std::to_string(options.chunkReactions) : "auto")
         << " reactions";
@@ -185,6 +185,7 @@ std::string chunkText(const ChunkResult &chunk)
         << "status\t" << chunk.status << "\n"
         << "objective\t" << number(chunk.objective) << "\n"
         << "held\t" << number(chunk.held) << "\n"
+        << "solver\t" << chunk.solver << "\n"
         << "message\t" << escaped(chunk.message) << "\n"
         << "failed\t" << escaped(chunk.failedReaction) << "\n"
         << "rows\t" << chunk.ids.size() << "\n";
@@ -209,6 +210,9 @@ ChunkResult parseChunkText(const std::string &text)
     chunk.status = countField(namedField(in, "status"));
     chunk.objective = numberField(namedField(in, "objective"));
     chunk.held = numberField(namedField(in, "held"));
+    chunk.solver = namedField(in, "solver");
+    if (chunk.solver != "glpk" && chunk.solver != "clp")
+        throw badChunk("'" + chunk.solver + "' is not a solver");
     chunk.message = unescaped(namedField(in, "message"));
     chunk.failedReaction = unescaped(namedField(in, "failed"));
     int rows = countField(namedField(in, "rows"));

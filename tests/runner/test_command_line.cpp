@@ -35,7 +35,7 @@ TEST(CommandLine, SetsEachOption)
     EXPECT_EQ(defaults.threads, 0);
     EXPECT_EQ(defaults.outDir, ".");
     EXPECT_EQ(defaults.format, "tsv");
-    EXPECT_EQ(defaults.solver, "glpk");
+    EXPECT_EQ(defaults.solver, "");
     EXPECT_EQ(defaults.chunkReactions, 0);
     EXPECT_EQ(read({"--", "--odd-name.mat"}).modelFiles, (std::vector<std::string>{"--odd-name.mat"}));
     read({"--help"}, CommandAction::Help);

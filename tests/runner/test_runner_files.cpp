@@ -376,6 +376,7 @@ static ChunkResult sampleChunk()
     c.minimum = {-INFINITY, 1.0 / 3.0, NAN};
     c.maximum = {INFINITY, 2e-310, -0.0};
     c.positions = {5, 0, 3};
+    c.solver = "clp";
     return c;
 }
 
@@ -392,6 +393,7 @@ static void expectSameChunk(const ChunkResult &a, const ChunkResult &b)
     EXPECT_EQ(a.ids, b.ids);
     EXPECT_EQ(a.names, b.names);
     EXPECT_EQ(a.positions, b.positions);
+    EXPECT_EQ(a.solver, b.solver);
     ASSERT_EQ(a.minimum.size(), b.minimum.size());
     for (size_t i = 0; i < a.minimum.size(); ++i) {
         EXPECT_TRUE(a.minimum[i] == b.minimum[i] || (std::isnan(a.minimum[i]) && std::isnan(b.minimum[i])));
@@ -410,6 +412,9 @@ TEST(ChunkFiles, HoldEveryValueExactlyAndRefuseDamage)
     std::string wrongNumber = text;
     wrongNumber.replace(wrongNumber.find("0.30000000000000004"), 3, "0x#");
     EXPECT_THROW(parseChunkText(wrongNumber), std::runtime_error);
+    std::string wrongSolver = text;
+    wrongSolver.replace(wrongSolver.find("solver\tclp"), 10, "solver\tcplex");
+    EXPECT_THROW(parseChunkText(wrongSolver), std::runtime_error);
 }
 
 TEST(ChunkFiles, TravelBetweenRanksExactly)
