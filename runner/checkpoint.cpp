@@ -1,13 +1,13 @@
 #include "checkpoint.h"
 
 #include "atomic_file.h"
+#include "run_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -153,26 +153,16 @@ void readPlan(const std::string &path, ModelCheckpoint &state)
 
 }  // namespace
 
-std::string checkpointKey(const RunOptions &options, const std::string &modelPath)
+std::string checkpointKey(const RunOptions &options, const std::string &modelHash)
 {
-    struct stat info;
-    long long size = -1, seconds = 0, nanoseconds = 0;
-    if (stat(modelPath.c_str(), &info) == 0) {
-        size = (long long)info.st_size;
-        seconds = (long long)info.st_mtim.tv_sec;
-        nanoseconds = (long long)info.st_mtim.tv_nsec;
-    }
-    std::ostringstream key;
-    key << "file-size " << size << " file-time " << seconds << "." << nanoseconds
-        << " percent " << number(options.percent) << " rounded " << options.roundedTarget
-        << " solver " << (options.solver.empty() ? "by-size" : options.solver) << " loopless " << options.loopless
-        << " format " << options.format << " mat " << options.writeMat
-        << " chunk " << (options.chunkReactions > 0 ? std::to_string(options.chunkReactions) : "auto")
-        << " reactions";
-    for (const std::string &id : options.reactions)
-        key << " " << escaped(id);
-    key << "\n";
-    return key.str();
+    std::string key = std::string("quarvel-fva\t") + QUARVEL_FVA_VERSION + "\n" +
+                      "model-hash\t" + (modelHash.empty() ? "unreadable" : modelHash) + "\n" +
+                      settingLines(resultSettings(options), "", '\t');
+    // What else the files written depend on, and how the model is cut.
+    key += "format\t" + options.format + "\n";
+    key += std::string("mat\t") + (options.writeMat ? "yes" : "no") + "\n";
+    key += "chunk\t" + (options.chunkReactions > 0 ? std::to_string(options.chunkReactions) : "auto") + "\n";
+    return key;
 }
 
 std::string chunkText(const ChunkResult &chunk)

@@ -3,6 +3,7 @@
 #include "file_writer.h"
 #include "atomic_file.h"
 #include "checkpoint.h"
+#include "file_hash.h"
 #include "chunk_solver.h"
 #include "model_files.h"
 #include "model_result.h"
@@ -64,6 +65,7 @@ struct Slot {
 
 struct ModelOutput {
     std::string name;      // NAME of DIR/NAME.tsv; "" for a file of no known kind
+    std::string hash;      // of the model file's content, "" when unreadable
     std::string key;
     std::string table, mat;
 };
@@ -289,7 +291,8 @@ void prepareModels(Run &run)
             failModel(run, (int)i, notModelFileText(path));
             continue;
         }
-        out.key = checkpointKey(options, path);
+        out.hash = fileContentHash(path);
+        out.key = checkpointKey(options, out.hash);
         out.table = resultPath(options.outDir, out.name, options.format);
         out.mat = resultPath(options.outDir, out.name, "mat");
         run.outputs.push_back(out);

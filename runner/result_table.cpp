@@ -6,10 +6,7 @@
 
 namespace quarvel {
 
-// Numbers in the shortest of 15, 16 and 17 significant digits that reads
-// back as the same double, -0 as 0, and Inf, -Inf and NaN as spreadsheets
-// and pandas read them.
-static std::string tableNumber(double value)
+std::string tableNumber(double value)
 {
     if (std::isnan(value))
         return "NaN";

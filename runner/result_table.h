@@ -13,6 +13,11 @@ namespace quarvel {
 
 std::string resultTableText(const ModelResult &result, bool commaSeparated);
 
+// A number in the shortest of 15, 16 and 17 significant digits that reads
+// back as the same double; -0 as 0; Inf, -Inf and NaN as spreadsheets and
+// pandas read them.
+std::string tableNumber(double value);
+
 }  // namespace quarvel
 
 #endif

@@ -2,6 +2,7 @@
 // files and the checkpoint, result messages, and the table out.
 #include "atomic_file.h"
 #include "checkpoint.h"
+#include "file_hash.h"
 #include "mat_inflate.h"
 #include "mat_model.h"
 #include "model_files.h"
@@ -613,16 +614,66 @@ TEST(Checkpoint, NoModelNameMeetsAnotherModelsFilesOrTheLock)
     EXPECT_TRUE(fs::is_regular_file(out + "/.quarvel-fva/lock"));
 }
 
-TEST(Checkpoint, TheKeyChangesWithTheFilesWritten)
+// Every option that changes the results, or the files written (else a
+// finished model's older table in another format, or its older MAT file,
+// would count as this run's), and the model's content change the key.
+TEST(Checkpoint, TheKeyChangesWithAllTheResultsDependOn)
 {
-    // Else a finished model's older table in another format, or its older
-    // MAT file, would count as this run's.
-    RunOptions tsv, csv, mat;
-    csv.format = "csv";
-    mat.writeMat = true;
-    std::string model = "m.mat";
-    EXPECT_NE(checkpointKey(tsv, model), checkpointKey(csv, model));
-    EXPECT_NE(checkpointKey(tsv, model), checkpointKey(mat, model));
+    const std::string hash = "fnv1a64:0123456789abcdef";
+    RunOptions plain;
+    std::vector<std::pair<const char *, std::function<void(RunOptions &)>>> changes = {
+        {"percent", [](RunOptions &o) { o.percent = 90; }},
+        {"percent by 1 ulp", [](RunOptions &o) { o.percent = std::nextafter(100.0, 0.0); }},
+        {"rounded target", [](RunOptions &o) { o.roundedTarget = true; }},
+        {"loopless", [](RunOptions &o) { o.loopless = true; }},
+        {"solver glpk", [](RunOptions &o) { o.solver = "glpk"; }},
+        {"solver clp", [](RunOptions &o) { o.solver = "clp"; }},
+        {"reactions", [](RunOptions &o) { o.reactions = {"a", "b"}; }},
+        {"format", [](RunOptions &o) { o.format = "csv"; }},
+        {"mat", [](RunOptions &o) { o.writeMat = true; }},
+        {"chunk", [](RunOptions &o) { o.chunkReactions = 7; }},
+    };
+    for (const auto &change : changes) {
+        RunOptions changed;
+        change.second(changed);
+        EXPECT_NE(checkpointKey(plain, hash), checkpointKey(changed, hash)) << change.first;
+    }
+    RunOptions ab, ba, joined;
+    ab.reactions = {"a", "b"};
+    ba.reactions = {"b", "a"};
+    joined.reactions = {"a\nb"};
+    EXPECT_NE(checkpointKey(ab, hash), checkpointKey(ba, hash)) << "the list's order";
+    EXPECT_NE(checkpointKey(ab, hash), checkpointKey(joined, hash)) << "ids run together";
+    EXPECT_NE(checkpointKey(plain, hash), checkpointKey(plain, "fnv1a64:0123456789abcdee"));
+    EXPECT_NE(checkpointKey(plain, hash), checkpointKey(plain, ""));
+    RunOptions sameResults = plain;
+    sameResults.threads = 3;
+    sameResults.quiet = true;
+    sameResults.outDir = "elsewhere";
+    EXPECT_EQ(checkpointKey(plain, hash), checkpointKey(sameResults, hash));
+}
+
+// A model file edited in place to the same size, its time stamp put back
+// (as cp -p, rsync -a and tar do), gets another hash; a file that cannot
+// be read gets none.
+TEST(FileHash, KnowsAFileByItsContentNotItsSizeAndTime)
+{
+    std::string dir = scratchFolder("hash");
+    std::string path = dir + "/m.xml";
+    writeFileAtomically(path, "<parameter id=\"cobra_default_ub\" value=\"1000\"/>", Flush::Later);
+    std::string before = fileContentHash(path);
+    fs::file_time_type stamp = fs::last_write_time(path);
+    writeFileAtomically(path, "<parameter id=\"cobra_default_ub\" value=\"0100\"/>", Flush::Later);
+    fs::last_write_time(path, stamp);
+    EXPECT_NE(before, fileContentHash(path));
+    EXPECT_EQ(before.size(), std::string("fnv1a64:").size() + 16) << before;
+    // FNV-1a's published values, of nothing and of "a".
+    EXPECT_EQ(hashText(hashBytes("", 0)), "fnv1a64:cbf29ce484222325");
+    EXPECT_EQ(hashText(hashBytes("a", 1)), "fnv1a64:af63dc4c8601ec8c");
+    writeFileAtomically(path, "a", Flush::Later);
+    EXPECT_EQ(fileContentHash(path), "fnv1a64:af63dc4c8601ec8c");
+    EXPECT_EQ(fileContentHash(dir + "/missing.xml"), "");
+    EXPECT_EQ(fileContentHash(dir), "");
 }
 
 // --------------------------------------------------------- results --

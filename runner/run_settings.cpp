@@ -1,0 +1,83 @@
+#include "run_settings.h"
+
+#include "file_hash.h"
+#include "result_table.h"
+
+#include <sstream>
+
+namespace quarvel {
+
+static std::string yesNo(bool value)
+{
+    return value ? "yes" : "no";
+}
+
+// A list of ids by its length and hash: the table's rows show the ids
+// themselves, and a list of thousands stays one short line.
+static std::string reactionsValue(const std::vector<std::string> &ids)
+{
+    if (ids.empty())
+        return "all";
+    std::uint64_t hash = FNV_START;
+    for (const std::string &id : ids) {
+        hash = hashBytes(id.data(), id.size(), hash);
+        hash = hashBytes("\n", 1, hash);
+    }
+    return std::to_string(ids.size()) + " listed, " + hashText(hash);
+}
+
+std::vector<Setting> resultSettings(const RunOptions &options)
+{
+    return {{"percent", tableNumber(options.percent)},
+            {"rounded-target", yesNo(options.roundedTarget)},
+            {"loopless", yesNo(options.loopless)},
+            {"solver", options.solver.empty() ? "by model size" : options.solver},
+            {"reactions", reactionsValue(options.reactions)},
+            // Ranges from floating-point solves; a run in exact arithmetic
+            // would say yes.
+            {"exact", "no"}};
+}
+
+std::string settingLines(const std::vector<Setting> &settings, const std::string &prefix, char separator)
+{
+    std::string out;
+    for (const Setting &s : settings)
+        out += prefix + s.name + separator + s.value + "\n";
+    return out;
+}
+
+SettingsDifference compareSettings(const std::string &text, const std::string &prefix, char separator,
+                                   const std::vector<Setting> &wanted)
+{
+    std::vector<Setting> had;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        size_t at = line.find(separator, prefix.size());
+        if (at != std::string::npos)
+            had.push_back({line.substr(prefix.size(), at - prefix.size()), line.substr(at + 1)});
+    }
+    SettingsDifference difference;
+    for (const Setting &w : wanted) {
+        const Setting *found = nullptr;
+        for (const Setting &h : had)
+            if (h.name == w.name)
+                found = &h;
+        if (found)
+            difference.recorded = true;
+        if (difference.name.empty() && (!found || found->value != w.value)) {
+            difference.name = w.name;
+            difference.had = found ? found->value : "";
+            difference.wanted = w.value;
+        }
+    }
+    if (!difference.recorded)
+        difference.name.clear();
+    return difference;
+}
+
+}  // namespace quarvel
