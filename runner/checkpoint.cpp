@@ -269,6 +269,11 @@ ModelCheckpoint openCheckpoint(const std::string &outDir, const std::string &nam
     return state;
 }
 
+std::string unfinishedKey(const std::string &outDir, const std::string &name)
+{
+    return readKey((fs::path(modelFolder(outDir, name)) / "run").string());
+}
+
 void savePlan(const std::string &outDir, const std::string &name, int total, int size)
 {
     std::string path = (fs::path(modelFolder(outDir, name)) / "plan").string();

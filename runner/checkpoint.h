@@ -35,6 +35,10 @@ std::string checkpointKey(const RunOptions &options, const std::string &modelHas
 ModelCheckpoint openCheckpoint(const std::string &outDir, const std::string &name,
                                const std::string &key, const std::vector<std::string> &resultFiles);
 
+// The key of the unfinished work on NAME that the checkpoint holds; ""
+// when it holds none.
+std::string unfinishedKey(const std::string &outDir, const std::string &name);
+
 // Saves how a model is cut into chunks, once it is known.
 void savePlan(const std::string &outDir, const std::string &name, int total, int size);
 

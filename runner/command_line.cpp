@@ -34,14 +34,20 @@ std::string usageText()
         "                    per model, from its size, the list and the ranks)\n"
         "  --rounded-target  round the optimum down to 1e-6 before taking the\n"
         "                    percentage, as the bandmoor and bandwick plug-ins do\n"
+        "  --force           replace results of other settings in DIR (without it,\n"
+        "                    a run refuses to write over them, naming the setting)\n"
         "  --quiet           print only problems\n"
         "  --help            show this text; --version: the program's version\n"
         "\n"
         "Run under mpirun to share the work among ranks (rank 0 writes every file).\n"
         "Finished work is kept in DIR/.quarvel-fva/ as it goes: run the same command\n"
         "again after an interruption and it goes on where it stopped.\n"
+        "Each table starts with comment lines (# name, value) saying what it was made\n"
+        "from and how: read it with pandas.read_csv(FILE, sep='\\t', comment='#'),\n"
+        "or in R with read.delim(FILE, comment.char='#').\n"
         "Exit status: 0 all models written, 1 a model could not be read or analysed\n"
-        "(the others are written), 2 a bad command line, 3 the run was stopped.\n";
+        "(the others are written), 2 a bad command line or results of other settings\n"
+        "in DIR, 3 the run was stopped.\n";
 }
 
 static double numberValue(const std::string &option, const std::string &text)
@@ -153,6 +159,8 @@ static bool setFlag(const std::string &option, RunOptions &options)
         options.roundedTarget = true;
     else if (option == "--quiet")
         options.quiet = true;
+    else if (option == "--force")
+        options.force = true;
     else
         return false;
     return true;

@@ -8,6 +8,7 @@
 #include "model_files.h"
 #include "model_result.h"
 #include "mpi_link.h"
+#include "result_guard.h"
 #include "result_mat.h"
 #include "result_table.h"
 #include "run_lock.h"
@@ -196,7 +197,8 @@ WriteOutcome writeModelFiles(const RunOptions &options, const ModelOutput &out, 
     outcome.model = model;
     try {
         ModelResult result = assembleResult(loadChunks(options.outDir, out.name, chunks), options);
-        writeFileAtomically(out.table, resultTableText(result, options.format == "csv"), Flush::ToDisk);
+        std::vector<Setting> record = resultRecord(options, options.modelFiles[model], out.hash, result);
+        writeFileAtomically(out.table, resultTableText(result, options.format == "csv", record), Flush::ToDisk);
         if (options.writeMat)
             writeResultMat(out.mat, result);
         finishCheckpoint(options.outDir, out.name, out.key);
@@ -275,6 +277,23 @@ void orderByFileSize(Run &run)
         fileBytes.push_back(unreadable ? 0 : (long long)bytes);
     }
     orderModelsBySize(run.plan, fileBytes);
+}
+
+// Empty when no model's table or unfinished work in the folder holds
+// results of other settings (or --force replaces them); else why not.
+std::string otherSettingsInFolder(const RunOptions &options)
+{
+    if (options.force)
+        return "";
+    for (const std::string &path : options.modelFiles) {
+        std::string name = resultName(path);
+        if (name.empty())
+            continue;
+        std::string problem = otherSettingsProblem(options, name, resultPath(options.outDir, name, options.format));
+        if (!problem.empty())
+            return problem;
+    }
+    return "";
 }
 
 // Names, keys and checkpoints of every model; what is done is not redone.
@@ -830,6 +849,12 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     startFileWriter(run.writer);
     try {
         lockResultFolder(options.outDir);
+        std::string otherSettings = otherSettingsInFolder(options);
+        if (!otherSettings.empty()) {
+            complain(otherSettings);
+            stopWorkers(run);
+            return 2;
+        }
         orderByFileSize(run);
         prepareModels(run);
     } catch (const std::exception &failure) {

@@ -5,6 +5,7 @@
 #include "fva_engine.h"
 #include "model_files.h"
 #include "mpi_link.h"
+#include "run_settings.h"
 #include "stop_signal.h"
 #include "worker_rank.h"
 
@@ -116,7 +117,7 @@ int main(int argc, char **argv)
             std::fputs(usageText().c_str(), stdout);
     } else if (action == CommandAction::Version) {
         if (processRank() == 0)
-            std::printf("quarvel-fva 1.0 (%s)\n", messagingBuilt() ? "with MPI" : "without MPI");
+            std::printf("quarvel-fva %s (%s)\n", QUARVEL_FVA_VERSION, messagingBuilt() ? "with MPI" : "without MPI");
     } else {
         try {
             status = run(options);

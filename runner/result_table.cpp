@@ -23,10 +23,11 @@ std::string tableNumber(double value)
     return text;
 }
 
-// A text field, quoted where it holds the separator, a quote or a line end.
+// A text field, quoted where it holds the separator, a quote, a line end
+// or the comment sign.
 static std::string tableText(const std::string &text, char separator)
 {
-    if (text.find_first_of(std::string("\"\n\r") + separator) == std::string::npos)
+    if (text.find_first_of(std::string("\"\n\r#") + separator) == std::string::npos)
         return text;
     std::string out = "\"";
     for (char c : text)
@@ -34,12 +35,15 @@ static std::string tableText(const std::string &text, char separator)
     return out + "\"";
 }
 
-std::string resultTableText(const ModelResult &result, bool commaSeparated)
+std::string resultTableText(const ModelResult &result, bool commaSeparated, const std::vector<Setting> &record)
 {
     char separator = commaSeparated ? ',' : '\t';
     std::string sep(1, separator);
     bool withNames = !result.names.empty();
-    std::string out = "id" + sep + (withNames ? "name" + sep : "") + "min" + sep + "max\n";
+    std::string out;
+    for (const Setting &field : record)
+        out += "# " + field.name + sep + tableText(field.value, separator) + "\n";
+    out += "id" + sep + (withNames ? "name" + sep : "") + "min" + sep + "max\n";
     for (size_t i = 0; i < result.ids.size(); ++i) {
         out += tableText(result.ids[i], separator) + sep;
         if (withNames)

@@ -21,6 +21,7 @@ struct RunOptions {
     bool loopless = false;
     int chunkReactions = 0;             // reactions per piece of work; 0: chosen per model
     bool quiet = false;
+    bool force = false;                 // replace results of other settings in outDir
     std::vector<std::string> modelFiles;
 };
 

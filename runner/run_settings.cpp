@@ -23,7 +23,7 @@ static std::string reactionsValue(const std::vector<std::string> &ids)
         hash = hashBytes(id.data(), id.size(), hash);
         hash = hashBytes("\n", 1, hash);
     }
-    return std::to_string(ids.size()) + " listed, " + hashText(hash);
+    return std::to_string(ids.size()) + " listed (" + hashText(hash) + ")";
 }
 
 std::vector<Setting> resultSettings(const RunOptions &options)
@@ -36,6 +36,20 @@ std::vector<Setting> resultSettings(const RunOptions &options)
             // Ranges from floating-point solves; a run in exact arithmetic
             // would say yes.
             {"exact", "no"}};
+}
+
+std::vector<Setting> resultRecord(const RunOptions &options, const std::string &modelPath,
+                                  const std::string &modelHash, const ModelResult &result)
+{
+    std::vector<Setting> record = {{"quarvel-fva", QUARVEL_FVA_VERSION},
+                                   {"model", modelPath},
+                                   {"model-hash", modelHash.empty() ? "unreadable" : modelHash}};
+    for (const Setting &setting : resultSettings(options))
+        record.push_back(setting);
+    record.push_back({"solver-used", result.solver});
+    record.push_back({"optimum", tableNumber(result.objective)});
+    record.push_back({"held", tableNumber(result.held)});
+    return record;
 }
 
 std::string settingLines(const std::vector<Setting> &settings, const std::string &prefix, char separator)
@@ -67,16 +81,14 @@ SettingsDifference compareSettings(const std::string &text, const std::string &p
         for (const Setting &h : had)
             if (h.name == w.name)
                 found = &h;
-        if (found)
-            difference.recorded = true;
-        if (difference.name.empty() && (!found || found->value != w.value)) {
-            difference.name = w.name;
-            difference.had = found ? found->value : "";
-            difference.wanted = w.value;
+        difference.recorded = difference.recorded || found;
+        if (!found || found->value != w.value) {
+            difference.had.push_back({w.name, found ? found->value : ""});
+            difference.wanted.push_back(w);
         }
     }
     if (!difference.recorded)
-        difference.name.clear();
+        difference = SettingsDifference();
     return difference;
 }
 

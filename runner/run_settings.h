@@ -7,6 +7,7 @@
 #ifndef QUARVEL_RUN_SETTINGS_H
 #define QUARVEL_RUN_SETTINGS_H
 
+#include "model_result.h"
 #include "run_options.h"
 
 #include <string>
@@ -23,16 +24,22 @@ struct Setting {
 
 std::vector<Setting> resultSettings(const RunOptions &options);
 
+// What a result table's header records: the program and its version, the
+// model file and its hash (fileContentHash), the settings, and the
+// solver, optimum and held bound the model's run ended with.
+std::vector<Setting> resultRecord(const RunOptions &options, const std::string &modelPath,
+                                  const std::string &modelHash, const ModelResult &result);
+
 // One line per setting: prefix, name, separator, value, newline.
 std::string settingLines(const std::vector<Setting> &settings, const std::string &prefix, char separator);
 
 // How recorded text (lines as settingLines writes them, among others)
 // differs from the wanted settings: recorded false when the text holds
-// none of them; else name is the first setting whose value differs (or is
-// missing, then had is empty), and "" when every one agrees.
+// none of them; else each setting whose value differs or is missing (had
+// then empty), in the order of the wanted ones; none when all agree.
 struct SettingsDifference {
     bool recorded = false;
-    std::string name, had, wanted;
+    std::vector<Setting> had, wanted;
 };
 SettingsDifference compareSettings(const std::string &text, const std::string &prefix, char separator,
                                    const std::vector<Setting> &wanted);

@@ -7,7 +7,9 @@
 #include "mat_model.h"
 #include "model_files.h"
 #include "model_result.h"
+#include "result_guard.h"
 #include "result_table.h"
+#include "run_settings.h"
 #include "wire_format.h"
 
 #include <gtest/gtest.h>
@@ -742,18 +744,139 @@ TEST(ResultTable, WritesIdsNamesAndExactNumbersAsFvawriteDoes)
     r.ids = {"PGI", "EX_glc,D", "ODD", "Z"};
     r.minimum = {1.0 / 3.0, -INFINITY, NAN, -0.0};
     r.maximum = {0.1, INFINITY, 1e-300, 123456789.125};
-    EXPECT_EQ(resultTableText(r, false),
+    EXPECT_EQ(resultTableText(r, false, {}),
               "id\tmin\tmax\n"
               "PGI\t0.3333333333333333\t0.1\n"
               "EX_glc,D\t-Inf\tInf\n"
               "ODD\tNaN\t1e-300\n"
               "Z\t0\t123456789.125\n");
     r.names = {"glucose-6-phosphate isomerase", "say \"glucose\"", "tab\there", ""};
-    std::string tsv = resultTableText(r, false);
+    std::string tsv = resultTableText(r, false, {});
     EXPECT_EQ(tsv.substr(0, tsv.find('\n')), "id\tname\tmin\tmax");
     EXPECT_NE(tsv.find("ODD\t\"tab\there\"\tNaN\t1e-300\n"), std::string::npos) << tsv;
     EXPECT_NE(tsv.find("Z\t\t0\t"), std::string::npos) << tsv;
-    std::string csv = resultTableText(r, true);
+    std::string csv = resultTableText(r, true, {});
     EXPECT_NE(csv.find("\"EX_glc,D\",\"say \"\"glucose\"\"\",-Inf,Inf\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("PGI,glucose-6-phosphate isomerase,0.3333333333333333,0.1\n"), std::string::npos) << csv;
+}
+
+// The header says what the table was made from and how, in lines that
+// readers skip as comments; a text field holding the comment sign is
+// quoted, so that a reader skipping comments does not cut it (or take a
+// row for a comment).
+TEST(ResultTable, HeadsTheTableWithItsRecordAsComments)
+{
+    ModelResult r;
+    r.ids = {"#1", "a#b"};
+    r.minimum = {0, 1};
+    r.maximum = {2, 3};
+    r.solver = "clp";
+    r.objective = 0.1 + 0.2;
+    r.held = 0.25;
+    RunOptions options;
+    options.percent = 90;
+    options.loopless = true;
+    std::vector<Setting> record = resultRecord(options, "dir/m, v2.xml", "fnv1a64:00000000000000ff", r);
+    EXPECT_EQ(resultTableText(r, false, record),
+              "# quarvel-fva\t" + std::string(QUARVEL_FVA_VERSION) + "\n"
+              "# model\tdir/m, v2.xml\n"
+              "# model-hash\tfnv1a64:00000000000000ff\n"
+              "# percent\t90\n"
+              "# rounded-target\tno\n"
+              "# loopless\tyes\n"
+              "# solver\tby model size\n"
+              "# reactions\tall\n"
+              "# exact\tno\n"
+              "# solver-used\tclp\n"
+              "# optimum\t0.30000000000000004\n"
+              "# held\t0.25\n"
+              "id\tmin\tmax\n"
+              "\"#1\"\t0\t2\n"
+              "\"a#b\"\t1\t3\n");
+    std::string csv = resultTableText(r, true, record);
+    EXPECT_NE(csv.find("# model,\"dir/m, v2.xml\"\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nid,min,max\n"), std::string::npos) << csv;
+}
+
+TEST(RunSettings, CompareNamesEverySettingThatDiffers)
+{
+    RunOptions asked;
+    asked.percent = 90;
+    std::vector<Setting> wanted = resultSettings(asked);
+    std::string same = settingLines(wanted, "# ", '\t');
+    RunOptions other = asked;
+    other.percent = 100;
+    other.loopless = true;
+    struct Case {
+        const char *what;
+        std::string text;
+        bool recorded;
+        std::vector<std::string> differing;
+    } cases[] = {
+        {"the same", same, true, {}},
+        {"the same, other lines and line ends too", "# other\tx\n" + same + "id\tmin\tmax\n", true, {}},
+        {"percent and loopless", settingLines(resultSettings(other), "# ", '\t'), true, {"percent", "loopless"}},
+        {"one line missing", same.substr(same.find('\n') + 1), true, {"percent"}},
+        {"no header", "id\tmin\tmax\nPGI\t0\t1\n", false, {}},
+        {"another separator", settingLines(wanted, "# ", ','), false, {}},
+        {"a setting's name as a prefix only", "# percentage\t90\n", false, {}},
+    };
+    for (const Case &c : cases) {
+        std::string text = c.text;
+        SettingsDifference d = compareSettings(text, "# ", '\t', wanted);
+        EXPECT_EQ(d.recorded, c.recorded) << c.what;
+        std::vector<std::string> names;
+        for (const Setting &s : d.wanted)
+            names.push_back(s.name);
+        EXPECT_EQ(names, c.differing) << c.what;
+    }
+    std::string crlf = same;
+    for (size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
+        crlf.replace(at, 1, "\r\n");
+    EXPECT_TRUE(compareSettings(crlf, "# ", '\t', wanted).wanted.empty()) << "a table saved with CR LF";
+    SettingsDifference d = compareSettings(settingLines(resultSettings(other), "# ", '\t'), "# ", '\t', wanted);
+    ASSERT_EQ(d.had.size(), 2u);
+    EXPECT_EQ(d.had[0].value, "100");
+    EXPECT_EQ(d.wanted[0].value, "90");
+}
+
+// A table or unfinished work of other settings in the folder is not
+// replaced unasked; the same settings, or a table or checkpoint of none,
+// go on.
+TEST(ResultGuard, RefusesToReplaceResultsOfOtherSettingsNamingThem)
+{
+    std::string out = scratchFolder("guard");
+    RunOptions earlier;
+    earlier.outDir = out;
+    earlier.percent = 90;
+    ModelResult r;
+    r.ids = {"PGI"};
+    r.minimum = {0};
+    r.maximum = {1};
+    std::string table = out + "/m.tsv";
+    writeFileAtomically(table, resultTableText(r, false, resultRecord(earlier, "m.xml", "", r)), Flush::Later);
+    EXPECT_EQ(otherSettingsProblem(earlier, "m", table), "");
+    RunOptions later = earlier;
+    later.percent = 100;
+    later.loopless = true;
+    std::string problem = otherSettingsProblem(later, "m", table);
+    EXPECT_NE(problem.find(table + " holds results with percent 90, loopless no; this run asks for percent 100, "
+                                   "loopless yes"),
+              std::string::npos)
+        << problem;
+    EXPECT_NE(problem.find("--force"), std::string::npos) << problem;
+
+    writeFileAtomically(table, "id\tmin\tmax\nPGI\t0\t1\n", Flush::Later);
+    problem = otherSettingsProblem(earlier, "m", table);
+    EXPECT_NE(problem.find(table + " is there and does not record the settings"), std::string::npos) << problem;
+
+    // Unfinished work of the same settings resumes; of others, it is named.
+    fs::remove(table);
+    openCheckpoint(out, "m", checkpointKey(earlier, "fnv1a64:0000000000000001"), {table});
+    EXPECT_EQ(otherSettingsProblem(earlier, "m", table), "");
+    problem = otherSettingsProblem(later, "m", table);
+    EXPECT_NE(problem.find(out + "/.quarvel-fva holds unfinished work on m with percent 90"), std::string::npos)
+        << problem;
+    openCheckpoint(out, "m", "file-size 10 file-time 1.0 percent 90\n", {table});
+    EXPECT_EQ(otherSettingsProblem(later, "m", table), "") << "a checkpoint of an older form";
 }
