@@ -161,6 +161,7 @@ std::string checkpointKey(const RunOptions &options, const std::string &modelHas
     // What else the files written depend on, and how the model is cut.
     key += "format\t" + options.format + "\n";
     key += std::string("mat\t") + (options.writeMat ? "yes" : "no") + "\n";
+    key += std::string("raw-text\t") + (options.rawText ? "yes" : "no") + "\n";
     key += "chunk\t" + (options.chunkReactions > 0 ? std::to_string(options.chunkReactions) : "auto") + "\n";
     return key;
 }

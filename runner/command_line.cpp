@@ -32,6 +32,9 @@ std::string usageText()
         "  --mat             also write DIR/NAME.mat with the fields of fva's result\n"
         "  --chunk N         reactions per piece of work shared out (default: chosen\n"
         "                    per model, from its size, the list and the ranks)\n"
+        "  --raw-text        write ids and names as they are: without it, one that a\n"
+        "                    spreadsheet would run as a formula (it starts with =, +,\n"
+        "                    -, @, a tab or a carriage return) gets a ' in front\n"
         "  --rounded-target  round the optimum down to 1e-6 before taking the\n"
         "                    percentage, as the bandmoor and bandwick plug-ins do\n"
         "  --force           replace results of other settings in DIR (without it,\n"
@@ -161,6 +164,8 @@ static bool setFlag(const std::string &option, RunOptions &options)
         options.quiet = true;
     else if (option == "--force")
         options.force = true;
+    else if (option == "--raw-text")
+        options.rawText = true;
     else
         return false;
     return true;

@@ -198,7 +198,8 @@ WriteOutcome writeModelFiles(const RunOptions &options, const ModelOutput &out, 
     try {
         ModelResult result = assembleResult(loadChunks(options.outDir, out.name, chunks), options);
         std::vector<Setting> record = resultRecord(options, options.modelFiles[model], out.hash, result);
-        writeFileAtomically(out.table, resultTableText(result, options.format == "csv", record), Flush::ToDisk);
+        writeFileAtomically(out.table, resultTableText(result, options.format == "csv", record, options.rawText),
+                            Flush::ToDisk);
         if (options.writeMat)
             writeResultMat(out.mat, result);
         finishCheckpoint(options.outDir, out.name, out.key);

@@ -23,10 +23,19 @@ std::string tableNumber(double value)
     return text;
 }
 
-// A text field, quoted where it holds the separator, a quote, a line end
-// or the comment sign.
-static std::string tableText(const std::string &text, char separator)
+// The leading characters that make a spreadsheet read a cell as a formula
+// (a quoted one too).
+static bool readAsFormula(const std::string &text)
 {
+    return !text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos;
+}
+
+// A text field, with an apostrophe before a formula's first character
+// unless rawText, quoted where it holds the separator, a quote, a line end
+// or the comment sign.
+static std::string tableText(const std::string &given, char separator, bool rawText)
+{
+    std::string text = !rawText && readAsFormula(given) ? "'" + given : given;
     if (text.find_first_of(std::string("\"\n\r#") + separator) == std::string::npos)
         return text;
     std::string out = "\"";
@@ -35,19 +44,25 @@ static std::string tableText(const std::string &text, char separator)
     return out + "\"";
 }
 
-std::string resultTableText(const ModelResult &result, bool commaSeparated, const std::vector<Setting> &record)
+Setting textFieldsRecord(bool rawText)
+{
+    return {"text", rawText ? "raw" : "apostrophe before a leading = + - @ tab or carriage return"};
+}
+
+std::string resultTableText(const ModelResult &result, bool commaSeparated, const std::vector<Setting> &record,
+                            bool rawText)
 {
     char separator = commaSeparated ? ',' : '\t';
     std::string sep(1, separator);
     bool withNames = !result.names.empty();
     std::string out;
     for (const Setting &field : record)
-        out += "# " + field.name + sep + tableText(field.value, separator) + "\n";
+        out += "# " + field.name + sep + tableText(field.value, separator, rawText) + "\n";
     out += "id" + sep + (withNames ? "name" + sep : "") + "min" + sep + "max\n";
     for (size_t i = 0; i < result.ids.size(); ++i) {
-        out += tableText(result.ids[i], separator) + sep;
+        out += tableText(result.ids[i], separator, rawText) + sep;
         if (withNames)
-            out += tableText(result.names[i], separator) + sep;
+            out += tableText(result.names[i], separator, rawText) + sep;
         out += tableNumber(result.minimum[i]) + sep + tableNumber(result.maximum[i]) + "\n";
     }
     return out;

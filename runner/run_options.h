@@ -21,7 +21,8 @@ struct RunOptions {
     bool loopless = false;
     int chunkReactions = 0;             // reactions per piece of work; 0: chosen per model
     bool quiet = false;
-    bool force = false;                 // replace results of other settings in outDir
+    bool force = false;
+    bool rawText = false;               // text fields as they are, formulas too                 // replace results of other settings in outDir
     std::vector<std::string> modelFiles;
 };
 

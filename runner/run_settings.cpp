@@ -49,6 +49,7 @@ std::vector<Setting> resultRecord(const RunOptions &options, const std::string &
     record.push_back({"solver-used", result.solver});
     record.push_back({"optimum", tableNumber(result.objective)});
     record.push_back({"held", tableNumber(result.held)});
+    record.push_back(textFieldsRecord(options.rawText));
     return record;
 }
 

@@ -26,7 +26,8 @@ std::vector<Setting> resultSettings(const RunOptions &options);
 
 // What a result table's header records: the program and its version, the
 // model file and its hash (fileContentHash), the settings, and the
-// solver, optimum and held bound the model's run ended with.
+// solver, optimum and held bound the model's run ended with, and how the
+// table writes text fields.
 std::vector<Setting> resultRecord(const RunOptions &options, const std::string &modelPath,
                                   const std::string &modelHash, const ModelResult &result);
 

@@ -634,6 +634,7 @@ TEST(Checkpoint, TheKeyChangesWithAllTheResultsDependOn)
         {"format", [](RunOptions &o) { o.format = "csv"; }},
         {"mat", [](RunOptions &o) { o.writeMat = true; }},
         {"chunk", [](RunOptions &o) { o.chunkReactions = 7; }},
+        {"raw text", [](RunOptions &o) { o.rawText = true; }},
     };
     for (const auto &change : changes) {
         RunOptions changed;
@@ -790,6 +791,7 @@ TEST(ResultTable, HeadsTheTableWithItsRecordAsComments)
               "# solver-used\tclp\n"
               "# optimum\t0.30000000000000004\n"
               "# held\t0.25\n"
+              "# text\tapostrophe before a leading = + - @ tab or carriage return\n"
               "id\tmin\tmax\n"
               "\"#1\"\t0\t2\n"
               "\"a#b\"\t1\t3\n");
@@ -879,4 +881,42 @@ TEST(ResultGuard, RefusesToReplaceResultsOfOtherSettingsNamingThem)
         << problem;
     openCheckpoint(out, "m", "file-size 10 file-time 1.0 percent 90\n", {table});
     EXPECT_EQ(otherSettingsProblem(later, "m", table), "") << "a checkpoint of an older form";
+}
+
+// Text that a spreadsheet would run as a formula (quoted or not) gets an
+// apostrophe in front, in ids, names and the header's values alike;
+// numbers, negative ones too, never; --raw-text writes text as it is.
+TEST(ResultTable, NeutralisesFormulasInTextFieldsOnly)
+{
+    struct Case {
+        std::string text, tsv, csv, rawCsv;
+    } cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\"", "\"'=HYPERLINK(\"\"x\"\")\"", "\"=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "'+1", "'+1", "+1"},
+        {"-2+3", "'-2+3", "'-2+3", "-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)", "@SUM(A1)"},
+        {"\tcmd", "\"'\tcmd\"", "'\tcmd", "\tcmd"},
+        {"\rcmd", "\"'\rcmd\"", "\"'\rcmd\"", "\"\rcmd\""},
+        {"a=b", "a=b", "a=b", "a=b"},
+        {"'quoted", "'quoted", "'quoted", "'quoted"},
+        {"", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        ModelResult r;
+        r.ids = {c.text};
+        r.names = {c.text};
+        r.minimum = {-1};
+        r.maximum = {-0.5};
+        std::vector<Setting> record = {{"model", c.text}};
+        EXPECT_EQ(resultTableText(r, false, record),
+                  "# model\t" + c.tsv + "\nid\tname\tmin\tmax\n" + c.tsv + "\t" + c.tsv + "\t-1\t-0.5\n")
+            << c.text;
+        EXPECT_EQ(resultTableText(r, true, record),
+                  "# model," + c.csv + "\nid,name,min,max\n" + c.csv + "," + c.csv + ",-1,-0.5\n")
+            << c.text;
+        EXPECT_EQ(resultTableText(r, true, {}, true),
+                  "id,name,min,max\n" + c.rawCsv + "," + c.rawCsv + ",-1,-0.5\n")
+            << c.text;
+    }
+    EXPECT_EQ(textFieldsRecord(true).value, "raw");
 }
