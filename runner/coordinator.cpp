@@ -128,8 +128,9 @@ ChunkTrader localTrader(LocalWorker &worker)
     return trader;
 }
 
-// Trades bounds only when there are other ranks to trade with.
-void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
+// Trades bounds with the other ranks' chunks, and alone with the model's
+// later chunks, which start from the bounds its earlier ones reached.
+void localWorkerLoop(const RunOptions &options, LocalWorker &worker)
 {
     LoadedModel loaded;
     KeptModels kept;
@@ -143,7 +144,7 @@ void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
         hold.unlock();
         ProbeAhead ahead;
         ChunkResult result = solveChunkProbingAhead(options, work, loaded, kept, &stopRequested(),
-                                                    trade ? &trader : nullptr, ahead);
+                                                    &trader, ahead);
         hold.lock();
         worker.ahead = std::move(ahead.result);
         worker.result = std::move(result);
@@ -327,6 +328,9 @@ void prepareModels(Run &run)
             continue;
         }
         planFromCheckpoint(run.plan, (int)i, saved.total, saved.size, saved.chunksDone);
+        if (!saved.chunksDone.empty())
+            say(run, "resuming " + path + ": " + std::to_string(saved.chunksDone.size()) + " of " +
+                         std::to_string(run.plan.models[i].state.size()) + " chunks done by an earlier run");
         if (modelChunksDone(run.plan.models[i]))
             writeModel(run, (int)i);
     }
@@ -846,7 +850,7 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     for (int r = 0; r <= workerRanks; ++r)
         run.slots[r].rank = r;
     run.slots[0].waiting = true;
-    run.local.thread = std::thread(localWorkerLoop, std::cref(options), std::ref(run.local), workerRanks > 0);
+    run.local.thread = std::thread(localWorkerLoop, std::cref(options), std::ref(run.local));
     startFileWriter(run.writer);
     try {
         lockResultFolder(options.outDir);
