@@ -156,6 +156,7 @@ void readPlan(const std::string &path, ModelCheckpoint &state)
 std::string checkpointKey(const RunOptions &options, const std::string &modelHash)
 {
     std::string key = std::string("quarvel-fva\t") + QUARVEL_FVA_VERSION + "\n" +
+                      "toolkit\t" + QUARVEL_TOOLKIT_VERSION + "\n" +
                       "model-hash\t" + (modelHash.empty() ? "unreadable" : modelHash) + "\n" +
                       settingLines(resultSettings(options), "", '\t');
     // What else the files written depend on, and how the model is cut.

@@ -117,7 +117,8 @@ int main(int argc, char **argv)
             std::fputs(usageText().c_str(), stdout);
     } else if (action == CommandAction::Version) {
         if (processRank() == 0)
-            std::printf("quarvel-fva %s (%s)\n", QUARVEL_FVA_VERSION, messagingBuilt() ? "with MPI" : "without MPI");
+            std::printf("quarvel-fva %s (toolkit %s, %s)\n", QUARVEL_FVA_VERSION, QUARVEL_TOOLKIT_VERSION,
+                        messagingBuilt() ? "with MPI" : "without MPI");
     } else {
         try {
             status = run(options);

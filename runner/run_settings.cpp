@@ -42,6 +42,7 @@ std::vector<Setting> resultRecord(const RunOptions &options, const std::string &
                                   const std::string &modelHash, const ModelResult &result)
 {
     std::vector<Setting> record = {{"quarvel-fva", QUARVEL_FVA_VERSION},
+                                   {"toolkit", QUARVEL_TOOLKIT_VERSION},
                                    {"model", modelPath},
                                    {"model-hash", modelHash.empty() ? "unreadable" : modelHash}};
     for (const Setting &setting : resultSettings(options))

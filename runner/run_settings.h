@@ -15,8 +15,12 @@
 
 namespace quarvel {
 
-// The version the result tables and the checkpoint record.
+// The versions the result tables and the checkpoint record: the program's,
+// and the toolkit's (the package's, set by the build).
 const char QUARVEL_FVA_VERSION[] = "1.0";
+#ifndef QUARVEL_TOOLKIT_VERSION
+#define QUARVEL_TOOLKIT_VERSION "unknown"
+#endif
 
 struct Setting {
     std::string name, value;

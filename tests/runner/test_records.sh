@@ -36,9 +36,9 @@ e_coli=$models/e_coli_core.mat
 python3 - mixed/e_coli_core.tsv "$e_coli" <<'HEADER'
 import sys
 fields = dict(line[2:].rstrip("\n").split("\t", 1) for line in open(sys.argv[1]) if line.startswith("# "))
-assert list(fields) == ["quarvel-fva", "model", "model-hash", "percent", "rounded-target", "loopless", "solver",
+assert list(fields) == ["quarvel-fva", "toolkit", "model", "model-hash", "percent", "rounded-target", "loopless", "solver",
                         "reactions", "exact", "solver-used", "optimum", "held", "text"], list(fields)
-assert fields["model"] == sys.argv[2] and fields["model-hash"].startswith("fnv1a64:"), fields
+assert fields["toolkit"].count(".") == 2 and fields["model"] == sys.argv[2] and fields["model-hash"].startswith("fnv1a64:"), fields
 assert (fields["percent"], fields["loopless"], fields["solver"], fields["solver-used"]) == \
     ("90", "no", "by model size", "glpk"), fields
 optimum, held = float(fields["optimum"]), float(fields["held"])

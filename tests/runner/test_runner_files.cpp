@@ -780,6 +780,7 @@ TEST(ResultTable, HeadsTheTableWithItsRecordAsComments)
     std::vector<Setting> record = resultRecord(options, "dir/m, v2.xml", "fnv1a64:00000000000000ff", r);
     EXPECT_EQ(resultTableText(r, false, record),
               "# quarvel-fva\t" + std::string(QUARVEL_FVA_VERSION) + "\n"
+              "# toolkit\t" + QUARVEL_TOOLKIT_VERSION + "\n"
               "# model\tdir/m, v2.xml\n"
               "# model-hash\tfnv1a64:00000000000000ff\n"
               "# percent\t90\n"
