@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 600
 QUICK ?=
 
 BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-dev \
-             octave liboctave-dev libsbml5-dev zlib1g-dev \
+             octave liboctave-dev libsbml5-dev zlib1g-dev rapidjson-dev \
              libmatio-dev libopenmpi-dev openmpi-bin
 # Loopless FVA's mixed-integer solver.
 BUILD_DEBS += coinor-libcbc-dev

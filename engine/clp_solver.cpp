@@ -7,6 +7,8 @@
 // only the objective changes, so the last basis stays primal feasible.
 #include "clp_solver.h"
 
+#include "clp_certificate.h"
+
 #include <ClpSimplex.hpp>
 #include <ClpSolve.hpp>
 
@@ -21,7 +23,7 @@ const double kCleanupTolerance = 1e-9;
 // CLP's own 1e-7 ends a warm maximum early where the only way up leaves the
 // held row, through coefficients of 1e3 that make each unit of its room
 // worth 1.4e-7 of the flux: a range 1 % short, stated optimal.
-const double kDualTolerance = 1e-8;
+const double kDualTolerance = 1e-10;
 const int kIterationLimit = 1000000;
 
 // CLP start/finish options (see ClpSimplex::primal).
@@ -113,11 +115,18 @@ public:
     }
     int addRow(const std::vector<int> &columns, const std::vector<double> &values, double lower,
                double upper) override;
+    void setRowBounds(int row, double lower, double upper) override
+    {
+        releaseWorkAreas();
+        model_.setRowBounds(row, clpBound(lower), clpBound(upper));
+    }
     Basis readBasis() const override;
     void writeBasis(const Basis &basis) override;
     void setRestartBasis(const Basis &basis) override { restart_ = basis; }
+    bool solutionVerified() const override { return verified_; }
 
 private:
+    SolveStatus verified(int status);
     int runPrimal(int options);
     int solveFromRestart();
     int solvePresolved();
@@ -128,7 +137,19 @@ private:
     ClpSimplex model_;
     bool workAreasKept_ = false;
     Basis restart_;
+    bool verified_ = false;
 };
+
+// CLP's optimum checked against the model's data (clp_certificate.h).
+SolveStatus ClpSolver::verified(int status)
+{
+    verified_ = false;
+    if (statusOf(status) == SolveStatus::Optimal) {
+        ClpSolutionCheck check = checkClpSolution(model_);
+        verified_ = check.worstViolation <= kVerifiedBoundSlack && check.worstDualViolation <= kVerifiedDualSlack;
+    }
+    return statusOf(status);
+}
 
 void ClpSolver::releaseWorkAreas()
 {
@@ -243,7 +264,7 @@ SolveStatus ClpSolver::solveCold()
         status = tightenSolution();
     if (statusOf(status) == SolveStatus::Failed)
         releaseWorkAreas();
-    return statusOf(status);
+    return verified(status);
 }
 
 // One primal run from the restart basis, on fresh work areas.
@@ -286,7 +307,7 @@ SolveStatus ClpSolver::solveWarm()
         status = tightenSolution();
     if (statusOf(status) == SolveStatus::Failed)
         releaseWorkAreas();
-    return statusOf(status);
+    return verified(status);
 }
 
 double ClpSolver::objectiveValue() const

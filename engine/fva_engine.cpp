@@ -276,6 +276,7 @@ KnownOptimum knownOptimumOf(const Result &solved, SolverKind solver)
 {
     KnownOptimum known;
     known.objective = solved.objective;
+    known.certified = solved.optimumCertified;
     known.flux = solved.optimumFlux;
     known.solver = solver;
     known.basisRows = solved.optimumBasisRows;
@@ -328,8 +329,12 @@ Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFac
     result.threadsUsed = (int)workers.size();
     result.objective = board.optimumStatus == SolveStatus::Optimal ? board.optimum : NAN;
     result.heldTarget = board.heldTarget;
+    result.optimumCertified = board.optimumStatus == SolveStatus::Optimal && board.optimumCertified;
     result.lpsSolved = board.solved.load();
     result.endsSettled = board.settled.load();
+    result.solvesInDoubt = board.inDoubt.load();
+    result.endsRescued = board.rescued.load();
+    result.endsSolvedOnGlpk = board.onGlpk.load();
     if (board.recordBounds)
         result.boundsReached.assign(board.boundsReached.get(), board.boundsReached.get() + model.columns);
     gatherResult(result, board, options);

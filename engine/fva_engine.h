@@ -68,6 +68,7 @@ struct Progress {
 // basis (a cold first solve on each thread when the basis is empty).
 struct KnownOptimum {
     double objective = 0;
+    bool certified = false;                   // that Result's optimumCertified
     std::vector<double> flux;                 // columns entries
     SolverKind solver = SolverKind::Glpk;     // whose status codes the basis holds
     std::vector<int> basisRows, basisColumns; // rows and columns entries, or both empty
@@ -97,6 +98,12 @@ struct Options {
     SolverKind solver = SolverKind::Glpk;
     bool fluxVectors = false;
     bool inspectSolutions = true;     // settle reactions at their bounds for free
+    // Certify every solved end as the optimum is certified: its final basis
+    // (a CLP basis written into a GLPK copy) checked primal and dual
+    // feasible for the model's own data at the rounding of its values,
+    // glp_exact from it where it is not. Ends that still fail count in
+    // Result::solvesInDoubt.
+    bool exact = false;
     // Solve one column of each linear pathway (columns tied by two-entry
     // equality rows with b = 0) and scale its range to the others; settle
     // columns that such rows hold at zero from the first solution.
@@ -154,6 +161,11 @@ struct Result {
     // an unbounded flux, NaN where no value was found.
     std::vector<double> minimum, maximum;
     double objective = 0;             // the optimum z (NaN when status is 1)
+    // z is a value the LP meets: its basis checked primal and dual
+    // feasible for the model's own data in extended precision, and its
+    // value stepped 1e-15 (relative to the objective's terms) past its
+    // rounding toward the feasible side; false: z is the solver's own.
+    bool optimumCertified = false;
     double heldTarget = 0;            // the bound of the held-objective row
     int status = STATUS_DONE;
     std::string message;              // what the status means for this run
@@ -170,6 +182,17 @@ struct Result {
     std::vector<int> optimumBasisRows, optimumBasisColumns;
     long long lpsSolved = 0;          // the optimum's solve included, if solved
     long long endsSettled = 0;        // reaction ends settled without a solve
+    // Solves whose optimum, computed again for the model's own data, left
+    // a bound by more than 1e-9 (relative) even after a second look and
+    // an exact solve: their values are the solver's, and settle nothing.
+    long long solvesInDoubt = 0;
+    // Solves that the solver could not answer at the held optimum itself
+    // and answered with the held row 1e-9 max(1, |z|) looser, for that
+    // problem alone; their values settle nothing.
+    long long endsRescued = 0;
+    // Ends of a CLP sweep at the held optimum whose CLP answer left the
+    // held row within CLP's tolerance, or had none, solved again on GLPK.
+    long long endsSolvedOnGlpk = 0;
     // Ends of listed columns taken from a coupled column's range; with the
     // two above, 2 x the distinct listed columns once the run ends, + 1 for
     // the optimum's solve.

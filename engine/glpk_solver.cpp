@@ -9,6 +9,7 @@
 // with endSolverThread.
 #include "glpk_solver.h"
 
+#include "glpk_certificate.h"
 #include "glpk_guard.h"
 
 #include <glpk.h>
@@ -24,6 +25,12 @@ namespace {
 const int kWarmTimeLimitMs = 60000;
 const int kColdTimeLimitMs = 600000;
 const double kReducedCostTolerance = 1e-8;
+// glp_exact finishing an optimum whose basis the data do not meet: seconds
+// on genome-scale models from a basis a few pivots away.
+const int kExactTimeLimitMs = 60000;
+// Tolerances of a second look at an optimum that fails verification.
+const double kSecondLookBoundTolerance = 1e-10;
+const double kSecondLookReducedCostTolerance = 1e-11;
 
 int columnType(double lower, double upper)
 {
@@ -74,29 +81,46 @@ public:
     std::string load(const LpModel &model) override;
     SolveStatus solveCold() override;
     SolveStatus solveWarm() override;
-    double objectiveValue() const override { return glp_get_obj_val(problem_); }
+    double objectiveValue() const override
+    {
+        return verified_ ? (double)check_.objective : glp_get_obj_val(problem_);
+    }
+    bool solutionVerified() const override { return verified_; }
     void readPrimal(double *x) const override;
     int columns() const override { return glp_get_num_cols(problem_); }
+    // Any change of the problem leaves the last optimum's refined values.
     void setObjectiveCoefficient(int column, double value) override
     {
+        verified_ = false;
         glp_set_obj_coef(problem_, column + 1, value);
     }
     void setObjectiveSense(int sense) override
     {
+        verified_ = false;
         glp_set_obj_dir(problem_, sense == 1 ? GLP_MIN : GLP_MAX);
     }
     void setColumnBounds(int column, double lower, double upper) override
     {
+        verified_ = false;
         glp_set_col_bnds(problem_, column + 1, columnType(lower, upper), lower, upper);
     }
     int addRow(const std::vector<int> &columns, const std::vector<double> &values, double lower,
                double upper) override;
+    void setRowBounds(int row, double lower, double upper) override
+    {
+        verified_ = false;
+        glp_set_row_bnds(problem_, row + 1, columnType(lower, upper), lower, upper);
+    }
     Basis readBasis() const override;
     void writeBasis(const Basis &basis) override;
     void setRestartBasis(const Basis &basis) override { restart_ = basis; }
+    bool certifiedObjective(double &value) override;
 
 private:
     int simplex();
+    bool solveExactly();
+    bool secondLook();
+    SolveStatus verified(SolveStatus status);
     void advancedBasis();
     SolveStatus solveFromScratch(bool presolve);
     SolveStatus runSimplex(int timeLimitMs, int iterationLimit);
@@ -113,6 +137,9 @@ private:
     glp_smcp control_;
     std::vector<double> rowScale_;   // largest |coefficient| of each row
     Basis restart_;
+    // The last optimum, checked against the model's own data.
+    BasisCheck check_;
+    bool verified_ = false;
 };
 
 // Each call into GLPK that can meet a fatal error of GLPK's own (its
@@ -268,7 +295,7 @@ SolveStatus GlpkSolver::solveFromScratch(bool presolve)
 
 SolveStatus GlpkSolver::solveCold()
 {
-    return solveFromScratch(true);
+    return verified(solveFromScratch(true));
 }
 
 // The simplex from the current basis, cut short when it stalls.
@@ -301,7 +328,43 @@ SolveStatus GlpkSolver::solveWarm()
         status = solveFromScratch(true);
     if (!answered(status))
         status = solveScaled();
+    return verified(status);
+}
+
+// An optimum stands as GLPK gives it only when its basis, computed again
+// for the model's own data, meets every bound within kVerifiedBoundSlack;
+// else it goes on from that basis at a tighter bound tolerance, and then
+// exactly. One that still misses keeps GLPK's values, unverified: it
+// settles no other end.
+SolveStatus GlpkSolver::verified(SolveStatus status)
+{
+    verified_ = false;
+    if (status != SolveStatus::Optimal)
+        return status;
+    check_ = checkBasisForOwnData(problem_);
+    auto meets = [&] {
+        return check_.factorised && check_.worstViolation <= kVerifiedBoundSlack &&
+               check_.worstDualViolation <= kVerifiedDualSlack;
+    };
+    if (!meets() && secondLook())
+        check_ = checkBasisForOwnData(problem_);
+    if (!meets() && solveExactly())
+        check_ = checkBasisForOwnData(problem_);
+    verified_ = meets();
     return status;
+}
+
+// The simplex from the current basis at tighter bound and reduced-cost
+// tolerances.
+bool GlpkSolver::secondLook()
+{
+    double bound = control_.tol_bnd, reducedCost = control_.tol_dj;
+    control_.tol_bnd = kSecondLookBoundTolerance;
+    control_.tol_dj = kSecondLookReducedCostTolerance;
+    SolveStatus status = runSimplex(kWarmTimeLimitMs, warmIterationLimit());
+    control_.tol_bnd = bound;
+    control_.tol_dj = reducedCost;
+    return status == SolveStatus::Optimal;
 }
 
 // The simplex from the current basis on GLPK's own scaling, undone after
@@ -340,8 +403,52 @@ SolveStatus GlpkSolver::solveScaled()
     return runScaledSimplex();
 }
 
+// glp_exact from the current basis. It reads each coefficient as a nearby
+// simple fraction, so its basis, not its values, is what it gives.
+bool GlpkSolver::solveExactly()
+{
+    control_.tm_lim = kExactTimeLimitMs;
+    control_.it_lim = INT_MAX;
+    int returned = glpkGuarded([](void *self) {
+        GlpkSolver *solver = static_cast<GlpkSolver *>(self);
+        return glp_exact(solver->problem_, &solver->control_);
+    }, this);
+    return returned == 0 && glp_get_status(problem_) == GLP_OPT;
+}
+
+// The objective at the current basis, for the model's own data; where the
+// data do not meet that basis, at glp_exact's basis. Stepped past its own
+// rounding toward the side where the LP is feasible.
+bool GlpkSolver::certifiedObjective(double &value)
+{
+    auto optimal = [](const BasisCheck &check) {
+        return check.factorised && check.worstViolation <= kCertifiedBoundSlack &&
+               check.worstDualViolation <= kCertifiedDualSlack;
+    };
+    BasisCheck check = checkBasisForOwnData(problem_);
+    if (check.factorised && !optimal(check) && secondLook())
+        check = checkBasisForOwnData(problem_);
+    if (check.factorised && !optimal(check) && solveExactly())
+        check = checkBasisForOwnData(problem_);
+    if (!optimal(check))
+        return false;
+    check_ = check;
+    verified_ = true;
+    bool maximising = glp_get_obj_dir(problem_) == GLP_MAX;
+    long double step = (long double)kCertifiedObjectiveStep * check.objectiveScale;
+    long double wanted = maximising ? check.objective - step : check.objective + step;
+    value = (double)wanted;
+    if (maximising ? (long double)value > wanted : (long double)value < wanted)
+        value = std::nextafter(value, maximising ? -INFINITY : INFINITY);
+    return true;
+}
+
 void GlpkSolver::readPrimal(double *x) const
 {
+    if (verified_) {
+        std::copy(check_.columnValues.begin(), check_.columnValues.end(), x);
+        return;
+    }
     int n = glp_get_num_cols(problem_);
     for (int j = 1; j <= n; ++j)
         x[j - 1] = glp_get_col_prim(problem_, j);
@@ -350,6 +457,7 @@ void GlpkSolver::readPrimal(double *x) const
 int GlpkSolver::addRow(const std::vector<int> &columns, const std::vector<double> &values,
                        double lower, double upper)
 {
+    verified_ = false;
     int row = glp_add_rows(problem_, 1);
     std::vector<int> numbers(columns.size() + 1);
     std::vector<double> coefficients(values.size() + 1);
@@ -381,6 +489,7 @@ Basis GlpkSolver::readBasis() const
 
 void GlpkSolver::writeBasis(const Basis &basis)
 {
+    verified_ = false;
     // A status GLPK does not know is fatal to it; the engine checks a
     // caller's basis first, and the guard keeps any other from the host.
     struct Writing {

@@ -34,6 +34,17 @@ struct Basis {
     std::vector<int> rows, columns;
 };
 
+// An optimum is verified when, for the model's own data, no bound or row
+// is left by more than kVerifiedBoundSlack (relative to max(1, |bound|);
+// GLPK's own allowance, 1e-7, let a flux vector 9.6e-9 outside a bound
+// settle another reaction's minimum at 0 where it is 3.3e-4), and no
+// nonbasic variable's reduced cost would still improve the objective by
+// more than kVerifiedDualSlack (relative to max(1, max |c_j|); the
+// solvers stop at 1e-8, which over a step of 1e3 leaves a range 1e-5
+// short).
+const double kVerifiedBoundSlack = 1e-9;
+const double kVerifiedDualSlack = 1e-11;
+
 class LpSolver {
 public:
     virtual ~LpSolver() = default;
@@ -53,6 +64,9 @@ public:
 
     virtual double objectiveValue() const = 0;
     virtual void readPrimal(double *x) const = 0;   // columns() values
+    // Whether the last optimum meets the model's own data within the
+    // solver's verification slack; one that does not settles no other end.
+    virtual bool solutionVerified() const { return true; }
 
     virtual int columns() const = 0;
     virtual void setObjectiveCoefficient(int column, double value) = 0;
@@ -62,6 +76,8 @@ public:
     // -Inf / +Inf for a missing side. Returns the new row's 0-based number.
     virtual int addRow(const std::vector<int> &columns, const std::vector<double> &values,
                        double lower, double upper) = 0;
+    // New bounds for a row that addRow added.
+    virtual void setRowBounds(int row, double lower, double upper) = 0;
 
     virtual Basis readBasis() const = 0;
     virtual void writeBasis(const Basis &basis) = 0;
@@ -69,6 +85,11 @@ public:
     // starts from scratch: the sweep's held optimum, feasible for every
     // reaction's objective. None is kept until one is given.
     virtual void setRestartBasis(const Basis &basis) { (void)basis; }
+    // The objective at the current optimal basis computed again for the
+    // model's own data, as a value the LP meets (stepped past its
+    // rounding toward the feasible side); false where the solver cannot
+    // tell or the data do not meet the basis.
+    virtual bool certifiedObjective(double &value) { (void)value; return false; }
 };
 
 std::unique_ptr<LpSolver> createSolver(SolverKind kind);

@@ -33,4 +33,19 @@ SolveStatus solveOptimumFromScratch(SweepBoard &board, LpSolver &solver)
     return solver.solveWarm();
 }
 
+bool certifyOptimum(SweepBoard &board, LpSolver &solver, double &value)
+{
+    if (solver.certifiedObjective(value))
+        return true;
+    if (board.solver == SolverKind::Glpk)
+        return false;
+    std::unique_ptr<LpSolver> glpk = board.makeSolver(SolverKind::Glpk);
+    if (board.reduced.full)
+        glpk = reducedSolver(std::move(glpk), board.reduced);
+    if (!glpk->load(*board.model).empty())
+        return false;
+    glpk->writeBasis(basisFor(SolverKind::Glpk, solver.readBasis(), board.solver));
+    return glpk->certifiedObjective(value);
+}
+
 }  // namespace fvaengine

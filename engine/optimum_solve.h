@@ -14,6 +14,11 @@ namespace fvaengine {
 // should CLP not find the optimum.
 SolveStatus solveOptimumFromScratch(SweepBoard &board, LpSolver &solver);
 
+// The optimum at solver's optimal basis as a value the LP meets (see
+// LpSolver::certifiedObjective), checked by GLPK; where the sweep solves
+// with CLP, by a GLPK copy of the LP at CLP's basis. False: not certified.
+bool certifyOptimum(SweepBoard &board, LpSolver &solver, double &value);
+
 }  // namespace fvaengine
 
 #endif

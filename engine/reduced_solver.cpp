@@ -36,6 +36,7 @@ public:
     SolveStatus solveCold() override { return inner_->solveCold(); }
     SolveStatus solveWarm() override { return inner_->solveWarm(); }
     double objectiveValue() const override { return inner_->objectiveValue(); }
+    bool solutionVerified() const override { return inner_->solutionVerified(); }
 
     void readPrimal(double *x) const override
     {
@@ -101,6 +102,14 @@ public:
         return reduced_.full->rows + addedRows_++;
     }
 
+    void setRowBounds(int row, double lower, double upper) override
+    {
+        int added = row - reduced_.full->rows;
+        if (added < 0 || added >= addedRows_)
+            throw std::logic_error("setRowBounds: only rows added to the reduced LP can change");
+        inner_->setRowBounds(reduced_.lp.rows + added, lower, upper);
+    }
+
     Basis readBasis() const override
     {
         Basis inner = inner_->readBasis();
@@ -119,6 +128,7 @@ public:
 
     void writeBasis(const Basis &basis) override { inner_->writeBasis(innerBasis(basis)); }
     void setRestartBasis(const Basis &basis) override { inner_->setRestartBasis(innerBasis(basis)); }
+    bool certifiedObjective(double &value) override { return inner_->certifiedObjective(value); }
 
 private:
     // The statuses of the reduced LP's rows and columns out of a full basis.

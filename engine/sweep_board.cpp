@@ -124,6 +124,7 @@ void prepareBoard(SweepBoard &board, const LpModel &model, const Options &option
     board.solver = options.solver;
     board.fluxVectors = options.fluxVectors;
     board.inspect = options.inspectSolutions;
+    board.exact = options.exact;
     board.cancel = options.cancel;
     board.state.reset(new std::atomic<int>[tasks > 0 ? tasks : 1]);
     for (size_t t = 0; t < tasks; ++t)

@@ -31,6 +31,7 @@ struct SweepBoard {
     SolverFactory makeSolver;
     bool fluxVectors = false;
     bool inspect = true;
+    bool exact = false;                 // Options::exact
     // With coupled columns: the reduced LP the workers' solvers hold, or
     // empty (no full model) where they hold the full model.
     ReducedModel reduced;
@@ -73,6 +74,12 @@ struct SweepBoard {
 
     // Counters for progress (ends of listed columns) and figures (tasks).
     std::atomic<long long> done{0}, solved{0}, settled{0};
+    // Solves whose optimum could not be verified against the model's data.
+    std::atomic<long long> inDoubt{0};
+    // Solves answered only with the held row a little looser.
+    std::atomic<long long> rescued{0};
+    // Ends of a CLP sweep solved again on GLPK (held_objective.h).
+    std::atomic<long long> onGlpk{0};
 
     // The optimum, solved by the first worker; the others wait for it.
     std::mutex mutex;
@@ -80,6 +87,10 @@ struct SweepBoard {
     bool optimumKnown = false;
     SolveStatus optimumStatus = SolveStatus::Failed;
     double optimum = 0, heldTarget = 0;
+    bool optimumCertified = false;      // optimum is a value the LP meets
+    bool optimumVerified = false;       // optimumFlux meets the model's data
+    int heldRow = -1;                   // the held row's number in each solver
+    bool heldAtOptimum = false;         // held within rounding of the optimum
     std::vector<double> optimumFlux;
     Basis optimumBasis;                 // before the held row was added
     Basis heldBasis;                    // after the held row was added

@@ -3,6 +3,7 @@
 // every copy then starts from.
 #include "sweep_board.h"
 
+#include "held_objective.h"
 #include "optimum_solve.h"
 #include "reduced_solver.h"
 
@@ -13,50 +14,6 @@
 namespace fvaengine {
 namespace {
 
-// c'x of the model's own objective.
-double objectiveAt(const LpModel &model, const double *x)
-{
-    double value = 0;
-    for (int j = 0; j < model.columns; ++j)
-        value += model.objective[j] * x[j];
-    return value;
-}
-
-// The front door's bound, but never nearer the optimum than the solvers'
-// primal tolerance: at 100 % a row at z itself leaves no room for the
-// optimum's own rounding, and the solvers call some reactions' problems
-// infeasible (86 ends of iMM904 on CLP, 5 of yeast-GEM on GLPK).
-const double kHeldRowRoom = 1e-7;
-
-double targetFor(const Options &options, double optimum, int sense)
-{
-    if (options.hold == HoldRule::Given)
-        return options.heldTarget;
-    double target = frontDoorTarget(optimum, options.percent, sense);
-    double room = kHeldRowRoom * std::max(1.0, std::fabs(optimum));
-    return sense == 1 ? std::max(target, optimum + room) : std::min(target, optimum - room);
-}
-
-// Hold the objective by one row, then clear the objective: from here on
-// only single coefficients and the direction change.
-void holdObjective(LpSolver &solver, const LpModel &model, double target)
-{
-    std::vector<int> columns;
-    std::vector<double> values;
-    for (int j = 0; j < model.columns; ++j) {
-        if (model.objective[j] != 0) {
-            columns.push_back(j);
-            values.push_back(model.objective[j]);
-        }
-    }
-    if (model.objectiveSense == 1)
-        solver.addRow(columns, values, -INFINITY, target);
-    else
-        solver.addRow(columns, values, target, INFINITY);
-    for (int j : columns)
-        solver.setObjectiveCoefficient(j, 0.0);
-}
-
 // The caller's known optimum in place of a solve: its basis in the
 // solver, its value and flux vector on the board.
 void takeKnownOptimum(SweepBoard &board, LpSolver &solver, const KnownOptimum &known)
@@ -66,6 +23,8 @@ void takeKnownOptimum(SweepBoard &board, LpSolver &solver, const KnownOptimum &k
     if (!known.basisRows.empty())
         solver.writeBasis(board.optimumBasis);
     board.optimum = known.objective;
+    board.optimumCertified = known.certified;
+    board.optimumVerified = known.certified;
     board.optimumFlux = known.flux;
 }
 
@@ -81,15 +40,20 @@ void solveOptimum(SweepBoard &board, LpSolver &solver, const Options &options)
         status = solveOptimumFromScratch(board, solver);
         board.solved++;
         if (status == SolveStatus::Optimal) {
-            board.optimum = solver.objectiveValue();
+            double certified = 0;
+            board.optimumCertified = certifyOptimum(board, solver, certified);
+            board.optimum = board.optimumCertified ? certified : solver.objectiveValue();
             board.optimumFlux.resize(model.columns);
             solver.readPrimal(board.optimumFlux.data());
+            board.optimumVerified = solver.solutionVerified();
             board.optimumBasis = solver.readBasis();
         }
     }
     if (status == SolveStatus::Optimal) {
-        board.heldTarget = targetFor(options, board.optimum, model.objectiveSense);
-        holdObjective(solver, model, board.heldTarget);
+        board.heldTarget = targetFor(options, board.optimum, board.optimumCertified, model.objectiveSense);
+        board.heldRow = holdObjective(solver, model, board.heldTarget);
+        board.heldAtOptimum = std::fabs(board.heldTarget - board.optimum) <=
+                              kRescueRoom * std::max(1.0, std::fabs(board.optimum));
         board.heldBasis = solver.readBasis();
         solver.setRestartBasis(board.heldBasis);
         orderTasks(board);
@@ -99,7 +63,7 @@ void solveOptimum(SweepBoard &board, LpSolver &solver, const Options &options)
         double slack = 1e-9 * std::max(1.0, std::fabs(board.heldTarget));
         bool meets = model.objectiveSense == 1 ? held <= board.heldTarget + slack
                                                : held >= board.heldTarget - slack;
-        if (meets)
+        if (meets && board.optimumVerified)
             settleFromSolution(board, board.optimumFlux.data());
         settleFromEarlierCalls(board, options.boundsReached);
     }
@@ -124,42 +88,139 @@ bool joinOptimum(SweepBoard &board, LpSolver &solver)
     return true;
 }
 
-// Minimise or maximise one column, reading value and solution before the
-// objective is cleared again.
-void solveTask(SweepBoard &board, LpSolver &solver, int task, int &sense, std::vector<double> &x)
+// One solver of a worker and the direction it was last set to.
+struct WorkerLp {
+    LpSolver *solver = nullptr;
+    int sense = 0;
+};
+
+// A worker's own solver and, on a CLP sweep held at its optimum, a GLPK
+// copy of the same problem made when first needed.
+struct WorkerSolvers {
+    WorkerLp own, onGlpk;
+    std::unique_ptr<LpSolver> glpkCopy;
+    bool glpkRefused = false;
+    std::vector<double> x;
+};
+
+// Minimise or maximise one column on lp, reading value and solution before
+// the objective is cleared again.
+// The end on lp certified (Options::exact): on a GLPK solver at its own
+// basis, on CLP at CLP's basis written into the worker's GLPK copy.
+bool certifyEnd(SweepBoard &board, WorkerLp &lp, WorkerLp *glpk, int column, int wanted, double &value,
+                std::vector<double> &x)
+{
+    LpSolver *checker = lp.solver;
+    if (board.solver == SolverKind::Clp && lp.solver != (glpk ? glpk->solver : nullptr)) {
+        if (!glpk)
+            return false;
+        glpk->solver->writeBasis(basisFor(SolverKind::Glpk, lp.solver->readBasis(), SolverKind::Clp));
+        if (glpk->sense != wanted) {
+            glpk->solver->setObjectiveSense(wanted);
+            glpk->sense = wanted;
+        }
+        glpk->solver->setObjectiveCoefficient(column, 1.0);
+        checker = glpk->solver;
+    }
+    bool certified = checker->certifiedObjective(value);
+    if (certified)
+        checker->readPrimal(x.data());
+    if (checker != lp.solver)
+        checker->setObjectiveCoefficient(column, 0.0);
+    return certified;
+}
+
+// With loose, the held row has kRescueRoom for this solve. verified: the
+// solver verified the optimum against the model's data (with
+// Options::exact, certified it).
+SolveStatus solveEnd(SweepBoard &board, WorkerLp &lp, WorkerLp *glpk, int column, int wanted,
+                     double &value, std::vector<double> &x, bool &verified, bool loose = false)
+{
+    if (lp.sense != wanted) {
+        lp.solver->setObjectiveSense(wanted);
+        lp.sense = wanted;
+    }
+    lp.solver->setObjectiveCoefficient(column, 1.0);
+    if (loose)
+        loosenHeldRow(board, *lp.solver, true);
+    SolveStatus status = lp.solver->solveWarm();
+    board.solved++;
+    verified = false;
+    if (status == SolveStatus::Optimal) {
+        value = lp.solver->objectiveValue();
+        lp.solver->readPrimal(x.data());
+        verified = lp.solver->solutionVerified();
+        if (board.exact)
+            verified = certifyEnd(board, lp, glpk, column, wanted, value, x);
+    }
+    if (loose)
+        loosenHeldRow(board, *lp.solver, false);
+    lp.solver->setObjectiveCoefficient(column, 0.0);
+    return status;
+}
+
+// The GLPK copy of a CLP sweep, made on first use.
+WorkerLp *glpkCopyOf(SweepBoard &board, WorkerSolvers &worker)
+{
+    if (!worker.glpkCopy && !worker.glpkRefused) {
+        worker.glpkCopy = heldCopyOnGlpk(board);
+        worker.glpkRefused = !worker.glpkCopy;
+        worker.onGlpk.solver = worker.glpkCopy.get();
+    }
+    return worker.glpkCopy ? &worker.onGlpk : nullptr;
+}
+
+// One reaction end. A CLP optimum that fails verification, or at the held
+// optimum leaves the held row within CLP's tolerance or has no answer, is
+// solved again on GLPK, which refines and verifies its optima; a problem
+// still not answered at the held optimum is solved with a little room in
+// the held row.
+void solveTask(SweepBoard &board, WorkerSolvers &worker, int task)
 {
     size_t d = board.columns.size();
     bool minimum = (size_t)task < d;
     int column = board.columns[minimum ? task : task - d];
     int wanted = minimum ? 1 : -1;
-    if (sense != wanted) {
-        solver.setObjectiveSense(wanted);
-        sense = wanted;
-    }
-    solver.setObjectiveCoefficient(column, 1.0);
-    SolveStatus status = solver.solveWarm();
-    board.solved++;
     double value = 0;
-    if (status == SolveStatus::Optimal) {
-        value = solver.objectiveValue();
-        solver.readPrimal(x.data());
+    bool verified = false;
+    WorkerLp *lp = &worker.own;
+    WorkerLp *glpk = board.exact && board.solver == SolverKind::Clp ? glpkCopyOf(board, worker) : nullptr;
+    SolveStatus status = solveEnd(board, *lp, glpk, column, wanted, value, worker.x, verified);
+    bool leftTheRow = status == SolveStatus::Optimal && board.heldAtOptimum &&
+                      !meetsHeldRow(board, worker.x.data());
+    bool unsure = status == SolveStatus::Optimal && !verified;
+    bool unanswered = !answered(status) && board.heldAtOptimum;
+    if (board.solver == SolverKind::Clp && (unanswered || leftTheRow || unsure)) {
+        if (WorkerLp *copy = glpkCopyOf(board, worker)) {
+            lp = copy;
+            status = solveEnd(board, *lp, lp, column, wanted, value, worker.x, verified);
+            board.onGlpk++;
+        }
     }
-    solver.setObjectiveCoefficient(column, 0.0);
-    if (status == SolveStatus::Optimal)
-        settleFromSolution(board, x.data());
-    finishTask(board, task, status, value, x.data());
+    bool rescued = false;
+    if (!answered(status) && board.heldAtOptimum) {
+        status = solveEnd(board, *lp, glpk, column, wanted, value, worker.x, verified, true);
+        rescued = answered(status);
+        board.rescued += rescued;
+    }
+    if (status == SolveStatus::Optimal && !verified)
+        board.inDoubt++;
+    if (status == SolveStatus::Optimal && verified && !rescued)
+        settleFromSolution(board, worker.x.data());
+    finishTask(board, task, status, value, worker.x.data());
 }
 
 void sweep(SweepBoard &board, LpSolver &solver)
 {
-    std::vector<double> x(board.model->columns);
+    WorkerSolvers worker;
+    worker.own.solver = &solver;
+    worker.x.resize(board.model->columns);
     size_t cursor = 0, end = 0;
-    int sense = 0;
     while (!board.stop.load(std::memory_order_relaxed) && !(board.cancel && board.cancel->load())) {
         int task = claimTask(board, cursor, end);
         if (task < 0)
             break;
-        solveTask(board, solver, task, sense, x);
+        solveTask(board, worker, task);
     }
 }
 

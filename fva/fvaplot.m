@@ -2,9 +2,10 @@ function h = fvaplot(r, varargin)
 %FVAPLOT  Flux ranges of FVA results as horizontal bars.
 %
 %   FVAPLOT(r) draws one bar per reaction of r (the result of FVA), from
-%   its smallest to its largest flux, the widest range at the top. At most
-%   40 reactions are shown, the 40 widest (and the objective, given the
-%   model).
+%   its smallest to its largest flux. At most 40 reactions are shown: the
+%   40 widest ranges, or, given the model, the 40 whose ranges the held
+%   optimum narrows most within their bounds (and the objective). The
+%   title says which.
 %
 %   FVAPLOT(r, file) saves the plot to file and does not show it. The
 %   file's extension gives the format: .png, .pdf or .svg.
@@ -21,16 +22,27 @@ function h = fvaplot(r, varargin)
 %               (c not zero) are marked and always shown; its subSystems
 %               group the reactions; its fluxUnits, when it has them,
 %               name the unit of the flux axis.
-%     'count'   how many reactions to show at most (default 40)
-%     'order'   'widest' (default): the widest ranges, widest first
-%               (ranges of one width, such as fixed fluxes, by how far
-%               from zero they reach); 'asked': the first reactions of r,
-%               in the order of r.rxns
-%     'group'   'subsystem': the reactions shown are grouped by the
-%               model's subSystems under a heading each, a group where its
-%               first reaction would be, each group in the order above;
-%               'none': no groups. Default: grouped when the model names
-%               a subsystem for any reaction shown.
+%     'count'   how many reactions to show at most (default 40; fewer
+%               when the size given has no room for them)
+%     'order'   which reactions, in which order:
+%               'narrowed' (default given the model's bounds): the
+%               ranges the held optimum narrows most within their bounds,
+%               weighted by how far they reach from zero, so that the
+%               main routes of flux come before trace fluxes as narrow.
+%               The bounds count on the side of zero where the range
+%               lies; a range that still runs to within 1 % of the
+%               model's widest bound (the 1000 that stands for none) is
+%               not narrowed. When none is, the widest are shown.
+%               'widest' (default without the model): the widest ranges,
+%               widest first (ranges of one width, such as fixed fluxes,
+%               by how far from zero they reach).
+%               'asked': the first reactions of r, in the order of r.rxns.
+%     'group'   'subsystem': the reactions shown are grouped by their
+%               subSystems (the model's, else r.subSystems when the
+%               result carries them) under a heading each, a group where
+%               its first reaction would be, each group in the order
+%               above; 'none': no groups. Default: grouped when a
+%               subsystem is named for any reaction shown.
 %     'range'   [lo hi]: the flux axis runs from lo to hi; 'all': it
 %               holds every finite end; 'auto' (default): as 'all',
 %               except that when a few ranges reach more than three times
@@ -38,11 +50,24 @@ function h = fvaplot(r, varargin)
 %               others and the few are clipped.
 %     'names'   {name1, name2}: the results' names in the key (default
 %               the names of the variables passed, else 'result 1', ...)
+%     'labels'  'ids' (default): each reaction is labelled by its id;
+%               'names': by its name, from r.rxnNames, else from the
+%               model's rxnNames (the id where it has none), cut to 45 %
+%               of the width with '...'; where two names read the same,
+%               the id follows in brackets.
 %     'units'   the flux unit on the axis, in TeX markup (default the
 %               model's fluxUnits, else mmol gDW^{-1} h^{-1})
-%     'size'    [width height] of the image in pixels (points in a PDF or
-%               SVG); default 800 wide and 150 high plus 20 per row (26
-%               with two results), at least 300
+%     'size'    [width height] of the figure in pixels at 100 per inch:
+%               on screen, and a PDF page of width/100 by height/100
+%               inches, an SVG of that many pixels. Default 650 wide (6.5
+%               inches, the width of the text on a page) and 125 high
+%               plus 17 per row (23 with two results), at least 250. The
+%               layout follows the size: text keeps its size in points,
+%               the labels get smaller where rows are close, and fewer
+%               reactions are shown where even 6 points is too large.
+%     'resolution'  dots per inch of a PNG (default 300, for print): the
+%               PNG has resolution/100 times the pixels of 'size' each
+%               way, so 'resolution', 100 gives 'size' in pixels.
 %
 %   A range clipped by the axis runs past its end into a margin, where it
 %   breaks and its true end is written; one wholly past the axis has both
@@ -64,6 +89,7 @@ function h = fvaplot(r, varargin)
 %     fvaplot(r)
 %     fvaplot(r, 'toy_ranges.png', 'model', model)
 %     fvaplot(r, 'count', 5, 'order', 'asked', 'file', 'first5.pdf')
+%     fvaplot(r, 'slide.png', 'size', [1600 900], 'resolution', 100)
 %     low = fva(model, 'percent', 50);
 %     fvaplot(r, low, 'model', model, 'names', {'100 %', '50 %'})
 %
@@ -74,18 +100,29 @@ function h = fvaplot(r, varargin)
   if numel(results) > 1
     passed{2} = inputname(2);
   end
-  opts = read_options(results, args, passed(1:numel(results)));
+  opts = plot_options(results, args, passed(1:numel(results)));
   rows = reaction_rows(results);
   info = model_info(opts.model, rows.ids);
-  shown = rows_shown(rows, info, opts);
-  grouped = use_groups(opts, info, shown);
-  layout = row_layout(shown, info, grouped);
-  [width, height] = image_size(opts, layout.rows, numel(results));
-  fig = new_figure(~isempty(opts.file), [width, height]);
+  info = result_subsystems(info, results, rows.ids);
+  opts.order = chosen_order(opts, info);
+  [shown, opts.order] = rows_shown(rows, info, opts);
+  layout = row_layout(shown, info, use_groups(opts, info, shown));
+  pixels = image_size(opts, layout.rows, numel(results));
+  labels = fvaplot_labels(results, rows.ids, opts);
+  frame = frame_for(results, rows, labels, info, layout, opts, pixels);
+  while layout.rows > frame.rowsFit && numel(shown) > 1
+    % A size given too small for the rows: fewer reactions (the headings
+    % of groups take rows too).
+    opts.count = min(numel(shown) - 1, frame.rowsFit);
+    [shown, opts.order] = rows_shown(rows, info, opts);
+    layout = row_layout(shown, info, use_groups(opts, info, shown));
+    frame = frame_for(results, rows, labels, info, layout, opts, pixels);
+  end
+  fig = new_figure(~isempty(opts.file), pixels);
   try
-    draw_plot(fig, results, rows, info, layout, opts, [width, height]);
+    draw_plot(fig, rows, frame, info, layout, opts, pixels);
     if ~isempty(opts.file)
-      save_figure(fig, opts.file, width, height);
+      fvaplot_save(fig, opts.file, pixels, opts.resolution);
     end
   catch failure
     % A hidden figure left behind would take the user's next plot.
@@ -111,11 +148,11 @@ function [results, args] = split_results(r, args)
     error('fvaplot:badResult', 'fvaplot overlays at most two results (a third was given).');
   end
   for i = 1:numel(results)
-    check_result(results{i}, i);
+    check_plot_result(results{i}, i);
   end
 end
 
-function check_result(r, i)
+function check_plot_result(r, i)
   if ~isstruct(r) || numel(r) ~= 1 || ~all(isfield(r, {'rxns', 'min', 'max'}))
     error('fvaplot:badResult', ['fvaplot needs the result of fva, a struct with rxns, min and ' ...
                                 'max (argument %d is not).'], i);
@@ -129,9 +166,10 @@ function check_result(r, i)
   end
 end
 
-function opts = read_options(results, args, names)
-  opts = struct('file', '', 'model', [], 'count', 40, 'order', 'widest', 'group', 'auto', ...
-                'range', 'auto', 'names', {{}}, 'units', '', 'size', []);
+function opts = plot_options(results, args, names)
+  opts = struct('file', '', 'model', [], 'count', 40, 'order', 'auto', 'group', 'auto', ...
+                'range', 'auto', 'names', {{}}, 'labels', 'ids', 'units', '', 'size', [], ...
+                'resolution', 300);
   if mod(numel(args), 2) == 1
     args = [{'file'}, args];
   end
@@ -147,7 +185,7 @@ function opts = read_options(results, args, names)
     opts.(lower(args{i})) = args{i + 1};
   end
   check_options(opts, numel(results));
-  opts.names = result_names(opts.names, names, results);
+  opts.names = key_names(opts.names, names, results);
 end
 
 function check_options(opts, results)
@@ -155,7 +193,7 @@ function check_options(opts, results)
     error('fvaplot:badOption', 'file must be a file name.');
   end
   if ~isempty(opts.file)
-    image_device(opts.file);
+    fvaplot_device(opts.file);
   end
   if ~isempty(opts.model) && (~isstruct(opts.model) || numel(opts.model) ~= 1)
     error('fvaplot:badOption', 'model must be one struct, the model the results came from.');
@@ -163,8 +201,11 @@ function check_options(opts, results)
   if ~isnumeric(opts.count) || ~isscalar(opts.count) || ~(opts.count >= 1)
     error('fvaplot:badOption', 'count must be a positive number.');
   end
-  if ~ischar(opts.order) || ~any(strcmpi(opts.order, {'widest', 'asked'}))
-    error('fvaplot:badOption', 'order must be ''widest'' or ''asked''.');
+  if ~ischar(opts.order) || ~any(strcmpi(opts.order, {'auto', 'narrowed', 'widest', 'asked'}))
+    error('fvaplot:badOption', 'order must be ''narrowed'', ''widest'' or ''asked''.');
+  end
+  if ~ischar(opts.labels) || ~any(strcmpi(opts.labels, {'ids', 'names'}))
+    error('fvaplot:badOption', 'labels must be ''ids'' or ''names''.');
   end
   if ~ischar(opts.group) || ~any(strcmpi(opts.group, {'auto', 'subsystem', 'none'}))
     error('fvaplot:badOption', 'group must be ''subsystem'' or ''none''.');
@@ -179,6 +220,10 @@ function check_options(opts, results)
   if ~isempty(opts.size) && (~isnumeric(opts.size) || numel(opts.size) ~= 2 || any(opts.size < 50))
     error('fvaplot:badOption', 'size must be [width height] in pixels, each at least 50.');
   end
+  if ~isnumeric(opts.resolution) || ~isscalar(opts.resolution) ...
+     || ~(opts.resolution >= 10 && opts.resolution <= 2400)
+    error('fvaplot:badOption', 'resolution must be the dots per inch of a PNG, from 10 to 2400.');
+  end
 end
 
 function check_range(range)
@@ -190,7 +235,7 @@ function check_range(range)
   end
 end
 
-function names = result_names(given, passed, results)
+function names = key_names(given, passed, results)
   if ~isempty(given)
     names = given;
     return
@@ -205,7 +250,7 @@ function names = result_names(given, passed, results)
     end
   end
   percents = cellfun(@(r) result_percent(r), results);
-  if numel(results) > 1 && ~all(isnan(percents)) && numel(unique(percents)) > 1
+  if numel(results) > 1 && ~any(isnan(percents)) && numel(unique(percents)) > 1
     for i = 1:numel(results)
       names{i} = sprintf('%s (%g %%)', names{i}, percents(i));
     end
@@ -250,7 +295,7 @@ function info = model_info(model, ids)
   k = numel(ids);
   info = struct('lb', nan(k, 1), 'ub', nan(k, 1), 'objective', false(k, 1), ...
                 'subsystem', {repmat({''}, k, 1)}, 'hasSubsystems', false, 'units', '', ...
-                'hasModel', ~isempty(model));
+                'hasModel', ~isempty(model), 'widestBound', NaN);
   if isempty(model)
     return
   end
@@ -267,11 +312,17 @@ function info = model_info(model, ids)
   if isfield(model, 'ub')
     info.ub(found) = model_vector(model, 'ub', n, at(found));
   end
+  if isfield(model, 'lb') && isfield(model, 'ub')
+    % The model's widest finite bound (1000 in most models) stands for
+    % "no bound" when ranges are measured against their bounds.
+    bounds = abs(double([model.lb(:); model.ub(:)]));
+    info.widestBound = max([bounds(isfinite(bounds)); NaN]);
+  end
   if isfield(model, 'c')
     info.objective(found) = model_vector(model, 'c', n, at(found)) ~= 0;
   end
   if isfield(model, 'subSystems')
-    names = subsystem_names(model.subSystems, n);
+    names = subsystem_names(model.subSystems, n, 'model', 'fvaplot:badModel');
     info.subsystem(found) = names(at(found));
     info.hasSubsystems = true;
   end
@@ -307,14 +358,16 @@ function v = model_vector(model, name, n, at)
   v = v(:);
 end
 
-function names = subsystem_names(field, n)
+function names = subsystem_names(field, n, owner, identifier)
   % subSystems as ids per reaction: text, or a cell of texts per reaction
-  % (a reaction in several subsystems), or a char matrix.
+  % (a reaction in several subsystems), or a char matrix. owner names the
+  % struct they came from in errors.
   if ischar(field)
     field = cellstr(field);
   end
   if ~iscell(field) || numel(field) ~= n
-    error('fvaplot:badModel', 'model.subSystems must name a subsystem for each of the %d reactions.', n);
+    error(identifier, '%s.subSystems must name a subsystem for each of the %d reactions.', ...
+          owner, n);
   end
   names = cell(n, 1);
   for i = 1:n
@@ -325,9 +378,26 @@ function names = subsystem_names(field, n)
       s = '';                           % [] where a reaction has none
     end
     if ~ischar(s)
-      error('fvaplot:badModel', 'model.subSystems{%d} is not text.', i);
+      error(identifier, '%s.subSystems{%d} is not text.', owner, i);
     end
     names{i} = strtrim(s(:)');
+  end
+end
+
+function info = result_subsystems(info, results, ids)
+  % The results' own subSystems (one per reaction, as fva gives them from
+  % the model) for the rows the model gives none.
+  for j = 1:numel(results)
+    r = results{j};
+    if ~isfield(r, 'subSystems')
+      continue
+    end
+    names = subsystem_names(r.subSystems, numel(r.rxns), sprintf('result %d', j), ...
+                            'fvaplot:badResult');
+    [found, at] = ismember(ids, r.rxns(:));
+    take = found & cellfun(@isempty, info.subsystem);
+    info.subsystem(take) = names(at(take));
+    info.hasSubsystems = true;
   end
 end
 
@@ -337,7 +407,8 @@ function grouped = use_groups(opts, info, shown)
       grouped = false;
     case 'subsystem'
       if ~info.hasSubsystems
-        error('fvaplot:badOption', 'group ''subsystem'' needs the model option with model.subSystems.');
+        error('fvaplot:badOption', ['group ''subsystem'' needs subSystems, in the result or in ' ...
+                                    'the model option.']);
       end
       grouped = true;
     otherwise
@@ -345,24 +416,82 @@ function grouped = use_groups(opts, info, shown)
   end
 end
 
-function shown = rows_shown(rows, info, opts)
+function order = chosen_order(opts, info)
+  % By default the ranges the optimum narrows, where the model's bounds
+  % tell how wide a range could be; else the widest.
+  order = lower(opts.order);
+  has_bounds = info.widestBound > 0;     % false where NaN: no bounds
+  if strcmp(order, 'narrowed') && ~has_bounds
+    error('fvaplot:badOption', 'order ''narrowed'' needs the model option, with lb and ub.');
+  end
+  if strcmp(order, 'auto')
+    order = 'widest';
+    if has_bounds
+      order = 'narrowed';
+    end
+  end
+end
+
+function [shown, order] = rows_shown(rows, info, opts)
+  % The rows to draw, in their order, and the order used ('narrowed'
+  % becomes 'widest' when the optimum narrows no range).
   k = numel(rows.ids);
   count = min(k, floor(opts.count));
-  if strcmpi(opts.order, 'asked')
+  order = opts.order;
+  if strcmp(order, 'asked')
     shown = (1:count)';
     return
   end
   [width, reach] = row_widths(rows);
-  [~, order] = sortrows([-width, -reach]);   % stable: ties keep r's order
+  ranking = [-width, -reach];
+  candidates = true(k, 1);
+  if strcmp(order, 'narrowed')
+    score = narrowed_scores(rows, info);
+    candidates = score > 0;
+    ranking = [-score, ranking];
+    if ~any(candidates)
+      order = 'widest';
+      candidates(:) = true;
+    end
+  end
+  [~, ranked] = sortrows(ranking);       % stable: ties keep r's order
+  chosen = ranked(candidates(ranked));
   keep = false(k, 1);
-  keep(order(1:count)) = true;
-  % The objective is always shown, in the place of the narrowest others.
+  keep(chosen(1:min(count, end))) = true;
+  % The objective is always shown, in the place of the last others.
   missing = find(info.objective & ~keep);
   missing = missing(1:min(end, count));
-  others = order(keep(order) & ~info.objective(order));
-  keep(others(end - min(numel(others), numel(missing)) + 1:end)) = false;
+  others = ranked(keep(ranked) & ~info.objective(ranked));
+  excess = max(0, nnz(keep) + numel(missing) - count);
+  keep(others(end - min(numel(others), excess) + 1:end)) = false;
   keep(missing) = true;
-  shown = order(keep(order));
+  shown = ranked(keep(ranked));
+end
+
+function score = narrowed_scores(rows, info)
+  % How much the optimum narrows each row's range within its bounds,
+  % weighted by how far the range reaches from zero: the main routes of
+  % flux before trace fluxes as narrow. The bounds count on the side of
+  % zero where the range lies (a direction is the network's doing more
+  % than the optimum's), and a range that still runs to within 1 % of
+  % the model's widest bound, or that has no bounds, is not narrowed
+  % (score 0).
+  cap = info.widestBound;
+  score = zeros(numel(rows.ids), 1);
+  for j = 1:size(rows.lo, 2)
+    a = rows.lo(:, j);
+    b = rows.hi(:, j);
+    a(abs(a) < 1e-9 * cap) = 0;          % solver dust at zero
+    b(abs(b) < 1e-9 * cap) = 0;
+    low = max(info.lb, -cap);
+    high = min(info.ub, cap);
+    low(a >= 0) = max(low(a >= 0), 0);
+    high(b <= 0) = min(high(b <= 0), 0);
+    narrowed = (1 - (b - a) ./ (high - low)) .* max(abs(a), abs(b));
+    free = a <= -0.99 * cap | b >= 0.99 * cap | ~(high > low);
+    narrowed(free | isnan(narrowed)) = 0;
+    score = max(score, narrowed);
+  end
 end
 
 function [width, reach] = row_widths(rows)
@@ -397,14 +526,14 @@ function layout = row_layout(shown, info, grouped)
   layout.rows = numel(shown) + numel(groups);
 end
 
-function [width, height] = image_size(opts, rows, results)
+function pixels = image_size(opts, rows, results)
+  % The figure's size at 100 pixels per inch: by default 6.5 inches wide,
+  % the width of the text on a printed page, and high enough for the rows.
   if isempty(opts.size)
-    width = 800;
-    pitch = 20 + 6 * (results > 1);     % pixels per row
-    height = max(300, 150 + pitch * rows);
+    pitch = 17 + 6 * (results > 1);     % pixels per row
+    pixels = [650, max(250, 125 + pitch * rows)];
   else
-    width = round(opts.size(1));
-    height = round(opts.size(2));
+    pixels = round(opts.size(:)');
   end
 end
 
@@ -432,41 +561,45 @@ function fig = new_figure(unseen, pixels)
       'DefaultTextFontName', 'Helvetica', 'DefaultAxesFontName', 'Helvetica');
 end
 
-function draw_plot(fig, results, rows, info, layout, opts, pixels)
+function frame = frame_for(results, rows, labels, info, layout, opts, pixels)
+  % The place of every part of the figure, with the texts that decide it.
+  shown = layout.shown;
+  key = key_entries(rows.lo(shown, :), info, layout, opts.names);
+  header = heading(results, rows, layout, opts);
+  header.units = sprintf('flux (%s)', flux_units(opts, info));
+  if ~isempty(labels)
+    labels = labels(shown);
+  end
+  frame = fvaplot_frame(pixels, header, rows.ids(shown), labels, layout.rows, key.names);
+  frame.key = key;
+end
+
+function draw_plot(fig, rows, frame, info, layout, opts, pixels)
   shown = layout.shown;
   lo = rows.lo(shown, :);
   hi = rows.hi(shown, :);
-  status = status_lines(results, opts.names);
-  key = key_entries(lo, info, layout, opts.names);
-  position = plot_position(rows.ids(shown), status, key, pixels);
   limits = axis_limits(lo, hi, info.lb(shown), info.ub(shown), opts.range);
-  xlim = with_margins(limits, lo, hi, position(3) * pixels(1));
-  pixel = (xlim(2) - xlim(1)) / (position(3) * pixels(1));   % flux per pixel
-  ax = axes('Parent', fig, 'Position', position);
+  clipped = clipped_ends(lo, hi, limits);
+  width = frame.position(3) * pixels(1);
+  xlim = with_margins(limits, lo, hi, clipped, frame.notePoints, width);
+  pixel = (xlim(2) - xlim(1)) / width;   % flux per pixel
+  ax = axes('Parent', fig, 'Position', frame.position, 'FontSize', frame.labelPoints);
   hold(ax, 'on');
   set(ax, 'XLim', xlim, 'YLim', [0.4, max(layout.rows, 1) + 0.6], 'YDir', 'reverse');
   draw_background(ax, info, layout, limits, xlim);
-  draw_ranges(ax, lo, hi, layout.y, limits, pixel);
-  write_row_notes(ax, lo, hi, layout.y, info.objective(shown), limits, pixel);
-  draw_headings(ax, layout, xlim, floor(position(3) * pixels(1) / 8.5));
-  label_axes(ax, layout, rows.ids, limits, xlim, flux_units(opts, info));
+  draw_ranges(ax, lo, hi, layout.y, limits, pixel, frame.notePoints);
+  write_row_notes(ax, lo, hi, clipped, layout.y, info.objective(shown), limits, pixel, ...
+                  frame.notePoints);
+  draw_headings(ax, layout, xlim, width, frame.labelPoints);
+  label_axes(ax, layout, frame.labels, limits, xlim);
   notes = axes('Parent', fig, 'Position', [0 0 1 1], 'Visible', 'off', 'XLim', [0 1], ...
                'YLim', [0 1]);
   hold(notes, 'on');
-  write_heading(notes, heading(results, rows, layout), status, pixels);
-  draw_key(notes, key, pixels);
-end
-
-function position = plot_position(labels, status, key, pixels)
-  % The plot's place in the figure, in pixels from the edges: room for the
-  % reaction ids on the left (a toolkit's own fit differs between formats),
-  % the title and status lines above, the flux axis and the key below.
-  chars = max([0; cellfun(@numel, labels(:))]);
-  left = min(20 + 11.5 * chars, 0.45 * pixels(1));
-  right = 24;
-  top = 40 + 16 * numel(status);
-  bottom = 68 + 30 * ~isempty(key.names);
-  position = [left, bottom, pixels(1) - left - right, pixels(2) - top - bottom] ./ pixels([1 2 1 2]);
+  write_heading(notes, frame);
+  text(frame.unitsX, frame.unitsY, frame.units, ...
+       'Parent', notes, 'FontSize', frame.unitsPoints, 'HorizontalAlignment', 'center', ...
+       'VerticalAlignment', 'middle');
+  draw_key(notes, frame.key, frame, pixels);
 end
 
 function limits = axis_limits(lo, hi, lb, ub, range)
@@ -513,15 +646,36 @@ function reach = typical_reach(lo, hi)
   end
 end
 
-function xlim = with_margins(limits, lo, hi, width)
-  % A margin of 60 pixels past each end of the axis that a range is
-  % clipped at (or that an unbounded one runs to), to draw the break or
-  % the arrow and the true end in.
+function clipped = clipped_ends(lo, hi, limits)
+  % The true ends of each row's ranges where the axis clips them, as the
+  % words written in the margin on that side ('' where none is clipped).
+  k = size(lo, 1);
+  clipped = struct('left', {repmat({''}, k, 1)}, 'right', {repmat({''}, k, 1)});
+  for i = 1:k
+    a = lo(i, :);
+    b = hi(i, :);
+    solved = ~isnan(a) & ~isnan(b);
+    clipped.left{i} = joined_numbers(a(a < limits(1) & ~(solved & b < limits(1))));
+    clipped.right{i} = joined_numbers(b(b > limits(2) & ~(solved & a > limits(2))));
+  end
+end
+
+function xlim = with_margins(limits, lo, hi, clipped, points, width)
+  % A margin past each end of the axis that a range runs past (clipped,
+  % unbounded or wholly beyond), to draw the break or the arrow and the
+  % true end in: 30 pixels, or room for the widest end written there.
   ends = [lo(:); hi(:)];
-  ends = ends(~isnan(ends));
-  sides = [any(ends < limits(1)), any(ends > limits(2))];
-  margin = 60 * (limits(2) - limits(1)) / max(width - 60 * sum(sides), 1);
-  xlim = limits + margin * [-sides(1), sides(2)];
+  sides = [any(ends < limits(1)), any(ends > limits(2))];   % false where NaN
+  room = [max([0; plot_text_width(clipped.left(:), points)]), ...
+          max([0; plot_text_width(clipped.right(:), points)])];
+  margins = sides .* max(30, note_offset() + room + 4);
+  margin = margins * (limits(2) - limits(1)) / max(width - sum(margins), 1);
+  xlim = limits + margin .* [-1, 1];
+end
+
+function pixels = note_offset()
+  % How far from the axis end the true end of a clipped range is written.
+  pixels = 18;
 end
 
 function [centre, half] = bar_rows(y, results)
@@ -561,7 +715,7 @@ function draw_margins(ax, limits, xlim, layout)
   end
 end
 
-function draw_ranges(ax, lo, hi, y, limits, pixel)
+function draw_ranges(ax, lo, hi, y, limits, pixel, points)
   % One bar per result and row, with its marks.
   [centre, half] = bar_rows(y, size(lo, 2));
   for j = 1:size(lo, 2)
@@ -576,10 +730,16 @@ function draw_ranges(ax, lo, hi, y, limits, pixel)
     draw_bars(ax, max(lo(drawn, j), limits(1)), min(hi(drawn, j), limits(2)), row(drawn), ...
               half, colour);
     mark_ends(ax, lo(:, j), hi(:, j), row, half, colour, limits, pixel);
-    for i = find(isnan(lo(:, j)) | isnan(hi(:, j)))'
-      text(mean(limits), row(i), 'no result', 'Parent', ax, 'FontSize', 8, ...
-           'HorizontalAlignment', 'center', 'Interpreter', 'none', 'BackgroundColor', 'w');
-    end
+  end
+  % Where no result has a range, one note in the middle of the row, else
+  % one in the place of each bar that is missing.
+  missing = isnan(lo) | isnan(hi);
+  none = all(missing, 2);
+  centre(none, :) = repmat(y(none), 1, size(lo, 2));
+  missing(none, 2:end) = false;
+  for i = find(missing)'
+    text(mean(limits), centre(i), 'no result', 'Parent', ax, 'FontSize', points, ...
+         'HorizontalAlignment', 'center', 'Interpreter', 'none', 'BackgroundColor', 'w');
   end
 end
 
@@ -604,29 +764,34 @@ function mark_ends(ax, lo, hi, row, half, colour, limits, pixel)
   end
 end
 
-function write_row_notes(ax, lo, hi, y, objective, limits, pixel)
+function write_row_notes(ax, lo, hi, clipped, y, objective, limits, pixel, points)
   % Beside each row, in figures, what the axis does not show: the true
   % end of a clipped range in the margin, a range wholly past the axis
   % inside it beside its end, and the objective's range, too thin to read
   % at most scales. Results in one row share one note.
-  span = limits(2) - limits(1);
+  offset = note_offset() * pixel;
   for i = 1:numel(y)
     a = lo(i, :);
     b = hi(i, :);
     solved = ~isnan(a) & ~isnan(b);
     beyond = {solved & b < limits(1), solved & a > limits(2)};
-    ends = {a < limits(1) & ~beyond{1}, b > limits(2) & ~beyond{2}};
-    note(ax, limits(1) - 20 * pixel, y(i), joined_numbers(a(ends{1})), 'right');
-    note(ax, limits(2) + 20 * pixel, y(i), joined_numbers(b(ends{2})), 'left');
-    note(ax, limits(1) + 4 * pixel, y(i), joined_ranges(a(beyond{1}), b(beyond{1})), 'left');
-    note(ax, limits(2) - 4 * pixel, y(i), joined_ranges(a(beyond{2}), b(beyond{2})), 'right');
+    note(ax, limits(1) - offset, y(i), clipped.left{i}, 'right', points);
+    note(ax, limits(2) + offset, y(i), clipped.right{i}, 'left', points);
+    note(ax, limits(1) + 4 * pixel, y(i), joined_ranges(a(beyond{1}), b(beyond{1})), 'left', ...
+         points);
+    note(ax, limits(2) - 4 * pixel, y(i), joined_ranges(a(beyond{2}), b(beyond{2})), 'right', ...
+         points);
     if objective(i) && any(solved) && ~any(beyond{1} | beyond{2})
       words = joined_ranges(a(solved), b(solved));
       ends = min(max([a(solved), b(solved)], limits(1)), limits(2));
-      if max(ends) < limits(1) + 0.6 * span
-        note(ax, max(ends) + 6 * pixel, y(i), words, 'left');
+      % Beside the bar on the side with room for the words, else on the
+      % side with more room, kept inside the axis.
+      wide = (6 + plot_text_width(words, points)) * pixel;
+      room = [min(ends) - limits(1), limits(2) - max(ends)];
+      if room(2) >= wide || (room(1) < wide && room(2) >= room(1))
+        note(ax, min(max(ends) + 6 * pixel, limits(2) - wide), y(i), words, 'left', points);
       else
-        note(ax, min(ends) - 6 * pixel, y(i), words, 'right');
+        note(ax, max(min(ends) - 6 * pixel, limits(1) + wide), y(i), words, 'right', points);
       end
     end
   end
@@ -637,9 +802,9 @@ function words = joined_ranges(lo, hi)
   words = strjoin(unique(ranges, 'stable'), ' / ');
 end
 
-function note(ax, x, y, words, align)
+function note(ax, x, y, words, align, points)
   if ~isempty(words)
-    text(x, y, words, 'Parent', ax, 'FontSize', 8, 'HorizontalAlignment', align, ...
+    text(x, y, words, 'Parent', ax, 'FontSize', points, 'HorizontalAlignment', align, ...
          'Interpreter', 'none');
   end
 end
@@ -655,19 +820,17 @@ function words = joined_numbers(values)
   words = strjoin(unique(arrayfun(@short_number, values, 'UniformOutput', false), 'stable'), ' / ');
 end
 
-function draw_headings(ax, layout, xlim, room)
-  % Each group's name, shortened to the room (in characters) there is.
+function draw_headings(ax, layout, xlim, width, points)
+  % Each group's name, shortened to the width of the plot.
   for i = 1:numel(layout.headings)
     y = layout.headingY(i);
-    name = layout.headings{i};
-    if numel(name) > room
-      name = [name(1:max(room - 3, 1)), '...'];
-    end
+    name = plot_cut_text(layout.headings{i}, width - 12, points, true);
     if i > 1
       line(xlim, [y y] - 0.5, 'Parent', ax, 'Color', [0.6 0.6 0.6]);
     end
-    text(xlim(1) + 0.008 * (xlim(2) - xlim(1)), y + 0.1, name, 'Parent', ax, ...
-         'FontSize', 9, 'FontWeight', 'bold', 'HorizontalAlignment', 'left', 'Interpreter', 'none');
+    text(xlim(1) + 5 / width * (xlim(2) - xlim(1)), y + 0.1, name, 'Parent', ax, ...
+         'FontSize', points, 'FontWeight', 'bold', 'HorizontalAlignment', 'left', ...
+         'Interpreter', 'none');
   end
 end
 
@@ -718,9 +881,9 @@ end
 
 % --------------------------------------------------------------- labels --
 
-function label_axes(ax, layout, ids, limits, xlim, units)
+function label_axes(ax, layout, names, limits, xlim)
   labels = repmat({''}, max(layout.rows, 1), 1);
-  labels(layout.y) = ids(layout.shown);
+  labels(layout.y) = names;
   set(ax, 'YTick', 1:numel(labels), 'YTickLabel', plain_labels(ax, labels), ...
       'XGrid', 'on', 'Box', 'on', 'TickDir', 'out', 'TickLength', [0.004 0.004], ...
       'GridColor', [0.75 0.75 0.75], ...
@@ -737,7 +900,6 @@ function label_axes(ax, layout, ids, limits, xlim, units)
     text(mean(limits), 1, 'no reactions to show', 'Parent', ax, ...
          'HorizontalAlignment', 'center', 'Interpreter', 'none');
   end
-  xlabel(ax, sprintf('flux (%s)', units));
 end
 
 function units = flux_units(opts, info)
@@ -758,13 +920,35 @@ function ticks = ticks_within(ax, limits, xlim)
   ticks = ticks(ticks >= limits(1) & ticks <= limits(2));
 end
 
-function words = heading(results, rows, layout)
-  k = numel(layout.shown);
-  words = sprintf('Flux ranges: %d of %d reactions', k, numel(rows.ids));
+function header = heading(results, rows, layout, opts)
+  % The title, and under it which reactions are shown and the status of
+  % each result that did not end well.
+  header.title = 'Flux ranges';
   percents = cellfun(@(r) result_percent(r), results);
   if ~any(isnan(percents)) && all(percents == percents(1))
-    words = sprintf('%s, at %g %% of the optimum', words, percents(1));
+    header.title = sprintf('Flux ranges at %g %% of the optimum', percents(1));
   end
+  k = numel(layout.shown);
+  n = numel(rows.ids);
+  switch opts.order
+    case 'narrowed'
+      chosen = 'those the optimum narrows most within their bounds';
+      everything = 'the most narrowed first';
+    case 'widest'
+      chosen = 'the widest ranges';
+      everything = 'widest first';
+    otherwise
+      chosen = 'the first in the result';
+      everything = 'in the order of the result';
+  end
+  if n == 0
+    header.lines = {};
+  elseif k == n
+    header.lines = {sprintf('all %d reactions, %s', n, everything)};
+  else
+    header.lines = {sprintf('%d of %d reactions: %s', k, n, chosen)};
+  end
+  header.status = status_lines(results, opts.names);
 end
 
 function lines = status_lines(results, names)
@@ -782,15 +966,20 @@ function lines = status_lines(results, names)
   end
 end
 
-function write_heading(notes, words, status, pixels)
+function write_heading(notes, frame)
   % The title across the figure (a title over the axes runs off the
-  % figure beside long reaction ids), the status lines under it.
-  text(0.5, 1 - 18 / pixels(2), words, 'Parent', notes, 'HorizontalAlignment', 'center', ...
-       'FontSize', 11, 'FontWeight', 'bold', 'Interpreter', 'none');
-  for i = 1:numel(status)
-    text(0.5, 1 - (22 + 16 * i) / pixels(2), status{i}, 'Parent', notes, ...
-         'HorizontalAlignment', 'center', 'FontSize', 9, 'Color', [0.65 0 0], ...
-         'Interpreter', 'none');
+  % figure beside long reaction ids), the lines under it.
+  text(0.5, frame.titleY, frame.title, 'Parent', notes, 'HorizontalAlignment', 'center', ...
+       'VerticalAlignment', 'middle', 'FontSize', frame.titlePoints, 'FontWeight', 'bold', ...
+       'Interpreter', 'none');
+  for i = 1:numel(frame.lines)
+    colour = [0 0 0];
+    if frame.isStatus(i)
+      colour = [0.65 0 0];
+    end
+    text(0.5, frame.linesY(i), frame.lines{i}, 'Parent', notes, ...
+         'HorizontalAlignment', 'center', 'VerticalAlignment', 'middle', ...
+         'FontSize', frame.linePoints, 'Color', colour, 'Interpreter', 'none');
   end
 end
 
@@ -814,20 +1003,15 @@ function key = key_entries(lo, info, layout, names)
   end
 end
 
-function draw_key(notes, key, pixels)
+function draw_key(notes, key, frame, pixels)
   % One line of swatches and names, centred under the plot.
-  if isempty(key.names)
-    return
-  end
-  swatch = 22;
-  widths = swatch + 6 + 8 * cellfun(@numel, key.names) + 24;
-  x = (pixels(1) - sum(widths)) / 2;
-  y = 15 / pixels(2);
   for i = 1:numel(key.names)
-    draw_bars(notes, x / pixels(1), (x + swatch) / pixels(1), y, 5 / pixels(2), key.colours(i, :));
-    text((x + swatch + 6) / pixels(1), y, key.names{i}, 'Parent', notes, 'FontSize', 9, ...
-         'HorizontalAlignment', 'left', 'Interpreter', 'none');
-    x = x + widths(i);
+    x = frame.keyX(i);
+    draw_bars(notes, x / pixels(1), (x + 18) / pixels(1), frame.keyY, 4 / pixels(2), ...
+              key.colours(i, :));
+    text((x + 18 + 5) / pixels(1), frame.keyY, key.names{i}, 'Parent', notes, ...
+         'FontSize', frame.keyPoints, 'HorizontalAlignment', 'left', ...
+         'VerticalAlignment', 'middle', 'Interpreter', 'none');
   end
 end
 
@@ -837,43 +1021,5 @@ function labels = plain_labels(ax, labels)
   fig = ancestor(ax, 'figure');
   if exist('OCTAVE_VERSION', 'builtin') && strcmp(get(fig, '__graphics_toolkit__'), 'gnuplot')
     labels = regexprep(labels, '([_^{}@&~])', '\\\\$1');
-  end
-end
-
-% --------------------------------------------------------------- saving --
-
-function device = image_device(file)
-  [~, ~, ext] = fileparts(file);
-  formats = {'.png', '-dpng'; '.pdf', '-dpdf'; '.svg', '-dsvg'};
-  at = find(strcmpi(ext, formats(:, 1)));
-  if isempty(at)
-    error('fvaplot:badOption', 'file must end in .png, .pdf or .svg (the format); ''%s'' does not.', ...
-          file);
-  end
-  device = formats{at, 2};
-end
-
-function save_figure(fig, file, width, height)
-  device = image_device(file);
-  if exist('OCTAVE_VERSION', 'builtin') && strcmp(device, '-dsvg')
-    svg_fonts(fig);
-  end
-  if exist('OCTAVE_VERSION', 'builtin')
-    % Octave takes pixels (points in a PDF); through the paper size
-    % gnuplot rounds to points.
-    print(fig, file, device, sprintf('-S%d,%d', width, height));
-  else
-    set(fig, 'PaperUnits', 'inches', 'PaperPosition', [0 0 width height] / 100, ...
-        'PaperSize', [width height] / 100);
-    print(fig, file, device, '-r100');
-  end
-end
-
-function svg_fonts(fig)
-  % gnuplot's SVG fonts come out 1.85 times the size they have in the PNG
-  % (which is 1.33 times their size in points): shrink them to match. Its
-  % bold font has no family, which viewers show as serif: plain instead.
-  for h = findall(fig, '-property', 'FontSize')'
-    set(h, 'FontSize', get(h, 'FontSize') * 1.333 / 1.852, 'FontWeight', 'normal');
   end
 end

@@ -1,5 +1,5 @@
-// read_call_arguments: the arguments of readsbml, checked before any file
-// is opened.
+// read_file_argument and read_call_arguments: the arguments of readsbml
+// and readjson, checked before any file is opened.
 #include <cctype>
 #include <vector>
 
@@ -28,14 +28,22 @@ bool is_flag(const mxArray *array)
 
 }  // namespace
 
-std::string read_call_arguments(int nrhs, const mxArray *prhs[], std::string &file,
-                                SbmlReadOptions &options)
+std::string read_file_argument(int nrhs, const mxArray *prhs[], const std::string &reader,
+                               std::string &file)
 {
-    if (nrhs < 1) return "readsbml needs a file name: model = readsbml(file)";
+    if (nrhs < 1) return reader + " needs a file name: model = " + reader + "(file)";
     if (!is_text(prhs[0]) || mxGetNumberOfElements(prhs[0]) == 0) {
         return "the file name must be a non-empty character row";
     }
     file = text_of(prhs[0]);
+    return "";
+}
+
+std::string read_call_arguments(int nrhs, const mxArray *prhs[], std::string &file,
+                                SbmlReadOptions &options)
+{
+    std::string problem = read_file_argument(nrhs, prhs, "readsbml", file);
+    if (!problem.empty()) return problem;
     if (nrhs % 2 == 0) return "options come in name, value pairs";
     for (int k = 1; k < nrhs; k += 2) {
         std::string name = is_text(prhs[k]) ? text_of(prhs[k]) : "";

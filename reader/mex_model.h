@@ -8,6 +8,11 @@
 #include "metabolic_model.h"
 #include "sbml_reader.h"
 
+// The file name, the first argument of the reader's call (model =
+// reader(file, ...)). Returns "" or a sentence that names the fault.
+std::string read_file_argument(int nrhs, const mxArray *prhs[], const std::string &reader,
+                               std::string &file);
+
 // The file name and options of readsbml(file, name, value, ...). Returns ""
 // or a sentence that names the faulty argument.
 std::string read_call_arguments(int nrhs, const mxArray *prhs[], std::string &file,

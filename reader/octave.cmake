@@ -1,10 +1,12 @@
-# readsbml for Octave, linked against the reader library and libSBML, with
-# its help file beside it.
+# readsbml and readjson for Octave, linked against the reader library (and
+# libSBML, which the library needs), with their help files beside them.
 pkg_check_modules(LIBSBML_MEX REQUIRED libsbml)
 set(reader_dir ${CMAKE_SOURCE_DIR}/reader)
-add_octave_mex(readsbml
-  SOURCES ${reader_dir}/readsbml_mex.cpp ${reader_dir}/mex_model.cpp ${reader_dir}/mex_arguments.cpp
-  FLAGS -I${reader_dir} $<TARGET_FILE:sbmlreader> ${LIBSBML_MEX_LDFLAGS} -lz
-  DEPENDS sbmlreader ${reader_dir}/mex_model.h ${reader_dir}/metabolic_model.h
-          ${reader_dir}/sbml_reader.h)
-configure_file(${reader_dir}/readsbml.m ${OCTAVE_OUT}/readsbml.m COPYONLY)
+foreach(reader sbml json)
+  add_octave_mex(read${reader}
+    SOURCES ${reader_dir}/read${reader}_mex.cpp ${reader_dir}/mex_model.cpp ${reader_dir}/mex_arguments.cpp
+    FLAGS -I${reader_dir} $<TARGET_FILE:sbmlreader> ${LIBSBML_MEX_LDFLAGS} -lz
+    DEPENDS sbmlreader ${reader_dir}/mex_model.h ${reader_dir}/metabolic_model.h
+            ${reader_dir}/sbml_reader.h ${reader_dir}/json_reader.h)
+  configure_file(${reader_dir}/read${reader}.m ${OCTAVE_OUT}/read${reader}.m COPYONLY)
+endforeach()

@@ -1,57 +1,23 @@
 // Getting from a file name to a libSBML document, with the file's own
 // faults (unreadable, truncated, not XML, not SBML) told in words.
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <sstream>
 #include <vector>
 
-#include <zlib.h>
-
+#include "model_text.h"
 #include "sbml_parts.h"
 
 #include <sbml/packages/fbc/validator/FbcSBMLError.h>
 
 LIBSBML_CPP_NAMESPACE_USE
 
-// The whole file as text. zlib reads plain and gzip-compressed files alike,
-// so a compressed file without .gz in its name reads as well, and a cut-off
-// gzip stream is reported instead of handing half a document to the parser.
+// The whole file as text (plain or compressed), refused when it holds
+// binary data.
 std::string read_file_text(const std::string &path)
 {
-    errno = 0;
-    gzFile file = gzopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        throw SbmlReadError(std::string("cannot open the file: ") +
-                            (errno != 0 ? std::strerror(errno) : "out of memory"));
-    }
-    gzbuffer(file, 1 << 17);
     std::string text;
-    char chunk[1 << 16];
-    for (;;) {
-        int got = gzread(file, chunk, sizeof chunk);
-        if (got < 0) {
-            int code = 0;
-            std::string why = gzerror(file, &code);
-            if (code == Z_ERRNO) {
-                why = std::strerror(errno);
-            } else {
-                why = "the compressed data is damaged (" + why + ")";
-            }
-            gzclose(file);
-            throw SbmlReadError("cannot read the file: " + why);
-        }
-        if (got == 0) break;
-        text.append(chunk, static_cast<std::size_t>(got));
-    }
-    int code = gzclose(file);
-    if (code == Z_BUF_ERROR) {
-        throw SbmlReadError("the compressed file ends before its data does (cut short?)");
-    }
-    if (code != Z_OK) {
-        throw SbmlReadError("cannot read the file to its end (zlib error " +
-                            std::to_string(code) + ")");
-    }
+    read_model_text(path, SIZE_MAX, text);
     if (text.find('\0') != std::string::npos) {
         throw SbmlReadError("the file holds binary data, not SBML text");
     }

@@ -1,8 +1,8 @@
 // read_sbml_model and read_sbml_text: the reader's entries, running the steps
 // in order and turning any refusal into a message that names the file.
 #include <memory>
-#include <new>
 
+#include "guarded_read.h"
 #include "model_check.h"
 #include "sbml_parts.h"
 
@@ -47,33 +47,12 @@ void read_kept_text(const std::string &kept, const SbmlReadOptions &options,
     throw SbmlReadError(problem);
 }
 
-// Runs one way of reading and turns any refusal into a message that names
-// the file; the model is left empty then.
-template <class Reading>
-bool guarded(const std::string &name, MetabolicModel &model, std::string &error, Reading reading)
-{
-    model = MetabolicModel();
-    error.clear();
-    try {
-        reading();
-        return true;
-    } catch (const SbmlReadError &e) {
-        error = name + ": " + e.what();
-    } catch (const std::bad_alloc &) {
-        error = name + ": out of memory while reading the model";
-    } catch (const std::exception &e) {
-        error = name + ": " + e.what();
-    }
-    model = MetabolicModel();
-    return false;
-}
-
 }  // namespace
 
 bool read_sbml_model(const std::string &path, const SbmlReadOptions &options,
                      MetabolicModel &model, std::string &error)
 {
-    return guarded(path, model, error, [&]() {
+    return guarded_read(path, model, error, [&]() {
         // The whole file's text goes before the parse, which needs memory most.
         std::string kept = drop_annotations(read_file_text(path));
         read_kept_text(kept, options, model);
@@ -83,6 +62,6 @@ bool read_sbml_model(const std::string &path, const SbmlReadOptions &options,
 bool read_sbml_text(const std::string &text, const std::string &name,
                     const SbmlReadOptions &options, MetabolicModel &model, std::string &error)
 {
-    return guarded(name, model, error,
-                   [&]() { read_kept_text(drop_annotations(text), options, model); });
+    return guarded_read(name, model, error,
+                        [&]() { read_kept_text(drop_annotations(text), options, model); });
 }

@@ -24,6 +24,7 @@ const int PROBE = -1;
 struct ModelOptimum {
     bool known = false;
     double objective = NAN;
+    bool certified = false;   // the engine's Result::optimumCertified
     std::vector<double> flux;
     std::vector<int> basisRows, basisColumns;
 };

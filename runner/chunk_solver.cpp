@@ -167,6 +167,7 @@ static void takeOrSolveOptimum(const RunOptions &options, Assignment &work, Load
     ModelOptimum &optimum = loaded.optimum;
     optimum.known = true;
     optimum.objective = solved.objective;
+    optimum.certified = solved.optimumCertified;
     optimum.flux = std::move(solved.optimumFlux);
     optimum.basisRows = std::move(solved.optimumBasisRows);
     optimum.basisColumns = std::move(solved.optimumBasisColumns);
@@ -341,6 +342,7 @@ static void analyseChunk(const RunOptions &options, const Assignment &work, cons
     fvaengine::KnownOptimum known;
     if (loaded.optimum.known) {
         known.objective = loaded.optimum.objective;
+        known.certified = loaded.optimum.certified;
         known.flux = loaded.optimum.flux;
         known.solver = engine.solver;
         known.basisRows = loaded.optimum.basisRows;

@@ -1,5 +1,6 @@
 #include "model_files.h"
 
+#include "json_reader.h"
 #include "mat_model.h"
 #include "model_check.h"
 #include "sbml_reader.h"
@@ -29,7 +30,7 @@ static std::string baseName(const std::string &path)
 std::string resultName(const std::string &path)
 {
     std::string base = baseName(path);
-    for (const char *ending : {".xml.gz", ".xml", ".mat"}) {
+    for (const char *ending : {".xml.gz", ".xml", ".json.gz", ".json", ".mat"}) {
         if (!endsWith(base, ending) || base.size() <= std::string(ending).size())
             continue;
         // "..mat" and "...mat" would write their results over folders.
@@ -41,8 +42,8 @@ std::string resultName(const std::string &path)
 
 std::string notModelFileText(const std::string &path)
 {
-    return path + ": not a model file this program reads (NAME.xml, NAME.xml.gz or NAME.mat, "
-                  "with NAME other than . and ..).";
+    return path + ": not a model file this program reads (NAME.xml, NAME.xml.gz, NAME.json, "
+                  "NAME.json.gz or NAME.mat, with NAME other than . and ..).";
 }
 
 std::string resultPath(const std::string &outDir, const std::string &name, const std::string &extension)
@@ -61,10 +62,13 @@ MetabolicModel readModelFile(const std::string &path)
     std::ifstream probe(path);
     if (!probe)
         throw std::runtime_error(path + ": cannot be read: " + std::strerror(errno) + ".");
+    std::string error;
     if (endsWith(path, ".mat")) {
         model = readMatModel(path);
+    } else if (endsWith(path, ".json") || endsWith(path, ".json.gz")) {
+        if (!read_json_model(path, model, error))
+            throw std::runtime_error(error);
     } else {
-        std::string error;
         if (!read_sbml_model(path, SbmlReadOptions(), model, error))
             throw std::runtime_error(error);
     }

@@ -89,6 +89,7 @@ void putOptimum(std::string &out, const ModelOptimum &optimum)
     if (!optimum.known)
         return;
     putDouble(out, optimum.objective);
+    putInt(out, optimum.certified ? 1 : 0);
     putArray(out, optimum.flux);
     putArray(out, optimum.basisRows);
     putArray(out, optimum.basisColumns);
@@ -101,6 +102,7 @@ ModelOptimum takeOptimum(Cursor &in)
     if (!optimum.known)
         return optimum;
     optimum.objective = in.takeDouble();
+    optimum.certified = in.takeInt() != 0;
     optimum.flux = in.takeArray<double>();
     optimum.basisRows = in.takeArray<int>();
     optimum.basisColumns = in.takeArray<int>();

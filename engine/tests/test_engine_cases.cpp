@@ -38,6 +38,8 @@ public:
             return SolveStatus::Failed;
         return real_->solveWarm();
     }
+    SolveStatus realWarm() { return real_->solveWarm(); }
+    bool solutionVerified() const override { return real_->solutionVerified(); }
     double objectiveValue() const override { return real_->objectiveValue(); }
     void readPrimal(double *x) const override { real_->readPrimal(x); }
     int columns() const override { return real_->columns(); }
@@ -58,6 +60,7 @@ public:
     {
         return real_->addRow(c, v, lo, up);
     }
+    void setRowBounds(int row, double lo, double up) override { real_->setRowBounds(row, lo, up); }
     Basis readBasis() const override { return real_->readBasis(); }
     void writeBasis(const Basis &b) override { real_->writeBasis(b); }
 
@@ -662,21 +665,86 @@ TEST(GlpkThreads, EachThreadCreatesSolvesAndFreesItsOwnProblems)
 
 namespace {
 
-// At 100 % the held row keeps the solvers' tolerance of room below the
-// optimum, so that no reaction's problem is infeasible by rounding alone.
-TEST(EngineHoldRule, FullPercentLeavesTheSolversTolerance)
+// At 100 % the held row is the optimum itself, certified for the data
+// and stepped past its rounding only; an optimum the caller gives without
+// that certificate keeps a little room.
+TEST(EngineHoldRule, FullPercentHoldsTheCertifiedOptimum)
 {
     LpModel model = cycleToy();
     Options o = allOf(model);
     o.percent = 100;
+    o.fluxVectors = true;
     Result r = runFva(model, o);
     ASSERT_EQ(r.status, STATUS_DONE) << r.message;
-    EXPECT_NEAR(r.heldTarget, 10 - 1e-6, 1e-15);
-    EXPECT_NEAR(r.minimum[5], 10 - 1e-6, 1e-9);
+    EXPECT_TRUE(r.optimumCertified);
+    EXPECT_LE(r.heldTarget, 10.0);
+    EXPECT_NEAR(r.heldTarget, 10.0, 1e-13);
+    EXPECT_NEAR(r.minimum[5], 10.0, 1e-12);
+
+    KnownOptimum known = knownOptimumOf(r, SolverKind::Glpk);
+    known.certified = false;
+    o.knownOptimum = &known;
+    Result given = runFva(model, o);
+    EXPECT_FALSE(given.optimumCertified);
+    EXPECT_NEAR(given.heldTarget, r.objective - 1e-8, 1e-15);
+
     model.objectiveSense = 1;
     model.objective[5] = -1;
+    o.knownOptimum = nullptr;
     r = runFva(model, o);
-    EXPECT_NEAR(r.heldTarget, -10 + 1e-6, 1e-15);
+    EXPECT_TRUE(r.optimumCertified);
+    EXPECT_GE(r.heldTarget, -10.0);
+    EXPECT_NEAR(r.heldTarget, -10.0, 1e-13);
+}
+
+// A solver that cannot answer one end while the held row is as held: it
+// answers once the row has been loosened, as the engine's last resort
+// does for that problem alone.
+class TightRowSolver : public FailingSolver {
+public:
+    TightRowSolver(SolverKind kind, int column, int sense) : FailingSolver(kind, column, sense) {}
+    SolveStatus solveWarm() override { return loose_ ? realWarm() : FailingSolver::solveWarm(); }
+    void setRowBounds(int row, double lo, double up) override
+    {
+        loose_ = !loose_;  // loosened, then restored
+        FailingSolver::setRowBounds(row, lo, up);
+    }
+
+private:
+    bool loose_ = false;
+};
+
+// At the held optimum an end the sweep's solver cannot answer is solved
+// again: on a CLP sweep by a GLPK copy of the problem, and where no solver
+// answers, with 1e-9 of room in the held row for that problem alone. The
+// value comes out as the plain run's; the solutions settle nothing.
+TEST(EngineHoldRule, AnEndNotAnsweredAtTheHeldOptimumIsSolvedAgain)
+{
+    LpModel model = enginetest::ladder(12);
+    const int column = 1;
+    Options o = allOf(model, SolverKind::Clp, 2);
+    o.percent = 100;
+    o.inspectSolutions = false;
+    Result plain = runFva(model, o);
+    ASSERT_EQ(plain.status, STATUS_DONE) << plain.message;
+
+    Result onGlpk = runFvaWithSolvers(model, o, [&](SolverKind k) {
+        if (k == SolverKind::Glpk)
+            return createSolver(k);
+        return std::unique_ptr<LpSolver>(new FailingSolver(k, column, -1));
+    });
+    ASSERT_EQ(onGlpk.status, STATUS_DONE) << onGlpk.message;
+    EXPECT_GE(onGlpk.endsSolvedOnGlpk, 1);
+    EXPECT_EQ(onGlpk.endsRescued, 0);
+    EXPECT_NEAR(onGlpk.maximum[column], plain.maximum[column], 1e-9);
+
+    o.solver = SolverKind::Glpk;
+    Result rescued = runFvaWithSolvers(model, o, [&](SolverKind k) {
+        return std::unique_ptr<LpSolver>(new TightRowSolver(k, column, -1));
+    });
+    ASSERT_EQ(rescued.status, STATUS_DONE) << rescued.message;
+    EXPECT_EQ(rescued.endsRescued, 1);
+    EXPECT_NEAR(rescued.maximum[column], plain.maximum[column], 1e-6);
 }
 
 // A maximum whose only way up leaves the held row, where each unit of the

@@ -213,6 +213,7 @@ public:
     {
         return real_->addRow(c, v, lo, up);
     }
+    void setRowBounds(int row, double lo, double up) override { real_->setRowBounds(row, lo, up); }
     Basis readBasis() const override { return real_->readBasis(); }
     void writeBasis(const Basis &b) override { real_->writeBasis(b); }
 

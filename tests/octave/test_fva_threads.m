@@ -6,13 +6,13 @@ function test_fva_threads()
   toy = toy_model();
   n = numel(toy.rxns);
 
-  % At 100 % the engine holds z less the solvers' tolerance, 1e-7 |z|; the
-  % plug-ins hold z rounded down to 1e-6, a looser row, so their ranges
+  % At 100 % the engine holds the optimum itself, certified for the data;
+  % the plug-ins hold z rounded down to 1e-6, a looser row, so their ranges
   % hold the engine's and reach past them by that much over the slope.
   r = fva(toy);
   p = fva(toy, 'workers', 1);
   assert(r.status.code == 0 && strcmp(r.solver, 'glpk') && isequal(r.rxns, toy.rxns));
-  expect_close(r.held, r.objective * (1 - 1e-7), 1e-15, 'held at 100 %');
+  expect_close(r.held, r.objective, 0, 'held at 100 %');
   assert(p.held < r.held && abs(r.objective - p.objective) < 1e-12);
   assert(all(p.min <= r.min + 1e-9 & p.max >= r.max - 1e-9), 'plug-in ranges hold the engine''s');
   expect_close([r.min; r.max], [p.min; p.max], 1e-4, 'engine against the plug-ins');

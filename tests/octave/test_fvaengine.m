@@ -151,7 +151,7 @@ function check_unbounded_and_flux_vectors()
     assert(e.status == 0, e.message);
     expect_close(lo, [9; 0; 9; 0], 1e-9, ['minima on ' solver{1}]);
     assert(isequal(hi(2), Inf) && isequal(hi(4), Inf), 'unbounded maxima are Inf');
-    assert(e.heldTarget == 9 && isequal(size(e.minFluxes), [6 4]));
+    assert(abs(e.heldTarget - 9) < 1e-13 && isequal(size(e.minFluxes), [6 4]));
     expect_close(model.S * e.fba, zeros(3, 1), 1e-9, 'optimum flux');
     list = [6 4 1 4];
     for p = 1:4

@@ -1,7 +1,8 @@
 function test_fvaread_json()
 % fvaread on COBRA JSON: a sound file with cobrapy's "inf" bounds and a
-% reaction without metabolites reads into its model; broken ones are
-% errors that name the file and the fault.
+% reaction without metabolites reads into its model; broken and hostile
+% ones are errors that name the file and the fault; the project's JSON
+% models read as their MAT copies.
   [folder, cleanup] = scratch_folder();  %#ok<ASGLU> removes the folder at the end
   good = ['{"id": "toy", "metabolites": [{"id": "a_c", "name": "A"}, {"id": "b_c"}], ' ...
           '"reactions": [' ...
@@ -28,6 +29,14 @@ function test_fvaread_json()
     'not json at all',                                               'not valid JSON'
     strrep(good, '"b_c": 1', '"x_c": 1'),                            'names the metabolite ''x_c'''
     strrep(good, '"lower_bound": -10', '"lower_bound": "lots"'),     'no number for lower_bound'
+    strrep(good, '"a_c": -2', '"a_c": "2"'),                         'reaction ''R1'' gives ''a_c'' the coefficient "2", which is text'
+    strrep(good, '{"a_c": -1}', '[1, 2]'),                           'reaction ''EX_a'' gives its "metabolites" as a list'
+    strrep(good, '"id": "EMPTY"', '"id": "R1"'),                     'the reaction id ''R1'' is given twice'
+    strrep(good, '"id": "b_c"', '"id": "a_c"'),                      'the metabolite id ''a_c'' is given twice'
+    strrep(good, '"id": "EMPTY"', '"id": ""'),                       'reaction number 3 of the list has an empty "id"'
+    strrep(good, '"upper_bound": 1000', '"upper_bound": NaN'),       'reaction ''R1'' has no number for upper_bound: it is NaN'
+    '{"metabolites": [], "reactions": {"R1": {}}}',                  'the "reactions" are an object'
+    [repmat('[', 1, 10000) repmat(']', 1, 10000)],                   'nests deeper than 100 levels'
   };
   for i = 1:size(cases, 1)
     file = write_text(folder, sprintf('bad%d.json', i), cases{i, 1});
@@ -38,8 +47,18 @@ function test_fvaread_json()
       failed = false;
       assert(~isempty(strfind(err.message, cases{i, 2})) && ~isempty(strfind(err.message, file)), ...
              'case %d: "%s"', i, err.message);
+      assert(strcmp(err.identifier, 'fvaread:notRead'), 'case %d: identifier %s', i, err.identifier);
     end
     assert(~failed, 'case %d: read without an error', i);
+  end
+
+  models = models_dir();
+  for name = {'mini', 'inf_bounds_toy'}
+    json = fvaread(fullfile(models, 'source', [name{1} '.json.gz']));
+    mat = fvaread(fullfile(models, [name{1} '.mat']));
+    for field = {'S', 'b', 'c', 'lb', 'ub', 'csense', 'osense', 'rxns', 'mets'}
+      assert(isequal(json.(field{1}), mat.(field{1})), '%s: field %s', name{1}, field{1});
+    end
   end
 end
 

@@ -1,0 +1,52 @@
+// The optimum of a GLPK problem at its current basis, checked for the
+// model's own data: the basic values computed again in extended precision
+// (the residual of every row summed in long double, corrected through
+// GLPK's factorisation of the basis), every bound checked against them,
+// and the objective summed from them.
+#ifndef FVA_GLPK_CERTIFICATE_H
+#define FVA_GLPK_CERTIFICATE_H
+
+#include <glpk.h>
+
+#include <vector>
+
+namespace fvaengine {
+
+struct BasisCheck {
+    bool factorised = false;
+    // The largest distance of a refined value outside its bound, relative
+    // to max(1, |bound|) and, for a row, to the sum of |a_ij x_j|.
+    double worstViolation = 0;
+    // The largest reduced cost that would still improve the objective, at
+    // multipliers computed again in extended precision, relative to
+    // max(1, max |c_j|) and to the terms of A'y it is summed from: above
+    // rounding, the basis is not optimal.
+    double worstDualViolation = 0;
+    // The objective at the refined values, and the sum of |c_j x_j| that
+    // its rounding scales with.
+    long double objective = 0;
+    double objectiveScale = 1;
+    std::vector<double> columnValues;   // the refined x, columns entries
+};
+
+// Reads the current basis of problem (factorised again only when GLPK
+// holds no factorisation of it); leaves GLPK's solution as it was.
+BasisCheck checkBasisForOwnData(glp_prob *problem);
+
+// A refined value this far outside its bound (relative) is taken as
+// rounding of the data, and the basis as feasible for them. glp_exact's
+// bases, optimal for its nearby fractions of the data, leave bounds of
+// yeast-GEM by up to 2.4e-13.
+const double kCertifiedBoundSlack = 1e-12;
+// Likewise for a reduced cost that would still improve the objective
+// (relative to max(1, max |c_j|)): over steps of 1e3 what is left stays
+// below 1e-11 of the objective.
+const double kCertifiedDualSlack = 1e-14;
+// The certified objective steps this far (relative to the sum of its
+// terms) toward the feasible side: a few times the rounding of a sum in
+// double precision, far more than that of the refined sum.
+const double kCertifiedObjectiveStep = 1e-15;
+
+}  // namespace fvaengine
+
+#endif
