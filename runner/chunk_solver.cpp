@@ -113,6 +113,7 @@ static fvaengine::Options engineOptions(const RunOptions &options, const LoadedM
     engine.percent = options.percent;
     engine.threads = options.threads;
     engine.solver = loaded.solver;
+    engine.exact = options.exact;
     engine.cancel = cancel;
     return engine;
 }

@@ -27,6 +27,8 @@ std::string usageText()
         "  --threads T       solver threads per process (default: the cores this\n"
         "                    process may use, shared among the MPI ranks on a node)\n"
         "  --loopless        loopless ranges (where this program is built with them)\n"
+        "  --exact           certify every solved end for the model's own data, with\n"
+        "                    an exact solve where the solver's basis does not hold\n"
         "  --out DIR         folder of the result files (default .)\n"
         "  --format F        tsv (default) or csv\n"
         "  --mat             also write DIR/NAME.mat with the fields of fva's result\n"
@@ -158,6 +160,8 @@ static bool setFlag(const std::string &option, RunOptions &options)
         options.writeMat = true;
     else if (option == "--loopless")
         options.loopless = true;
+    else if (option == "--exact")
+        options.exact = true;
     else if (option == "--rounded-target")
         options.roundedTarget = true;
     else if (option == "--quiet")

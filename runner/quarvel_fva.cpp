@@ -81,6 +81,9 @@ static int run(RunOptions &options)
     if (options.loopless)
         return refuse("--loopless: this quarvel-fva is built without loopless FVA.");
 #endif
+    if (options.loopless && options.exact)
+        return refuse("--exact and --loopless do not go together: loopless FVA does not certify "
+                      "its solves.");
     if (options.loopless && options.roundedTarget)
         return refuse("--rounded-target and --loopless do not go together: loopless FVA holds "
                       "the loopless optimum itself.");

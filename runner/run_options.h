@@ -19,6 +19,7 @@ struct RunOptions {
     // faster at the model's size (fvaengine::fasterSolverFor), as fva does
     std::string solver;
     bool loopless = false;
+    bool exact = false;                 // certify every solved end (fvaengine::Options::exact)
     int chunkReactions = 0;             // reactions per piece of work; 0: chosen per model
     bool quiet = false;
     bool force = false;

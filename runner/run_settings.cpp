@@ -33,9 +33,7 @@ std::vector<Setting> resultSettings(const RunOptions &options)
             {"loopless", yesNo(options.loopless)},
             {"solver", options.solver.empty() ? "by model size" : options.solver},
             {"reactions", reactionsValue(options.reactions)},
-            // Ranges from floating-point solves; a run in exact arithmetic
-            // would say yes.
-            {"exact", "no"}};
+            {"exact", yesNo(options.exact)}};
 }
 
 std::vector<Setting> resultRecord(const RunOptions &options, const std::string &modelPath,

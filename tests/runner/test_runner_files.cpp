@@ -628,6 +628,7 @@ TEST(Checkpoint, TheKeyChangesWithAllTheResultsDependOn)
         {"percent by 1 ulp", [](RunOptions &o) { o.percent = std::nextafter(100.0, 0.0); }},
         {"rounded target", [](RunOptions &o) { o.roundedTarget = true; }},
         {"loopless", [](RunOptions &o) { o.loopless = true; }},
+        {"exact", [](RunOptions &o) { o.exact = true; }},
         {"solver glpk", [](RunOptions &o) { o.solver = "glpk"; }},
         {"solver clp", [](RunOptions &o) { o.solver = "clp"; }},
         {"reactions", [](RunOptions &o) { o.reactions = {"a", "b"}; }},
