@@ -14,9 +14,10 @@ std::string usageText()
 {
     return
         "Usage: quarvel-fva [OPTION]... MODEL...\n"
-        "Flux variability analysis of each MODEL (NAME.xml, NAME.xml.gz or NAME.mat):\n"
-        "the optimum of its objective is held at a percentage, and the smallest and\n"
-        "largest flux of every reaction go to DIR/NAME.tsv, one row per reaction.\n"
+        "Flux variability analysis of each MODEL (NAME.xml, NAME.xml.gz, NAME.json,\n"
+        "NAME.json.gz or NAME.mat): the optimum of its objective is held at a\n"
+        "percentage, and the smallest and largest flux of every reaction go to\n"
+        "DIR/NAME.tsv, one row per reaction.\n"
         "\n"
         "Options:\n"
         "  --percent P       share of the optimum to hold, 0 to 100 (default 100)\n"
