@@ -26,6 +26,7 @@ struct Setting {
     std::string name, value;
 };
 
+// The run's settings, in the order the files record them.
 std::vector<Setting> resultSettings(const RunOptions &options);
 
 // What a result table's header records: the program and its version, the
