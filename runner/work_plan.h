@@ -41,11 +41,12 @@ const int LARGEST_CHUNK = 20000;
 // One process cuts a large model into chunks too, so that a run killed in
 // the middle of it keeps what it finished: each chunk starts from the
 // model's optimum and the bounds the chunks before it reached, so the cut
-// costs few LPs, but each start from the optimum costs pivots (up to a
-// third more time on yeast-GEM in 5 chunks, bench/runner_one_process_chunks).
-// So a model of up to ONE_PROCESS_WHOLE_UP_TO reactions, which takes a few
-// seconds (yeast-GEM, 4,131: 2.5 s on one thread), stays whole; a larger
-// one (Recon3D: 17 s) goes in chunks of a second or two.
+// costs few LPs, but each chunk's start costs time (in chunks of 1,000 on
+// four threads, iJO1366 took 19 % longer and yeast-GEM 12 %; Recon3D and
+// Human-GEM up to 11 %, bench/runner_one_process_chunks). So a model of up
+// to ONE_PROCESS_WHOLE_UP_TO reactions, which takes a few seconds
+// (yeast-GEM, 4,131: 3 s on one thread), stays whole; a larger one
+// (Recon3D: 16 s) goes in chunks of a second or two.
 const int ONE_PROCESS_WHOLE_UP_TO = 5000;
 const int LARGEST_CHUNK_ONE_PROCESS = 1000;
 
