@@ -16,11 +16,16 @@ BUILD_DEBS = cmake make g++ pkg-config libglpk-dev coinor-libclp-dev libgtest-de
 BUILD_DEBS += coinor-libcbc-dev
 TEST_DEBS = $(BUILD_DEBS) octave-parallel gnuplot-nox valgrind clang libclang-rt-14-dev \
             poppler-utils librsvg2-bin python3
+# The Python package (python/): its build, its tests, cobrapy beside it.
+PYTHON = /usr/bin/python3
+PYTHON_DEBS = python3-dev python3-pybind11 python3-numpy python3-scipy python3-pandas python3-tqdm \
+              python3-pytest python3-cobra python3-setuptools python3-pip python3-venv
+TEST_DEBS += $(PYTHON_DEBS)
 # The peers the benchmarks measure against side by side.
 BENCH_DEBS = $(TEST_DEBS) python3-cobra libsbml5-octave
 
 .PHONY: all build deps test-deps demo test unit-tests octave-tests sanitize thread-sanitize fuzz \
-        fuzz-short soak soak-short bench package package-test matlab-check clean
+        fuzz-short soak soak-short bench package package-test matlab-check python python-tests clean
 
 all: build
 
@@ -37,13 +42,25 @@ build: deps
 demo: build
 	cd demo && $(OCTAVE) --eval "addpath('../$(BUILD)/octave'); run_demo"
 
-test: test-deps build unit-tests octave-tests sanitize thread-sanitize fuzz-short soak-short package-test matlab-check
+test: test-deps build unit-tests octave-tests python-tests sanitize thread-sanitize fuzz-short soak-short package-test matlab-check
 
 unit-tests: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 octave-tests: build
 	cd tests/octave && $(OCTAVE) --eval "addpath('../../$(BUILD)/octave'); run_all"
+
+# The Python package in the build tree: PYTHONPATH=$(BUILD)/python imports
+# quarvel (`pip install ./python` installs it, see python/README.md).
+python: deps
+	@tools/need-packages $(PYTHON_DEBS)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target _quarvel
+
+# Against cobrapy and the Octave reader (which needs the whole build).
+python-tests: build python
+	cd python/tests && PYTHONPATH=$(CURDIR)/$(BUILD)/python QUARVEL_BUILD=$(CURDIR)/$(BUILD) \
+	    $(PYTHON) -B -m pytest -q -p no:cacheprovider .
 
 # The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: test-deps

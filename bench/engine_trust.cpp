@@ -1,7 +1,11 @@
-// The engine's held optimum and its verification, model by model: whether
-// the optimum was certified, the solves whose optimum stayed in doubt,
-// failures, time, and the largest difference between runs on 1 and on
-// many threads, for GLPK and CLP at 90 and 100 %.
+// What verification and the exact option cost the engine, and what they
+// leave in doubt, model by model, side by side in one run: per solver and
+// percent, the time of a sweep with the solvers' optima unchecked, with
+// the default checks and with every end certified (Options::exact), on
+// THREADS threads, best of two interleaved rounds; the ratios to the
+// unchecked sweep; the solves left in doubt, the ends solved again on
+// GLPK or with room in the held row; and the largest difference between
+// the default sweep on 1 and on THREADS threads.
 //
 //   engine_trust THREADS MODEL.mat...
 #include "chunk_solver.h"
@@ -9,6 +13,7 @@
 #include "lp_solver.h"
 #include "model_files.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -30,12 +35,18 @@ static double largestDifference(const Result &a, const Result &b)
     return worst;
 }
 
-static Result timedRun(const LpModel &model, Options options, double &seconds)
+static Result timedRun(const LpModel &model, const Options &options, double &best)
 {
     auto start = std::chrono::steady_clock::now();
     Result r = runFva(model, options);
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return r;
+}
+
+static std::string modelName(const std::string &path)
+{
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    return name.substr(0, name.find('.'));
 }
 
 int main(int argc, char **argv)
@@ -45,31 +56,40 @@ int main(int argc, char **argv)
         return 2;
     }
     int threads = std::atoi(argv[1]);
-    std::printf("%-14s %-4s %4s %9s %6s %8s %7s %8s %8s %9s %9s %11s\n", "model", "lp", "%", "certified", "doubt",
-                "rescued", "onGlpk", "failed", "1 thr s", "N thr s", "N/1", "1 vs N");
+    std::printf("| model | LP | %% | certified | unchecked s | default s | exact s | default/unchecked | "
+                "exact/unchecked | in doubt (default, exact) | again on GLPK | with room | 1 vs %d threads |\n",
+                threads);
+    std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int a = 2; a < argc; ++a) {
         LpModel model = quarvel::engineModel(quarvel::readModelFile(argv[a]));
-        std::string name = std::string(argv[a]);
-        name = name.substr(name.find_last_of('/') + 1);
-        name = name.substr(0, name.find('.'));
         for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
             for (double percent : {100.0, 90.0}) {
                 Options options;
                 options.percent = percent;
                 options.solver = solver;
+                options.threads = threads;
                 for (int j = 0; j < model.columns; ++j)
                     options.reactions.push_back(j);
-                options.threads = 1;
-                double one = 0, many = 0;
-                Result single = timedRun(model, options, one);
-                options.threads = threads;
-                Result parallel = timedRun(model, options, many);
-                std::printf("%-14s %-4s %4.0f %9s %6lld %8lld %7lld %8d %8.2f %9.2f %9.2f %11.3g\n", name.c_str(),
-                            solverName(solver), percent, single.optimumCertified ? "yes" : "NO",
-                            single.solvesInDoubt + parallel.solvesInDoubt,
-                            single.endsRescued + parallel.endsRescued,
-                            single.endsSolvedOnGlpk + parallel.endsSolvedOnGlpk, single.failures + parallel.failures,
-                            one, many, many / one, largestDifference(single, parallel));
+                Options unchecked = options, exact = options;
+                unchecked.verifySolutions = false;
+                exact.exact = true;
+                double plainTime = INFINITY, checkedTime = INFINITY, exactTime = INFINITY;
+                Result checked, certified;
+                for (int round = 0; round < 2; ++round) {
+                    timedRun(model, unchecked, plainTime);
+                    checked = timedRun(model, options, checkedTime);
+                    certified = timedRun(model, exact, exactTime);
+                }
+                Options single = options;
+                single.threads = 1;
+                double ignored = INFINITY;
+                Result one = timedRun(model, single, ignored);
+                std::printf("| %s | %s | %.0f | %s | %.2f | %.2f | %.2f | %.2f | %.2f | %lld, %lld | %lld | %lld | %.2g |\n",
+                            modelName(argv[a]).c_str(), solverName(solver), percent,
+                            checked.optimumCertified ? "yes" : "NO", plainTime, checkedTime, exactTime,
+                            checkedTime / plainTime, exactTime / plainTime, checked.solvesInDoubt,
+                            certified.solvesInDoubt, checked.endsSolvedOnGlpk, checked.endsRescued,
+                            largestDifference(one, checked));
                 std::fflush(stdout);
             }
         }

@@ -9,13 +9,17 @@
 namespace fvaengine {
 namespace {
 
-double outside(long double x, double lower, double upper)
+// How far x lies outside its bounds: absolute up to magnitudes of 1e6,
+// then relative to a millionth of the bound or of the row's terms, where
+// CLP's unrefined values carry their rounding. (Relative to the bound
+// itself, a value at a bound of 999999 could leave it by 1e-3.)
+double outside(long double x, double lower, double upper, double terms)
 {
     double worst = 0;
     if (lower > -COIN_DBL_MAX && x < lower)
-        worst = (double)((lower - x) / std::max(1.0, std::fabs(lower)));
+        worst = (double)((lower - x) / std::max({1.0, 1e-6 * std::fabs(lower), 1e-6 * terms}));
     if (upper < COIN_DBL_MAX && x > upper)
-        worst = std::max(worst, (double)((x - upper) / std::max(1.0, std::fabs(upper))));
+        worst = std::max(worst, (double)((x - upper) / std::max({1.0, 1e-6 * std::fabs(upper), 1e-6 * terms})));
     return worst;
 }
 
@@ -54,20 +58,23 @@ ClpSolutionCheck checkClpSolution(const ClpSimplex &model)
     double direction = model.optimizationDirection();
 
     std::vector<long double> activity(m, 0.0L);
+    std::vector<double> terms(m, 0.0);
     double largestCost = 1;
     for (int j = 0; j < n; ++j) {
         long double d = cost[j];
         for (CoinBigIndex t = starts[j]; t < starts[j] + lengths[j]; ++t) {
             activity[rows[t]] += (long double)values[t] * x[j];
+            terms[rows[t]] += std::fabs(values[t] * x[j]);
             d -= (long double)values[t] * y[rows[t]];
         }
         largestCost = std::max(largestCost, std::fabs(cost[j]));
-        check.worstViolation = std::max(check.worstViolation, outside(x[j], lower[j], upper[j]));
+        check.worstViolation = std::max(check.worstViolation, outside(x[j], lower[j], upper[j], 0.0));
         ClpSimplex::Status status = model.getColumnStatus(j);
         check.worstDualViolation = std::max(check.worstDualViolation, wrongSign(direction * d, status));
     }
     for (int i = 0; i < m; ++i) {
-        check.worstViolation = std::max(check.worstViolation, outside(activity[i], rowLower[i], rowUpper[i]));
+        check.largestRowTerms = std::max(check.largestRowTerms, terms[i]);
+        check.worstViolation = std::max(check.worstViolation, outside(activity[i], rowLower[i], rowUpper[i], terms[i]));
         ClpSimplex::Status status = model.getRowStatus(i);
         check.worstDualViolation = std::max(check.worstDualViolation, wrongSign(direction * y[i], status));
     }

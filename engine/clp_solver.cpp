@@ -124,6 +124,7 @@ public:
     void writeBasis(const Basis &basis) override;
     void setRestartBasis(const Basis &basis) override { restart_ = basis; }
     bool solutionVerified() const override { return verified_; }
+    void setVerification(bool on) override { verification_ = on; }
 
 private:
     SolveStatus verified(int status);
@@ -138,15 +139,17 @@ private:
     bool workAreasKept_ = false;
     Basis restart_;
     bool verified_ = false;
+    bool verification_ = true;
 };
 
 // CLP's optimum checked against the model's data (clp_certificate.h).
 SolveStatus ClpSolver::verified(int status)
 {
-    verified_ = false;
-    if (statusOf(status) == SolveStatus::Optimal) {
+    verified_ = !verification_ && statusOf(status) == SolveStatus::Optimal;
+    if (verification_ && statusOf(status) == SolveStatus::Optimal) {
         ClpSolutionCheck check = checkClpSolution(model_);
-        verified_ = check.worstViolation <= kVerifiedBoundSlack && check.worstDualViolation <= kVerifiedDualSlack;
+        verified_ = check.worstViolation <= kVerifiedBoundSlack && check.worstDualViolation <= kVerifiedDualSlack &&
+                    check.largestRowTerms < kCancellingRowTerms;
     }
     return statusOf(status);
 }

@@ -160,10 +160,20 @@ void describeStatus(Result &result, const SweepBoard &board, bool cancelled)
         missing += std::isnan(v);
     if (board.optimumStatus != SolveStatus::Optimal) {
         result.status = cancelled && !board.optimumKnown ? STATUS_CANCELLED : STATUS_INITIAL_FAILED;
-        result.message = result.status == STATUS_CANCELLED
-                             ? "The analysis was cancelled before the optimum was found."
-                             : "The model itself has no optimum (it is infeasible or unbounded), "
-                               "so no flux range was found.";
+        if (result.status == STATUS_CANCELLED) {
+            result.message = "The analysis was cancelled before the optimum was found.";
+        } else if (board.optimumStatus == SolveStatus::Infeasible) {
+            result.noOptimum = "infeasible";
+            result.message = "The model is infeasible: no flux vector meets its constraints and "
+                             "bounds, so no flux range was found.";
+        } else if (board.optimumStatus == SolveStatus::Unbounded) {
+            result.noOptimum = "unbounded";
+            result.message = "The model's objective is unbounded, so no flux range was found.";
+        } else {
+            result.noOptimum = "failed";
+            result.message = "The solver found no optimum of the model (it gave no answer), "
+                             "so no flux range was found.";
+        }
     } else if (cancelled) {
         result.status = STATUS_CANCELLED;
         std::snprintf(text, sizeof text,

@@ -104,6 +104,9 @@ struct Options {
     // glp_exact from it where it is not. Ends that still fail count in
     // Result::solvesInDoubt.
     bool exact = false;
+    // Off: the solvers' optima are taken unchecked, as before verification
+    // (for measuring what it costs; bench/engine_trust).
+    bool verifySolutions = true;
     // Solve one column of each linear pathway (columns tied by two-entry
     // equality rows with b = 0) and scale its range to the others; settle
     // columns that such rows hold at zero from the first solution.
@@ -172,6 +175,9 @@ struct Result {
     int failedReaction = -1;          // 0-based column of the first failure, or -1
     bool failedAtMaximum = false;     // which end of failedReaction failed
     int failures = 0;                 // reaction ends without a value
+    // With status 1, why the model has no optimum: "infeasible",
+    // "unbounded" or "failed" (the solver gave no answer).
+    std::string noOptimum;
     // With options.fluxVectors: the optimum's flux vector (columns entries)
     // and columns x k column-major matrices; column p is the solution that
     // attained (or settled) the minimum / maximum of list position p, NaN

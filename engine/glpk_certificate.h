@@ -18,7 +18,7 @@ struct BasisCheck {
     // to max(1, |bound|) and, for a row, to the sum of |a_ij x_j|.
     double worstViolation = 0;
     // The largest reduced cost that would still improve the objective, at
-    // multipliers computed again in extended precision, relative to
+    // multipliers refined in extended precision, relative to
     // max(1, max |c_j|) and to the terms of A'y it is summed from: above
     // rounding, the basis is not optimal.
     double worstDualViolation = 0;
@@ -29,9 +29,39 @@ struct BasisCheck {
     std::vector<double> columnValues;   // the refined x, columns entries
 };
 
+// The constraint matrix of a problem by columns (0-based entries, 1-based
+// row numbers), copied once: GLPK's own lists are slow to walk.
+struct ColumnCopy {
+    std::vector<int> starts;   // columns + 1 entries
+    std::vector<int> rows;
+    std::vector<double> values;
+};
+void copyColumns(glp_prob *problem, ColumnCopy &copy);
+
+// Working arrays of the checks, kept between them by their owner.
+struct CheckWork {
+    struct Variable {
+        int type;
+        double lower, upper;
+        int status;
+    };
+    // Types and bounds as last read; the owner clears boundsRead whenever
+    // a bound, a row or the problem changes.
+    std::vector<Variable> variables;
+    bool boundsRead = false;
+    std::vector<long double> x, residual, cost, y, aty;
+    std::vector<double> correction, rowMagnitude, columnMagnitude;
+};
+
 // Reads the current basis of problem (factorised again only when GLPK
-// holds no factorisation of it); leaves GLPK's solution as it was.
-BasisCheck checkBasisForOwnData(glp_prob *problem);
+// holds no factorisation of it), whose matrix a holds; leaves GLPK's
+// solution as it was. Not factorised when a does not fit the problem.
+BasisCheck checkBasisForOwnData(glp_prob *problem, const ColumnCopy &a, CheckWork &work);
+
+// The same check where only the objective changed since primal was
+// made (no pivot, no bound): the objective and the reduced costs again,
+// the refined values as they were.
+BasisCheck recheckObjective(glp_prob *problem, const ColumnCopy &a, const BasisCheck &primal, CheckWork &work);
 
 // A refined value this far outside its bound (relative) is taken as
 // rounding of the data, and the basis as feasible for them. glp_exact's

@@ -28,6 +28,11 @@ const double kReducedCostTolerance = 1e-8;
 // glp_exact finishing an optimum whose basis the data do not meet: seconds
 // on genome-scale models from a basis a few pivots away.
 const int kExactTimeLimitMs = 60000;
+// Largest |a_ij| times largest finite |bound| from which GLPK's values
+// lose digits to cancellation: iAF1260, iMM904 and RECON1 (bounds of
+// 999999) and Human-GEM (a coefficient of 77243) lie above it; the other
+// project models lie 100 times below.
+const double kRefinementMagnitude = 1e7;
 // Tolerances of a second look at an optimum that fails verification.
 const double kSecondLookBoundTolerance = 1e-10;
 const double kSecondLookReducedCostTolerance = 1e-11;
@@ -86,6 +91,7 @@ public:
         return verified_ ? (double)check_.objective : glp_get_obj_val(problem_);
     }
     bool solutionVerified() const override { return verified_; }
+    void setVerification(bool on) override { verification_ = on; }
     void readPrimal(double *x) const override;
     int columns() const override { return glp_get_num_cols(problem_); }
     // Any change of the problem leaves the last optimum's refined values.
@@ -102,6 +108,8 @@ public:
     void setColumnBounds(int column, double lower, double upper) override
     {
         verified_ = false;
+        primalHolds_ = false;
+        work_.boundsRead = false;
         glp_set_col_bnds(problem_, column + 1, columnType(lower, upper), lower, upper);
     }
     int addRow(const std::vector<int> &columns, const std::vector<double> &values, double lower,
@@ -109,6 +117,8 @@ public:
     void setRowBounds(int row, double lower, double upper) override
     {
         verified_ = false;
+        primalHolds_ = false;
+        work_.boundsRead = false;
         glp_set_row_bnds(problem_, row + 1, columnType(lower, upper), lower, upper);
     }
     Basis readBasis() const override;
@@ -140,6 +150,27 @@ private:
     // The last optimum, checked against the model's own data.
     BasisCheck check_;
     bool verified_ = false;
+    // The matrix by columns for the checks, copied when first needed
+    // after a load or an added row.
+    ColumnCopy columns_;
+    bool columnsCopied_ = false;
+    CheckWork work_;
+    // The refined values of check_ still hold: no pivot (GLPK's iteration
+    // count as then), no change of a bound or the basis since.
+    bool primalHolds_ = false;
+    int primalIterations_ = 0;
+    const BasisCheck &checkNow();
+    bool passesGlpkScreen();
+    bool largeTerms_ = false;   // the model reaches kRefinementMagnitude
+    void takeGlpkValues();
+    const ColumnCopy &columnsOf()
+    {
+        if (!columnsCopied_)
+            copyColumns(problem_, columns_);
+        columnsCopied_ = true;
+        return columns_;
+    }
+    bool verification_ = true;
 };
 
 // Each call into GLPK that can meet a fatal error of GLPK's own (its
@@ -210,6 +241,9 @@ std::string GlpkSolver::load(const LpModel &model)
     // Columns, rows, objective, bounds, matrix in one load, row senses.
     if (model.columns < 1)
         return "GLPK needs at least one column";
+    columnsCopied_ = false;
+    primalHolds_ = false;
+    work_.boundsRead = false;
     glp_erase_prob(problem_);
     glp_add_cols(problem_, model.columns);
     if (model.rows > 0)
@@ -230,8 +264,16 @@ std::string GlpkSolver::load(const LpModel &model)
     }
     glp_load_matrix(problem_, (int)count, rows.data(), cols.data(), values.data());
     rowScale_.assign(model.rows, 0.0);
-    for (long long t = 0; t < count; ++t)
+    double largestCoefficient = 0, largestBound = 0;
+    for (long long t = 0; t < count; ++t) {
         rowScale_[model.rowIndices[t]] = std::max(rowScale_[model.rowIndices[t]], std::fabs(model.values[t]));
+        largestCoefficient = std::max(largestCoefficient, std::fabs(model.values[t]));
+    }
+    for (int j = 0; j < model.columns; ++j)
+        for (double bound : {model.lower[j], model.upper[j]})
+            if (std::isfinite(bound))
+                largestBound = std::max(largestBound, std::fabs(bound));
+    largeTerms_ = largestCoefficient * largestBound >= kRefinementMagnitude;
     for (int i = 0; i < model.rows; ++i) {
         char sense = model.rowSenses[i];
         int type = sense == 'E' ? GLP_FX : sense == 'G' ? GLP_LO : GLP_UP;
@@ -341,17 +383,61 @@ SolveStatus GlpkSolver::verified(SolveStatus status)
     verified_ = false;
     if (status != SolveStatus::Optimal)
         return status;
-    check_ = checkBasisForOwnData(problem_);
+    if (!verification_ || passesGlpkScreen()) {
+        takeGlpkValues();
+        verified_ = true;
+        return status;
+    }
+    check_ = checkNow();
     auto meets = [&] {
         return check_.factorised && check_.worstViolation <= kVerifiedBoundSlack &&
                check_.worstDualViolation <= kVerifiedDualSlack;
     };
     if (!meets() && secondLook())
-        check_ = checkBasisForOwnData(problem_);
+        check_ = checkNow();
     if (!meets() && solveExactly())
-        check_ = checkBasisForOwnData(problem_);
+        check_ = checkNow();
     verified_ = meets();
     return status;
+}
+
+// GLPK's own check of its solution in double precision, at a fraction of
+// the cost of the check in extended precision: bounds and reduced costs
+// within the verification slacks. A solution that passes stands with
+// GLPK's values, except on a model whose terms a_ij x_j can reach
+// kRefinementMagnitude: there the sums behind the values cancel, and
+// the values of an exact optimal basis come out up to 1e-4 off, so every
+// solution has the whole check.
+bool GlpkSolver::passesGlpkScreen()
+{
+    if (largeTerms_)
+        return false;
+    double absolute, pb, db;
+    int at;
+    glp_check_kkt(problem_, GLP_SOL, GLP_KKT_PB, &absolute, &at, &pb, &at);
+    glp_check_kkt(problem_, GLP_SOL, GLP_KKT_DB, &absolute, &at, &db, &at);
+    return pb <= kVerifiedBoundSlack && db <= kVerifiedDualSlack;
+}
+
+void GlpkSolver::takeGlpkValues()
+{
+    primalHolds_ = false;
+    check_.objective = glp_get_obj_val(problem_);
+    check_.columnValues.resize(glp_get_num_cols(problem_));
+    for (int j = 1; j <= (int)check_.columnValues.size(); ++j)
+        check_.columnValues[j - 1] = glp_get_col_prim(problem_, j);
+}
+
+// The check of the current basis; after a solve without a pivot only its
+// objective half (a warm solve often ends where the last one did).
+const BasisCheck &GlpkSolver::checkNow()
+{
+    int iterations = glp_get_it_cnt(problem_);
+    check_ = primalHolds_ && iterations == primalIterations_ ? recheckObjective(problem_, columnsOf(), check_, work_)
+                                                             : checkBasisForOwnData(problem_, columnsOf(), work_);
+    primalHolds_ = check_.factorised;
+    primalIterations_ = iterations;
+    return check_;
 }
 
 // The simplex from the current basis at tighter bound and reduced-cost
@@ -377,6 +463,7 @@ SolveStatus GlpkSolver::runScaledSimplex()
     }, this);
     SolveStatus status = runSimplex(kColdTimeLimitMs, coldIterationLimit());
     glp_unscale_prob(problem_);
+    primalHolds_ = false;
     return status;
 }
 
@@ -413,6 +500,7 @@ bool GlpkSolver::solveExactly()
         GlpkSolver *solver = static_cast<GlpkSolver *>(self);
         return glp_exact(solver->problem_, &solver->control_);
     }, this);
+    primalHolds_ = false;
     return returned == 0 && glp_get_status(problem_) == GLP_OPT;
 }
 
@@ -425,11 +513,11 @@ bool GlpkSolver::certifiedObjective(double &value)
         return check.factorised && check.worstViolation <= kCertifiedBoundSlack &&
                check.worstDualViolation <= kCertifiedDualSlack;
     };
-    BasisCheck check = checkBasisForOwnData(problem_);
+    BasisCheck check = checkNow();
     if (check.factorised && !optimal(check) && secondLook())
-        check = checkBasisForOwnData(problem_);
+        check = checkNow();
     if (check.factorised && !optimal(check) && solveExactly())
-        check = checkBasisForOwnData(problem_);
+        check = checkNow();
     if (!optimal(check))
         return false;
     check_ = check;
@@ -458,6 +546,9 @@ int GlpkSolver::addRow(const std::vector<int> &columns, const std::vector<double
                        double lower, double upper)
 {
     verified_ = false;
+    primalHolds_ = false;
+    columnsCopied_ = false;
+    work_.boundsRead = false;
     int row = glp_add_rows(problem_, 1);
     std::vector<int> numbers(columns.size() + 1);
     std::vector<double> coefficients(values.size() + 1);
@@ -490,6 +581,7 @@ Basis GlpkSolver::readBasis() const
 void GlpkSolver::writeBasis(const Basis &basis)
 {
     verified_ = false;
+    primalHolds_ = false;
     // A status GLPK does not know is fatal to it; the engine checks a
     // caller's basis first, and the guard keeps any other from the host.
     struct Writing {

@@ -71,6 +71,7 @@ bool meetsHeldRow(const SweepBoard &board, const double *x)
 std::unique_ptr<LpSolver> heldCopyOnGlpk(SweepBoard &board)
 {
     std::unique_ptr<LpSolver> glpk = board.makeSolver(SolverKind::Glpk);
+    glpk->setVerification(board.verify);
     if (board.reduced.full)
         glpk = reducedSolver(std::move(glpk), board.reduced);
     if (!glpk->load(*board.model).empty())

@@ -67,6 +67,9 @@ public:
     // Whether the last optimum meets the model's own data within the
     // solver's verification slack; one that does not settles no other end.
     virtual bool solutionVerified() const { return true; }
+    // Off: every optimum is taken as the solver gives it, unchecked (for
+    // measuring what the checks cost). On by default.
+    virtual void setVerification(bool on) { (void)on; }
 
     virtual int columns() const = 0;
     virtual void setObjectiveCoefficient(int column, double value) = 0;

@@ -37,6 +37,7 @@ public:
     SolveStatus solveWarm() override { return inner_->solveWarm(); }
     double objectiveValue() const override { return inner_->objectiveValue(); }
     bool solutionVerified() const override { return inner_->solutionVerified(); }
+    void setVerification(bool on) override { inner_->setVerification(on); }
 
     void readPrimal(double *x) const override
     {

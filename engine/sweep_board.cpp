@@ -125,6 +125,7 @@ void prepareBoard(SweepBoard &board, const LpModel &model, const Options &option
     board.fluxVectors = options.fluxVectors;
     board.inspect = options.inspectSolutions;
     board.exact = options.exact;
+    board.verify = options.verifySolutions;
     board.cancel = options.cancel;
     board.state.reset(new std::atomic<int>[tasks > 0 ? tasks : 1]);
     for (size_t t = 0; t < tasks; ++t)

@@ -32,6 +32,7 @@ struct SweepBoard {
     bool fluxVectors = false;
     bool inspect = true;
     bool exact = false;                 // Options::exact
+    bool verify = true;                 // Options::verifySolutions
     // With coupled columns: the reduced LP the workers' solvers hold, or
     // empty (no full model) where they hold the full model.
     ReducedModel reduced;

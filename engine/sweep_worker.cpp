@@ -243,6 +243,7 @@ void runWorker(SweepBoard &board, const Options &options, int worker)
 {
     try {
         std::unique_ptr<LpSolver> solver = board.makeSolver(board.solver);
+        solver->setVerification(board.verify);
         if (board.reduced.full)
             solver = reducedSolver(std::move(solver), board.reduced);
         std::string refused = solver->load(*board.model);

@@ -5,7 +5,7 @@ function varargout = fva(model, varargin)
 %   objective at that optimum, and returns the smallest and the largest
 %   flux of every reaction. The model is a struct (below) or the name of a
 %   model file that FVAREAD reads: SBML (.xml, .xml.gz) or a COBRA .mat
-%   file, e.g. r = FVA('models/e_coli_core.xml').
+%   file, e.g. r = FVA('models/source/e_coli_core.xml.gz').
 %
 %   r = FVA(model, name, value, ...) takes these options:
 %     'percent'      how near the optimum to hold the objective, in percent
@@ -56,17 +56,33 @@ function varargout = fva(model, varargin)
 %                    it.
 %     'progress'     true or false; by default on when the analysis is
 %                    expected to take more than a few seconds. Shows how
-%                    many reactions are done and the time left, on one
-%                    line that updates in place. A run with one worker
-%                    then analyses a sixteenth of the reactions first, to
-%                    learn the pace, and the rest in chunks of ten
-%                    minutes or more, reporting after each.
+%                    many reactions are done and the time left: on a
+%                    terminal on one line that updates in place, in a log
+%                    (output to a file) on a line of its own every few
+%                    seconds. A run with one worker then analyses a
+%                    sixteenth of the reactions first, to learn the pace,
+%                    and the rest in chunks of ten minutes or more,
+%                    reporting after each.
+%     'errors'       true (default): a model with no optimum is an error,
+%                    fva:infeasible or fva:unbounded (fva:noOptimum when
+%                    the solver gave no answer); false returns r with
+%                    status 1, NaN everywhere, and the cause in
+%                    r.status.message and r.status.identifier. It also
+%                    governs Ctrl-C on the threads (below).
 %     'checkpoint'   the process route, with a folder that keeps every
 %                    finished chunk (default: none). A later call with the
 %                    same model, options and folder solves only what the
 %                    folder does not hold yet, so an interrupted or failed
 %                    run goes on where it stopped. A folder of another
 %                    analysis is refused.
+%
+%   On the threads (the default route, and loopless), an interrupt
+%   (Ctrl-C) stops every thread at once and keeps what was found: fva
+%   ends with the error fva:interrupted, and the result so far is left in
+%   the variable fva_interrupted of the base workspace, with status 3 and
+%   NaN for every value not found. With 'errors', false, or a third
+%   output, fva returns that result instead. (In Octave; in MATLAB the
+%   interrupt ends the call and keeps nothing.)
 %
 %   On the process route an interrupt (Ctrl-C) ends the analysis when the
 %   running plug-in call returns; with several workers, at once, and the
@@ -84,6 +100,7 @@ function varargout = fva(model, varargin)
 %     csense   m characters, 'E' (=), 'G' (>=) or 'L' (<=) (default all 'E')
 %     osense   -1 maximises, 1 minimises (default -1)
 %     rxns     n reaction ids (default 'R1', 'R2', ...)
+%     rxnNames, subSystems  n names and subsystems, kept in the result
 %   Vectors may be rows or columns; csense may also be a cell of letters,
 %   and a model without osense may give osenseStr ('max' or 'min'). A
 %   field of the wrong size or type, an unknown or ambiguous reaction id
@@ -110,6 +127,8 @@ function varargout = fva(model, varargin)
 %
 %   The result r is a struct with the fields
 %     rxns       ids of the analysed reactions, in the order asked
+%     rxnNames, subSystems  their names and subsystems (a reaction in
+%                several: 'a; b'), when the model has them
 %     min, max   their smallest and largest flux (column vectors); an
 %                unbounded flux is -Inf or Inf, a flux that was not found
 %                is NaN
@@ -118,10 +137,15 @@ function varargout = fva(model, varargin)
 %     percent    the percent asked for
 %     solver     'glpk', 'clp' or 'cplex'
 %     status     code: 0 the analysis ran to its end, 1 the model itself
-%                       has no optimum, 2 the solver failed on a reaction
+%                       has no optimum, 2 the solver failed on a reaction,
+%                       3 interrupted (below)
 %                message: what the code means for this run, in words
 %                reaction: the id of the first reaction whose problem was
 %                       not solved ('' when none)
+%                identifier: that of the error or warning for the code
+%                       ('' for 0; fva:infeasible, fva:unbounded or
+%                       fva:noOptimum for 1; fva:notSolved for 2;
+%                       fva:interrupted for 3, interrupted by Ctrl-C)
 %   and, with 'fluxVectors' true,
 %     fba        n x 1 flux vector of the optimum
 %     minFluxes  n x k; column i is the flux vector at which the i-th
@@ -129,10 +153,11 @@ function varargout = fva(model, varargin)
 %                flux is unbounded)
 %     maxFluxes  likewise for the maxima
 %
-%   [lo, hi] = FVA(...) returns the minima and maxima alone; a status
-%   other than 0 is then a warning (identifier fva:notSolved) that names
-%   the reaction where the solver stopped. [lo, hi, status] = FVA(...)
-%   returns the status instead of warning, as r = FVA(...) does.
+%   [lo, hi] = FVA(...) returns the minima and maxima alone; status 2 is
+%   then a warning (identifier fva:notSolved) that names the reaction
+%   where the solver stopped. [lo, hi, status] = FVA(...) returns the
+%   status instead of warning, as r = FVA(...) does, and, like 'errors',
+%   false, instead of an error for a model with no optimum.
 %
 %   When the solver fails on a reaction, the engine gives that minimum or
 %   maximum NaN and finds every other value. On the process route the
@@ -157,7 +182,7 @@ function varargout = fva(model, varargin)
   if nargout > 3
     error('fva:badCall', 'fva returns r, or [lo, hi], or [lo, hi, status].');
   end
-  problem = read_model(model);
+  [problem, labels] = read_model(model);
   opts = read_options(varargin, problem);
   if ~any(problem.c)
     warning('fva:zeroObjective', ['model.c is all zero: every flux the model allows is ' ...
@@ -170,8 +195,18 @@ function varargout = fva(model, varargin)
   else
     r = run_plugins(problem, opts);
   end
+  r = with_labels(r, labels, opts.reactions);
+  if any(r.status.code == [1 3]) && opts.errors && nargout ~= 3
+    if r.status.code == 3
+      % An interrupt ends the caller's script too, and keeps what was found.
+      assignin('base', 'fva_interrupted', r);
+      error('fva:interrupted', ['fva: %s They are kept in fva_interrupted, in the base ' ...
+                                'workspace.'], r.status.message);
+    end
+    error(r.status.identifier, 'fva: %s', r.status.message);
+  end
   if nargout == 2 && r.status.code ~= 0
-    warning('fva:notSolved', '%s', r.status.message);
+    warning(r.status.identifier, '%s', r.status.message);
   end
   if nargout <= 1
     varargout = {r};
@@ -179,4 +214,15 @@ function varargout = fva(model, varargin)
     varargout = {r.min, r.max, r.status};
     varargout = varargout(1:nargout);
   end
+end
+
+function r = with_labels(r, labels, asked)
+  % The names and subsystems of the listed reactions, as the model has them.
+  for name = fieldnames(labels)'
+    r.(name{1}) = labels.(name{1})(asked(:));
+  end
+  % Beside the ids, in the order a reader looks for them.
+  names = fieldnames(r);
+  first = [{'rxns'}; fieldnames(labels)];
+  r = orderfields(r, [first; names(~ismember(names, first))]);
 end

@@ -1,13 +1,26 @@
-function fvawrite(r, file, model)
+function fvawrite(r, file, varargin)
 %FVAWRITE  Write the flux ranges of an FVA result to a table file.
 %
 %   FVAWRITE(r, file) writes the result r of FVA to file, one row per
 %   analysed reaction, in the order of r.rxns: tab-separated for .tsv,
-%   .tab and .txt, comma-separated for .csv. The first line is a header:
+%   .tab and .txt, comma-separated for .csv, in UTF-8. The first line is
+%   a header:
 %       id  name  min  max
-%   The name column is there when names are known: from r.rxnNames, or
-%   from a model given as a third argument, FVAWRITE(r, file, model)
-%   (names matched by id from model.rxnNames).
+%   The name column is there when names are known: from r.rxnNames (fva
+%   keeps the model's), or from a model given as a third argument,
+%   FVAWRITE(r, file, model) (names matched by id from model.rxnNames).
+%
+%   A result whose model has no optimum (r.status.code 1: infeasible or
+%   unbounded) holds no range and is refused (fvawrite:noOptimum). A
+%   result with some values not found (status 2) or cut short (status 3)
+%   is written, its missing values NaN.
+%
+%   Spreadsheets take a field that begins with =, +, -, @, a tab or a
+%   carriage return for a formula, even in quotes. fvawrite writes such an
+%   id or name with an apostrophe in front ('=x), which a spreadsheet
+%   shows as the text itself; numbers are never changed.
+%   FVAWRITE(..., 'raw', true) writes every text as it is, for programs
+%   that read the table.
 %
 %   Numbers are written in the shortest form that reads back as exactly the
 %   same double (17 significant digits at most); -0 is written 0. An
@@ -28,10 +41,9 @@ function fvawrite(r, file, model)
   if nargin < 2
     error('fvawrite:badCall', 'fvawrite needs a result and a file name: fvawrite(r, file).');
   end
-  if nargin < 3
-    model = [];
-  end
+  [model, raw] = read_arguments(varargin);
   [ids, lo, hi] = check_result(r, 'fvawrite');
+  refuse_without_optimum(r);
   if ~ischar(file) || isempty(file) || size(file, 1) ~= 1
     error('fvawrite:badCall', 'The file name must be a non-empty character row.');
   end
@@ -45,6 +57,9 @@ function fvawrite(r, file, model)
     columns = [columns(1), {names}, columns(2:3)];
   end
   for k = 1:numel(columns) - 2           % the text columns: ids, and names when there
+    if ~raw
+      columns{k} = never_formulas(columns{k});
+    end
     columns{k} = quoted_where_needed(columns{k}, separator);
   end
   cells = [header; [columns{:}]]';
@@ -62,13 +77,16 @@ function write_whole(file, lines)
   end
   [~, stamp] = fileparts(tempname());   % MATLAB has no getpid
   partial = sprintf('%s.partial-%s', file, stamp);
-  [fid, why] = fopen(partial, 'w');
+  % UTF-8 on both hosts: MATLAB's chars are UTF-16, which fwrite would
+  % cut to a byte each; Octave's are UTF-8 bytes already.
+  [fid, why] = fopen(partial, 'w', 'n', 'UTF-8');
   if fid < 0
     error('fvawrite:cannotWrite', 'Cannot write %s: %s.', file, why);
   end
-  count = fwrite(fid, lines);
+  count = fprintf(fid, '%s', lines);
+  failed = ~isempty(ferror(fid));       % Octave's count does not tell a short write
   closed = fclose(fid);
-  if count < numel(lines) || closed ~= 0
+  if count < numel(lines) || failed || closed ~= 0
     delete(partial);
     error('fvawrite:cannotWrite', 'Writing %s failed (disk full?); the file is as it was.', file);
   end
@@ -82,6 +100,49 @@ function write_whole(file, lines)
     delete(partial);
     error('fvawrite:cannotWrite', 'Cannot write %s: %s.', file, why);
   end
+end
+
+function [model, raw] = read_arguments(args)
+  % An optional model, then the option 'raw', true or false.
+  model = [];
+  raw = false;
+  if ~isempty(args) && ~ischar(args{1})
+    model = args{1};
+    args = args(2:end);
+  end
+  if mod(numel(args), 2) ~= 0
+    error('fvawrite:badCall', 'Options come in pairs: fvawrite(r, file, ''raw'', true).');
+  end
+  for i = 1:2:numel(args)
+    if ~ischar(args{i}) || ~strcmpi(args{i}, 'raw')
+      error('fvawrite:badCall', 'Unknown option %s; the one option is ''raw''.', ...
+            option_text(args{i}));
+    end
+    value = args{i + 1};
+    if ~(islogical(value) || isnumeric(value)) || ~isscalar(value)
+      error('fvawrite:badCall', 'raw must be true or false.');
+    end
+    raw = logical(value);
+  end
+end
+
+function refuse_without_optimum(r)
+  % A table of NaN would pass for a result: say why there is none.
+  if isfield(r, 'status') && isstruct(r.status) && isfield(r.status, 'code') && ...
+      isequal(r.status.code, 1)
+    why = 'the model has no optimum.';
+    if isfield(r.status, 'message') && ischar(r.status.message)
+      why = r.status.message;
+    end
+    error('fvawrite:noOptimum', 'fvawrite: the result holds no flux range. %s', why);
+  end
+end
+
+% A text that a spreadsheet would take for a formula gets an apostrophe
+% in front, which makes it text there.
+function texts = never_formulas(texts)
+  risky = ~cellfun('isempty', regexp(texts, '^[-=+@\t\r]', 'once'));
+  texts(risky) = strcat('''', texts(risky));
 end
 
 function separator = table_separator(file)

@@ -4,6 +4,10 @@
 
 #include "host_interrupt.h"
 
+#if !defined(MATLAB_MEX_FILE) && !defined(MEXHOST_MEX_H)
+#include <octave/quit.h>
+#endif
+
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -161,7 +165,8 @@ void readOption(const char *field, const mxArray *value, Options &options, HostB
         options.coupleColumns = readScalar(value, name.c_str()) != 0;
     } else if (!readProgressOption(field, value, bridge, "fvaengine:badInput")) {
         refuse("options has an unknown field '%s'; the fields are percent, target, threads, "
-               "solver, fluxVectors, progress, progressEvery, inspect, couple and chunk.", field);
+               "solver, fluxVectors, progress, progressEvery, keepOnInterrupt, inspect, couple "
+               "and chunk.", field);
     }
 }
 
@@ -233,6 +238,13 @@ bool readProgressOption(const char *field, const mxArray *value, HostBridge &bri
         bridge.progressHandle = mxIsEmpty(value) ? nullptr : value;
         return true;
     }
+    if (std::strcmp(field, "keepOnInterrupt") == 0) {
+        if (!(mxIsDouble(value) || mxIsLogical(value)) || mxIsComplex(value) ||
+            mxGetNumberOfElements(value) != 1)
+            refuseMexCall(identifier, "options.keepOnInterrupt must be true or false.");
+        bridge.keepOnInterrupt = mxGetScalar(value) != 0;
+        return true;
+    }
     if (std::strcmp(field, "progressEvery") != 0)
         return false;
     if (!(mxIsDouble(value) || mxIsLogical(value)) || mxIsComplex(value) || mxGetNumberOfElements(value) != 1)
@@ -242,6 +254,25 @@ bool readProgressOption(const char *field, const mxArray *value, HostBridge &bri
         refuseMexCall(identifier, "options.progressEvery is %g; it must be seconds, 0 or more.",
                       bridge.progressEvery);
     return true;
+}
+
+bool keepAfterInterrupt(const HostBridge &bridge)
+{
+    if (!bridge.keepOnInterrupt)
+        return false;
+#if !defined(MATLAB_MEX_FILE) && !defined(MEXHOST_MEX_H)
+    // Answer Octave's interrupt as its interpreter does after one: handle
+    // the pending signal (which throws) and clear the interrupt state, so
+    // that no later check raises it again.
+    try {
+        octave_quit();
+    } catch (const octave::interrupt_exception &) {
+    }
+    octave_interrupt_state = 0;
+    return true;
+#else
+    return false;   // MATLAB offers no documented way to take it
+#endif
 }
 
 void checkEngineCall(int nlhs, int nrhs)
@@ -272,6 +303,8 @@ LpModel readEngineModel(const mxArray *prhs[])
 Options readEngineOptions(const mxArray *prhs[], int columns, HostBridge &bridge)
 {
     Options options;
+    // The default of fva and fvaloopless: the optimum itself.
+    options.percent = 100;
     options.reactions = readReactions(prhs[ENGINE_IN_REACTIONS], columns);
     const mxArray *given = prhs[ENGINE_IN_OPTIONS];
     if (!mxIsStruct(given) || mxGetNumberOfElements(given) != 1)
@@ -307,7 +340,7 @@ Result runEngine(const LpModel &model, Options &options, HostBridge &bridge)
     // the calling thread met meanwhile.
     if (bridge.hostError)
         std::rethrow_exception(bridge.hostError);
-    if (bridge.interrupted)
+    if (bridge.interrupted && !keepAfterInterrupt(bridge))
         passInterruptOn();
     return result;
 }
@@ -315,10 +348,10 @@ Result runEngine(const LpModel &model, Options &options, HostBridge &bridge)
 mxArray *engineResultStruct(Result &result, const Options &options, int columns)
 {
     const char *fields[] = {"min", "max", "objective", "heldTarget", "status", "message",
-                            "failedReaction", "failedAtMaximum", "failures", "lpsSolved",
-                            "endsSettled", "endsCoupled", "threads", "solver", "fba", "minFluxes",
-                            "maxFluxes"};
-    int count = options.fluxVectors ? 17 : 14;
+                            "noOptimum", "failedReaction", "failedAtMaximum", "failures",
+                            "lpsSolved", "endsSettled", "endsCoupled", "threads", "solver", "fba",
+                            "minFluxes", "maxFluxes"};
+    int count = options.fluxVectors ? 18 : 15;
     size_t k = options.reactions.size(), n = (size_t)columns;
     mxArray *r = mxCreateStructMatrix(1, 1, count, fields);
     mxSetField(r, 0, "min", column(result.minimum, k, 1));
@@ -327,6 +360,7 @@ mxArray *engineResultStruct(Result &result, const Options &options, int columns)
     mxSetField(r, 0, "heldTarget", mxCreateDoubleScalar(result.heldTarget));
     mxSetField(r, 0, "status", mxCreateDoubleScalar(result.status));
     mxSetField(r, 0, "message", mxCreateString(result.message.c_str()));
+    mxSetField(r, 0, "noOptimum", mxCreateString(result.noOptimum.c_str()));
     mxSetField(r, 0, "failedReaction", mxCreateDoubleScalar(result.failedReaction + 1));
     mxSetField(r, 0, "failedAtMaximum", mxCreateDoubleScalar(result.failedAtMaximum));
     mxSetField(r, 0, "failures", mxCreateDoubleScalar(result.failures));

@@ -32,6 +32,9 @@ struct HostBridge {
     double lastShown = -1;
     double started = 0;
     bool interrupted = false;
+    // options.keepOnInterrupt: after Ctrl-C, hand over what was finished
+    // (status 3) instead of raising the interrupt, where the host allows.
+    bool keepOnInterrupt = false;
     bool autoSolver = false;      // options.solver 'auto': by the model's size
     std::exception_ptr hostError;
 };
@@ -41,14 +44,19 @@ struct HostBridge {
 void refuseMexCall(const char *identifier, const char *format, ...);
 
 void checkEngineCall(int nlhs, int nrhs);
-// options.progress (a handle or []) and options.progressEvery (seconds)
-// into bridge; false when field is neither. Refusals carry identifier.
+// options.progress (a handle or []), options.progressEvery (seconds) and
+// options.keepOnInterrupt into bridge; false when field is none of them.
+// Refusals carry identifier.
 bool readProgressOption(const char *field, const mxArray *value, HostBridge &bridge,
                         const char *identifier);
 // On the calling thread while workers run: false when the call must stop
 // (Ctrl-C, or an error in the progress handle, kept in bridge).
 bool onHostProgress(HostBridge &bridge, const fvaengine::Progress &now);
 double hostSecondsNow();   // steady clock, seconds
+// After Ctrl-C met in a call: whether the call may return what it
+// finished instead of passing the interrupt on (options.keepOnInterrupt,
+// and a host that lets a MEX call answer an interrupt itself).
+bool keepAfterInterrupt(const HostBridge &bridge);
 fvaengine::LpModel readEngineModel(const mxArray *prhs[]);
 fvaengine::Options readEngineOptions(const mxArray *prhs[], int columns, HostBridge &bridge);
 // Settles the solver of 'auto' in options, then runs.

@@ -22,7 +22,7 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %   reactions   k reaction numbers from 1 to n (may repeat)
 %   options     struct with any of these fields:
 %     percent        share of the way from the worst to the optimum to
-%                    hold, 0 to 100 (default 90): c'v >= z - (1-p/100)|z|
+%                    hold, 0 to 100 (default 100): c'v >= z - (1-p/100)|z|
 %                    when maximising, c'v <= z + (1-p/100)|z| minimising,
 %                    never nearer z than 1e-7 max(1, |z|)
 %     target         [] (default) or the bound of the held row itself
@@ -33,6 +33,9 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %     progress       [] or a handle called as f(done, total, seconds)
 %                    from this thread while the threads work
 %     progressEvery  seconds between progress calls (default 1)
+%     keepOnInterrupt  true: Ctrl-C returns r with what was found, status
+%                    3 (default false: the interrupt ends the call; in
+%                    MATLAB it always does)
 %     inspect        false solves every reaction end (default true)
 %     couple         false solves each reaction of a linear pathway on its
 %                    own and reactions held at zero too (default true:
@@ -42,8 +45,10 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %   r has the fields min, max (k x 1; -Inf / Inf unbounded, NaN not found),
 %   objective, heldTarget, status (0 ran to its end, 1 the model has no
 %   optimum, 2 some reaction end was not found, its value NaN and every
-%   other kept), message, failedReaction (first failed reaction number, 0
-%   none), failedAtMaximum, failures, lpsSolved, endsSettled (reaction
+%   other kept, 3 interrupted with keepOnInterrupt), message, noOptimum (with status 1: 'infeasible',
+%   'unbounded', or 'failed' when the solver gave no answer; '' else),
+%   failedReaction (first failed reaction number, 0 none),
+%   failedAtMaximum, failures, lpsSolved, endsSettled (reaction
 %   ends settled by a solution seen), endsCoupled (taken from another
 %   reaction of their pathway; the three add up to 2k + 1 for k distinct
 %   reactions), threads and solver.
@@ -51,5 +56,10 @@ function r = fvaengine(c, S, b, csense, lb, ub, osense, reactions, options)
 %   Ctrl-C stops every thread within a solve and ends the call.
 %
 %   See also FVA.
-  error('fvaengine:notBuilt', 'fvaengine is not built: run make');
+  if exist('OCTAVE_VERSION', 'builtin')
+    step = 'run make in the repository (or pkg install its Octave package)';
+  else
+    step = 'run build_mex in the repository''s matlab/ folder';
+  end
+  error('fvaengine:notBuilt', 'fvaengine is not built: %s.', step);
 end

@@ -82,3 +82,44 @@ TEST(EngineOnRecon1, GlpkFindsTheEndThatEveryUnscaledPathCalledInfeasible)
 }
 
 }  // namespace
+
+namespace {
+
+// e_coli_core at 100 %: every exact range there is a point where the
+// optimum pins it (ACONTa at 6.00724958, ADK1 at 0), which a held row
+// looser than the optimum itself widens (it gave 6.00724 to 6.00727 and
+// an ADK1 maximum of 1.96e-5). With 'exact' every solved end is
+// certified on both solvers, and comes out as the default sweep's.
+TEST(EngineOnEColiCore, TheOptimumItselfIsHeldAndExactCertifiesEveryEnd)
+{
+    MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/e_coli_core.mat");
+    LpModel model = quarvel::engineModel(data);
+    int aconta = columnOf(data, "ACONTa"), adk1 = columnOf(data, "ADK1");
+    for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
+        SCOPED_TRACE(solverName(solver));
+        Options options;
+        options.percent = 100;
+        options.solver = solver;
+        options.threads = 2;
+        for (int j = 0; j < model.columns; ++j)
+            options.reactions.push_back(j);
+        Result plain = runFva(model, options);
+        ASSERT_EQ(plain.status, STATUS_DONE) << plain.message;
+        EXPECT_TRUE(plain.optimumCertified);
+        EXPECT_EQ(plain.solvesInDoubt, 0);
+        EXPECT_NEAR(plain.minimum[aconta], 6.00724958, 1e-8);
+        EXPECT_LT(plain.maximum[aconta] - plain.minimum[aconta], 1e-9);
+        EXPECT_LT(plain.maximum[adk1], 1e-9);
+
+        options.exact = true;
+        Result exact = runFva(model, options);
+        ASSERT_EQ(exact.status, STATUS_DONE) << exact.message;
+        EXPECT_EQ(exact.solvesInDoubt, 0);
+        for (int j = 0; j < model.columns; ++j) {
+            EXPECT_NEAR(exact.minimum[j], plain.minimum[j], 1e-9 * std::max(1.0, std::fabs(plain.minimum[j])));
+            EXPECT_NEAR(exact.maximum[j], plain.maximum[j], 1e-9 * std::max(1.0, std::fabs(plain.maximum[j])));
+        }
+    }
+}
+
+}  // namespace

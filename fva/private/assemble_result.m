@@ -28,14 +28,15 @@ function r = assemble_result(problem, parts, asked, withVectors)
 end
 
 function status = run_status(problem, part)
-  status = struct('code', max([part.code]), 'message', '', 'reaction', '');
+  code = max([part.code]);
+  status = struct('code', code, 'message', '', 'reaction', '', ...
+                  'identifier', status_identifier(code));
   text = strtrim(strjoin({part.text}, ' '));
   switch status.code
     case 0
       status.message = 'The analysis ran to its end.';
     case 1
-      status.message = ['The model itself has no optimum (it is infeasible or unbounded), ' ...
-                        'so no flux range was found.'];
+      status = no_optimum_status(plugin_no_optimum(problem));
     otherwise
       [status.reaction, status.message] = where_failed(problem, part, text);
   end

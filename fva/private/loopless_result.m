@@ -5,7 +5,7 @@ function r = loopless_result(problem, opts, asked, e)
   r.loopless = true;
   r.counts = e.counts;
   if e.status == 1
-    r.status.message = sprintf('The model has no loop-free optimum: %s.', e.message);
+    r.status = no_optimum_status(e.noOptimum);
   elseif e.status == 2 && e.failedReaction > 0
     r.status.reaction = problem.rxns{e.failedReaction};
     r.status.message = sprintf(['The loopless range of reaction %s was not found (%s); every ' ...

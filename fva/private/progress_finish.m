@@ -1,7 +1,13 @@
 function progress_finish(progress)
 % End the progress line with the total time.
-  if progress.on
-    fprintf('\rfva: %d of %d reactions done in %s%s\n', progress.total, progress.total, ...
-            duration_text(etime(clock(), progress.start)), blanks(20));
+  if ~progress.on
+    return
+  end
+  line = sprintf('fva: %d of %d reactions done in %s', progress.total, progress.total, ...
+                 duration_text(etime(clock(), progress.start)));
+  if progress.inPlace
+    fprintf('\r%-60s\n', line);
+  else
+    fprintf('%s\n', line);
   end
 end

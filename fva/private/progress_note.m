@@ -15,5 +15,5 @@ function progress_note(progress, count)
     done = sum(fscanf(fid, '%d'));
     fclose(fid);
   end
-  progress_show(done, progress.total, etime(clock(), progress.start));
+  progress_show(progress, done, progress.total, etime(clock(), progress.start));
 end

@@ -1,5 +1,8 @@
-function progress_show(done, total, elapsed)
-% Draw the progress line in place.
+function progress_show(progress, done, total, elapsed)
+% Show how far the run is: on a terminal one line, redrawn in place; in a
+% log (output to a file or a pipe), where carriage returns would make one
+% endless line, a line of its own every few seconds and at the end.
+  persistent run lastLine           % the run shown, and its elapsed seconds at its last line
   if done == 0
     line = sprintf('fva: 0 of %d reactions done', total);
   else
@@ -7,7 +10,16 @@ function progress_show(done, total, elapsed)
     line = sprintf('fva: %d of %d reactions done, about %s left', done, total, ...
                    duration_text(left));
   end
-  fprintf('\r%-60s', line);
+  if progress.inPlace
+    fprintf('\r%-60s', line);
+  else
+    if isequal(run, progress.start) && done < total && elapsed - lastLine < 5
+      return
+    end
+    run = progress.start;
+    lastLine = elapsed;
+    fprintf('%s\n', line);
+  end
   if exist('OCTAVE_VERSION', 'builtin')
     fflush(stdout);
   end

@@ -6,11 +6,12 @@ function progress = progress_start(on, total, file)
   progress.total = total;
   progress.start = clock();
   progress.file = '';
+  progress.inPlace = on && output_is_terminal();
   if on && nargin > 2 && ~isempty(file)
     progress.file = file;
     fclose(fopen(progress.file, 'w'));
   end
   if on
-    progress_show(0, total, 0);
+    progress_show(progress, 0, total, 0);
   end
 end

@@ -1,6 +1,7 @@
-function problem = read_model(model)
+function [problem, labels] = read_model(model)
 % Check the model (a struct, or the name of a file that fvaread reads) and
-% turn it into the plug-ins' nine inputs.
+% turn it into the plug-ins' nine inputs; labels holds the reactions'
+% rxnNames and subSystems, those of them the model has.
   if ischar(model) || isa(model, 'string')
     model = read_model_file(model);
   end
@@ -40,6 +41,46 @@ function problem = read_model(model)
   problem.osense = objective_sense(model);
   problem.rxns = reaction_ids(model, n);
   check_values(problem);
+  labels = reaction_labels(model, n);
+end
+
+function labels = reaction_labels(model, n)
+  % Names and subsystems travel with the result, so that what prints or
+  % writes it needs the model no more.
+  labels = struct();
+  if isfield(model, 'rxnNames')
+    labels.rxnNames = label_texts(model.rxnNames, 'rxnNames', n, false);
+  end
+  if isfield(model, 'subSystems')
+    labels.subSystems = label_texts(model.subSystems, 'subSystems', n, true);
+  end
+end
+
+function texts = label_texts(field, name, n, severalAllowed)
+  % One text per reaction; [] for none, and, for subsystems, a cell of
+  % texts where a reaction belongs to several ('a; b').
+  if ischar(field) && size(field, 1) == n
+    field = cellstr(field);
+  elseif isa(field, 'string')
+    field = cellstr(field);
+  end
+  if ~iscell(field) || numel(field) ~= n
+    error('fva:badModel', ['model.%s must hold %d texts, one per reaction (the columns of ' ...
+                           'model.S); it holds %s.'], name, n, size_text(field));
+  end
+  texts = field(:);
+  for i = 1:n
+    t = texts{i};
+    if severalAllowed && iscell(t) && all(cellfun(@ischar, t(:)))
+      t = strjoin(cellfun(@(s) s(:)', t(:)', 'UniformOutput', false), '; ');
+    elseif isempty(t) && (isnumeric(t) || iscell(t) || ischar(t))
+      t = '';
+    end
+    if ~ischar(t)
+      error('fva:badModel', 'model.%s{%d} is %s; it must be text.', name, i, size_text(t));
+    end
+    texts{i} = t(:)';
+  end
 end
 
 function v = numeric_field(model, name, count, what, default)

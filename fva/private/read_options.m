@@ -2,7 +2,7 @@ function opts = read_options(args, problem)
 % Check the name-value options of fva and fill in their defaults.
   opts = struct('percent', 100, 'reactions', (1:problem.n)', 'solver', 'glpk', ...
                 'fluxVectors', false, 'workers', 1, 'threads', 0, 'progress', [], ...
-                'checkpoint', '', 'loopless', false);
+                'checkpoint', '', 'loopless', false, 'errors', true);
   known = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
     error('fva:badOption', 'Options come in pairs: fva(model, ''percent'', 95, ...).');
@@ -60,14 +60,6 @@ function value = option_value(name, value, problem)
         error('fva:badOption', '%s must be true or false.', name);
       end
       value = logical(value);
-  end
-end
-
-function text = option_text(name)
-  if ischar(name)
-    text = ['''' name ''''];
-  else
-    text = sprintf('(a %s where an option name should be)', class(name));
   end
 end
 

@@ -11,16 +11,17 @@ function r = run_loopless(problem, opts, args)
                             '(quarvel-fva --loopless keeps one).']);
   end
   if exist('fvaloopless') ~= 3  %#ok<EXIST> only the built MEX file can run
-    error('fva:noSolver', 'fvaloopless is not built: run make.');
+    error('fva:noSolver', 'fvaloopless is not built: %s.', build_step());
   end
   asked = opts.reactions(:);
   options = struct('percent', opts.percent, 'threads', opts.threads, ...
-                   'solver', opts.solver, 'fluxVectors', opts.fluxVectors);
+                   'solver', opts.solver, 'fluxVectors', opts.fluxVectors, ...
+                   'keepOnInterrupt', true);   % Ctrl-C: what was finished, status 3
   progress = progress_start(opts.progress, numel(asked));
   cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error or Ctrl-C
   if progress.on
     % Called from inside fvaloopless, on this thread, while its threads work.
-    options.progress = @(done, total, seconds) progress_show(done, total, seconds);
+    options.progress = @(done, total, seconds) progress_show(progress, done, total, seconds);
   end
   try
     e = fvaloopless(problem.c, problem.S, problem.b, problem.csense, problem.lb, problem.ub, ...
@@ -33,6 +34,10 @@ function r = run_loopless(problem, opts, args)
     end
     rethrow(failure);
   end
-  progress_finish(progress);
+  if e.status ~= 3
+    progress_finish(progress);
+  elseif progress.inPlace
+    fprintf('\n');           % an interrupted line stays as it was drawn
+  end
   r = loopless_result(problem, opts, asked, e);
 end

@@ -9,6 +9,7 @@ function part = solve_chunk_on_worker(problem, list, withVectors, run)
   if ~exist(mark, 'file')
     fclose(fopen(mark, 'w'));
   end
+  end_with_parent();
   part = solve_chunk_safely(problem, list, withVectors, run.progress);
   if ~isfield(part, 'failure')
     keep_part(run, part);

@@ -12,7 +12,14 @@ function r = solved_result(problem, opts, asked, e, solver)
   end
   r.percent = opts.percent;
   r.solver = solver;
-  r.status = struct('code', e.status, 'message', e.message, 'reaction', '');
+  r.status = struct('code', e.status, 'message', e.message, 'reaction', '', ...
+                    'identifier', status_identifier(e.status));
+  if e.status == 1
+    r.status = no_optimum_status(e.noOptimum, e.message);
+  elseif e.status == 3
+    r.status.message = sprintf(['Interrupted (Ctrl-C): %d of %d reaction ends were found; ' ...
+                                'the rest are NaN.'], sum(~isnan([e.min; e.max])), 2 * numel(e.min));
+  end
   if opts.fluxVectors
     r.fba = e.fba;
     r.minFluxes = e.minFluxes;

@@ -25,7 +25,7 @@ function yes = use_engine(args, opts)
   % the default is the plug-ins' route; asking for threads is an error.
   if yes && exist('fvaengine') ~= 3  %#ok<EXIST> only the built MEX file can run
     if named('threads') || strcmp(opts.solver, 'clp')
-      error('fva:noSolver', 'fvaengine is not built: run make (or use ''workers'', 1).');
+      error('fva:noSolver', 'fvaengine is not built: %s; or use ''workers'', 1.', build_step());
     end
     yes = false;
   end

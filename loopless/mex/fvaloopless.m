@@ -22,7 +22,7 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %   reactions   k reaction numbers from 1 to n (may repeat)
 %   options     [] or a struct with any of these fields:
 %     percent      share of the way to the loopless optimum z to hold, 0 to
-%                  100 (default 90): c'v >= z - (1-p/100)|z| when
+%                  100 (default 100): c'v >= z - (1-p/100)|z| when
 %                  maximising, c'v <= z + (1-p/100)|z| minimising
 %     threads      0 (default: the cores this process may use) or T
 %     solver       'glpk' (default) or 'clp': the linear programmes
@@ -51,6 +51,9 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %                  while the threads work (done: the reaction ends
 %                  found, halved; total: the listed reactions)
 %     progressEvery  seconds between progress calls (default 1)
+%     keepOnInterrupt  true: Ctrl-C returns r with what was found, status
+%                  3 (default false: the interrupt ends the call; in
+%                  MATLAB it always does)
 %
 %   An infinite bound is taken as ten times the largest finite bound (at
 %   least 10000) inside; a flux that reaches that value is returned as
@@ -59,7 +62,9 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %   r has the fields min, max (k x 1; NaN not found), objective (the
 %   loopless optimum), heldTarget, status (0 ran to its end, 1 the model
 %   has no loop-free optimum, 2 some reaction end was not found, 3
-%   cancelled), message, failedReaction (0 none), minBy and maxBy (one
+%   cancelled), message, noOptimum (with status 1: 'infeasible',
+%   'unbounded', or 'failed' when no optimum was found; '' else),
+%   failedReaction (0 none), minBy and maxBy (one
 %   character per reaction: 'i' settled by a loop-free vector seen before,
 %   'c' by removing the cycles of its ordinary solution, 'm' by a
 %   mixed-integer solve), and counts (internalReactions, loopReactions,
@@ -70,5 +75,10 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %   node and ends the call.
 %
 %   See also FVA, FVAENGINE.
-  error('fvaloopless:notBuilt', 'fvaloopless is not built: run make');
+  if exist('OCTAVE_VERSION', 'builtin')
+    step = 'run make in the repository (or pkg install its Octave package)';
+  else
+    step = 'run build_mex in the repository''s matlab/ folder';
+  end
+  error('fvaloopless:notBuilt', 'fvaloopless is not built: %s.', step);
 end

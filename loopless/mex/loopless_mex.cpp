@@ -104,7 +104,8 @@ void readOption(const char *field, const mxArray *value, loopless::Options &opti
             refuse("options.milpSeconds is %g; it must be positive.", options.milpSecondsPerReaction);
     } else if (!readProgressOption(field, value, bridge, "fvaloopless:badInput")) {
         refuse("options has an unknown field '%s'; the fields are percent, threads, solver, milp, "
-               "fluxVectors, reference, milpEveryEnd, internal, milpSeconds, progress and progressEvery.", field);
+               "fluxVectors, reference, milpEveryEnd, internal, milpSeconds, progress, progressEvery "
+               "and keepOnInterrupt.", field);
     }
 }
 
@@ -142,6 +143,8 @@ mxArray *countsStruct(const loopless::Counts &c)
 loopless::Options readLooplessOptions(const mxArray *prhs[], int columns, HostBridge &bridge)
 {
     loopless::Options options;
+    // The default of fva and fvaengine: the optimum itself.
+    options.percent = 100;
     options.reactions = readReactions(prhs[ENGINE_IN_REACTIONS], columns);
     const mxArray *given = prhs[ENGINE_IN_OPTIONS];
     if (mxIsEmpty(given) && !mxIsStruct(given))
@@ -196,10 +199,26 @@ loopless::Result runLoopless(const loopless::LpModel &model, const loopless::Opt
     }
     if (bridge.hostError)
         std::rethrow_exception(bridge.hostError);
-    if (bridge.interrupted)
+    if (bridge.interrupted && !keepAfterInterrupt(bridge))
         passInterruptOn("fvaloopless");
     return result;
 }
+
+// Why a run with status 1 has no optimum, as the engine's entry says it:
+// "infeasible", "unbounded" or "failed"; read from the run's message, the
+// one place where loopless FVA tells the three apart.
+namespace {
+std::string noOptimum(const loopless::Result &result)
+{
+    if (result.status != loopless::STATUS_INITIAL_FAILED)
+        return "";
+    if (result.message.find("no feasible flux vector") != std::string::npos)
+        return "infeasible";
+    if (result.message.find("unbounded") != std::string::npos)
+        return "unbounded";
+    return "failed";
+}
+}  // namespace
 
 mxArray *looplessResultStruct(const loopless::Result &result, const loopless::Options &options, int columns)
 {
@@ -214,6 +233,7 @@ mxArray *looplessResultStruct(const loopless::Result &result, const loopless::Op
         {"heldTarget", mxCreateDoubleScalar(result.heldTarget)},
         {"status", mxCreateDoubleScalar(result.status)},
         {"message", mxCreateString(result.message.c_str())},
+        {"noOptimum", mxCreateString(noOptimum(result).c_str())},
         {"failedReaction", mxCreateDoubleScalar(result.failedReaction + 1)},
         {"minBy", mxCreateString(result.minimumBy.c_str())},
         {"maxBy", mxCreateString(result.maximumBy.c_str())},

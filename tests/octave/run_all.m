@@ -1,7 +1,18 @@
 % RUN_ALL  Run every test_*.m in this folder; fail (exit 1) if any fails.
+% With the environment variable TESTS set to a regular expression, only
+% the test files whose names match it:
+%   TESTS=fvaplot octave-cli --eval "addpath('../../build/octave'); run_all"
 here = fileparts(mfilename('fullpath'));
 addpath(here);
 files = dir(fullfile(here, 'test_*.m'));
+only = getenv('TESTS');
+if ~isempty(only)
+  files = files(~cellfun(@isempty, regexp({files.name}, only, 'once')));
+  if isempty(files)
+    printf('run_all: no test file matches TESTS=%s\n', only);
+    exit(1);
+  end
+end
 passed = 0;
 failed = 0;
 for i = 1:numel(files)

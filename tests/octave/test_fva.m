@@ -148,15 +148,14 @@ function check_errors(toy)
 end
 
 function check_no_optimum()
-  % mini is infeasible as published: status 1, no values, and a warning
-  % only where no status is returned.
+  % mini is infeasible as published: an error, or, when the caller asks
+  % for it, status 1 and no values (every route: test_fva_no_optimum).
   s = load(fullfile(models_dir(), 'mini.mat'));
-  r = fva(s.model, 'workers', 1);
+  r = fva(s.model, 'workers', 1, 'errors', false);
   assert(r.status.code == 1 && all(isnan([r.min; r.max; r.objective])));
   lastwarn('');
-  [lo, hi] = fva(s.model, 'workers', 1);
-  [~, id] = lastwarn();
-  assert(strcmp(id, 'fva:notSolved') && all(isnan([lo; hi])));
+  [lo, hi, status] = fva(s.model, 'workers', 1);
+  assert(isempty(lastwarn()) && status.code == 1 && all(isnan([lo; hi])));
 end
 
 function check_missing_plugin(toy)

@@ -19,7 +19,7 @@ function check_auto_solver()
   for n = [6999 7000]
     S = sparse(ones(1, n));
     e = fvaengine([1; zeros(n - 1, 1)], S, 1, 'L', zeros(n, 1), ones(n, 1), -1, [1; n], ...
-                  struct('solver', 'auto'));
+                  struct('solver', 'auto', 'percent', 90));
     want = {'glpk', 'clp'}{1 + (n >= 7000)};
     assert(strcmp(e.solver, want) && e.status == 0, '%d reactions: %s', n, e.solver);
     expect_close([e.min; e.max], [0.9; 0; 1; 0.1], 1e-9, sprintf('%d reactions', n));
@@ -83,8 +83,9 @@ function check_threads_agree(d)
   model = s.model;
   list = round(linspace(1, size(model.S, 2), 300))';
   for solver = {'glpk', 'clp'}
-    [lo1, hi1, one] = engine(model, list, struct('threads', 1, 'solver', solver{1}));
-    [lo8, hi8, many] = engine(model, list, struct('threads', 8, 'chunk', 2, 'solver', solver{1}));
+    [lo1, hi1, one] = engine(model, list, struct('threads', 1, 'solver', solver{1}, 'percent', 90));
+    [lo8, hi8, many] = engine(model, list, struct('threads', 8, 'chunk', 2, 'solver', solver{1}, ...
+                                                  'percent', 90));
     assert(one.threads == 1 && many.threads == 8);
     expect_close(lo8, lo1, 1e-6, ['8 threads against 1, minima, ' solver{1}]);
     expect_close(hi8, hi1, 1e-6, ['8 threads against 1, maxima, ' solver{1}]);
@@ -105,7 +106,8 @@ function check_coupled_same_as_alone(d)
     model = s.model;
     n = size(model.S, 2);
     for solver = {'glpk', 'clp'}
-      options = struct('solver', solver{1}, 'threads', cases{c, 2}, 'fluxVectors', cases{c, 4});
+      options = struct('solver', solver{1}, 'threads', cases{c, 2}, 'fluxVectors', cases{c, 4}, ...
+                       'percent', 90);
       [lo, hi, on] = engine(model, (1:n)', options);
       options.couple = false;
       [lo0, hi0, off] = engine(model, (1:n)', options);
@@ -146,7 +148,7 @@ end
 function check_unbounded_and_flux_vectors()
   model = cycle_toy();
   for solver = {'glpk', 'clp'}
-    options = struct('solver', solver{1}, 'fluxVectors', true, 'threads', 3);
+    options = struct('solver', solver{1}, 'fluxVectors', true, 'threads', 3, 'percent', 90);
     [lo, hi, e] = engine(model, [6; 4; 1; 4], options);
     assert(e.status == 0, e.message);
     expect_close(lo, [9; 0; 9; 0], 1e-9, ['minima on ' solver{1}]);
@@ -203,7 +205,7 @@ function check_progress()
   catch failure
     assert(strcmp(failure.identifier, 'test:progress'), failure.message);
   end
-  [lo, ~, e] = engine(model, (1:6)', struct());
+  [lo, ~, e] = engine(model, (1:6)', struct('percent', 90));
   assert(e.status == 0 && abs(lo(1) - 9) < 1e-9, 'the next call works');
 end
 
@@ -263,7 +265,8 @@ function check_not_built()
     fvaengine();
     error('the help file ran without complaint');
   catch failure
-    assert(strcmp(failure.message, 'fvaengine is not built: run make'), failure.message);
+    assert(strcmp(failure.message, ['fvaengine is not built: run make in the repository ' ...
+                                    '(or pkg install its Octave package).']), failure.message);
   end
 end
 

@@ -222,7 +222,7 @@ function check_nothing_to_draw(folder)
   % and say what there is not: once in a row where no result has a range,
   % with no percent in the key for a result that has none.
   s = load(fullfile(models_dir(), 'mini.mat'));
-  infeasible = fva(s.model);
+  infeasible = fva(s.model, 'errors', false);
   assert(all(isnan(infeasible.min)), 'mini should have no result');
   empty = struct('rxns', {cell(0, 1)}, 'min', zeros(0, 1), 'max', zeros(0, 1));
   cases = {

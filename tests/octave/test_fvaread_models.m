@@ -22,7 +22,7 @@ function test_fvaread_models()
     n = numel(read.rxns);
     chosen = unique(round(linspace(1, n, min(n, sample * (n > 200) + n * (n <= 200)))));
     chosen = chosen(:);
-    options = {'reactions', chosen, 'percent', 90, 'progress', false};
+    options = {'reactions', chosen, 'percent', 90, 'progress', false, 'errors', false};
     mine = fva(read, options{:});
     theirs = fva(saved, options{:});
     assert(mine.status.code == theirs.status.code, '%s: status %d against %d', files{i}, ...

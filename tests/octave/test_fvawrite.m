@@ -84,6 +84,49 @@ function test_fvawrite()
     {r, 'x.tsv', struct('rxns', {{'a'}})},       'needs the fields rxns and rxnNames'
   };
   expect_refusals(@fvawrite, refused);
+  check_formulas(folder);
+end
+
+% Texts that a spreadsheet would run as formulas get an apostrophe in
+% front; other texts, numbers, and every text with 'raw', stay as they are.
+function check_formulas(folder)
+  cases = {
+    % text             written
+    '=HYPERLINK("x")', '''=HYPERLINK("x")'
+    '+1',              '''+1'
+    '-2',              '''-2'
+    '@SUM(A1)',        '''@SUM(A1)'
+    "\tTAB",           "'\tTAB"
+    "\rCR",            "'\rCR"
+    'a=b-c',           'a=b-c'
+    'Ünïcödé',         'Ünïcödé'
+  };
+  k = size(cases, 1);
+  r = struct('rxns', {cases(:, 1)}, 'rxnNames', {flipud(cases(:, 1))}, ...
+             'min', -(1:k)', 'max', (1:k)');
+  for file = {'formulas.csv', 'formulas.tsv'}
+    name = fullfile(folder, file{1});
+    separator = ',';
+    if strcmp(file{1}(end - 2:end), 'tsv')
+      separator = "\t";
+    end
+    fvawrite(r, name);
+    rows = read_table(name, separator);
+    assert(isequal(rows(2:end, 1), cases(:, 2)) && isequal(rows(2:end, 2), flipud(cases(:, 2))), ...
+           '%s: texts as written: %s', file{1}, strjoin(rows(2:end, 1)', ' | '));
+    assert(isequal(str2double(rows(2:end, 3)), -(1:k)'), '%s: negative numbers changed', file{1});
+    fvawrite(r, name, 'raw', true);
+    rows = read_table(name, separator);
+    assert(isequal(rows(2:end, 1), cases(:, 1)) && isequal(rows(2:end, 2), flipud(cases(:, 1))), ...
+           '%s: raw texts', file{1});
+  end
+  bytes = fileread(fullfile(folder, 'formulas.tsv'));
+  assert(~isempty(strfind(bytes, char([195 156 110 195 175]))), 'not written as UTF-8');
+  expect_refusals(@fvawrite, {
+    {r, 'x.tsv', 'raw'},                 'come in pairs'
+    {r, 'x.tsv', 'quoting', false},      'Unknown option ''quoting'''
+    {r, 'x.tsv', 'raw', 'yes'},          'raw must be true or false'
+  });
 end
 
 % A small reader of the table: fields split at the separator, quoted

@@ -2,7 +2,7 @@ function check_installed_package(modelFile)
 % CHECK_INSTALLED_PACKAGE  What a user sees after pkg load: the plug-ins
 % are MEX files with their help, fva runs the toy model on both plug-ins,
 % and a model file goes through fva into a table.
-  for name = {'bandmoor', 'bandwick', 'readsbml', 'fvaengine', 'fvaloopless', 'fva', 'fvaplot', 'fvaread', 'fvawrite', 'fvashow'}
+  for name = {'quarvel', 'bandmoor', 'bandwick', 'readsbml', 'fvaengine', 'fvaloopless', 'fva', 'fvaplot', 'fvaread', 'fvawrite', 'fvashow'}
     if isempty(strfind(help(name{1}), upper(name{1})))
       error('help %s does not show its help text', name{1});
     end
