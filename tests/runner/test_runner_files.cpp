@@ -870,6 +870,14 @@ TEST(ResultGuard, RefusesToReplaceResultsOfOtherSettingsNamingThem)
         << problem;
     EXPECT_NE(problem.find("--force"), std::string::npos) << problem;
 
+    // A CSV table's header, read with its own separator.
+    RunOptions csvEarlier = earlier, csvLater = later;
+    csvEarlier.format = csvLater.format = "csv";
+    std::string csvTable = out + "/m.csv";
+    writeFileAtomically(csvTable, resultTableText(r, true, resultRecord(csvEarlier, "m.xml", "", r)), Flush::Later);
+    EXPECT_EQ(otherSettingsProblem(csvEarlier, "m", csvTable), "");
+    EXPECT_NE(otherSettingsProblem(csvLater, "m", csvTable).find("holds results with percent 90"), std::string::npos);
+
     writeFileAtomically(table, "id\tmin\tmax\nPGI\t0\t1\n", Flush::Later);
     problem = otherSettingsProblem(earlier, "m", table);
     EXPECT_NE(problem.find(table + " is there and does not record the settings"), std::string::npos) << problem;
