@@ -1,13 +1,13 @@
 #include "checkpoint.h"
 
 #include "atomic_file.h"
+#include "run_settings.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -15,7 +15,7 @@ namespace quarvel {
 
 namespace {
 
-const char CHUNK_HEADER[] = "quarvel-fva chunk 2";
+const char CHUNK_HEADER[] = "quarvel-fva chunk 3";
 
 std::string checkpointRoot(const std::string &outDir)
 {
@@ -153,26 +153,18 @@ void readPlan(const std::string &path, ModelCheckpoint &state)
 
 }  // namespace
 
-std::string checkpointKey(const RunOptions &options, const std::string &modelPath)
+std::string checkpointKey(const RunOptions &options, const std::string &modelHash)
 {
-    struct stat info;
-    long long size = -1, seconds = 0, nanoseconds = 0;
-    if (stat(modelPath.c_str(), &info) == 0) {
-        size = (long long)info.st_size;
-        seconds = (long long)info.st_mtim.tv_sec;
-        nanoseconds = (long long)info.st_mtim.tv_nsec;
-    }
-    std::ostringstream key;
-    key << "file-size " << size << " file-time " << seconds << "." << nanoseconds
-        << " percent " << number(options.percent) << " rounded " << options.roundedTarget
-        << " solver " << options.solver << " loopless " << options.loopless
-        << " format " << options.format << " mat " << options.writeMat
-        << " chunk " << (options.chunkReactions > 0 ? std::to_string(options.chunkReactions) : "auto")
-        << " reactions";
-    for (const std::string &id : options.reactions)
-        key << " " << escaped(id);
-    key << "\n";
-    return key.str();
+    std::string key = std::string("quarvel-fva\t") + QUARVEL_FVA_VERSION + "\n" +
+                      "toolkit\t" + QUARVEL_TOOLKIT_VERSION + "\n" +
+                      "model-hash\t" + (modelHash.empty() ? "unreadable" : modelHash) + "\n" +
+                      settingLines(resultSettings(options), "", '\t');
+    // What else the files written depend on, and how the model is cut.
+    key += "format\t" + options.format + "\n";
+    key += std::string("mat\t") + (options.writeMat ? "yes" : "no") + "\n";
+    key += std::string("raw-text\t") + (options.rawText ? "yes" : "no") + "\n";
+    key += "chunk\t" + (options.chunkReactions > 0 ? std::to_string(options.chunkReactions) : "auto") + "\n";
+    return key;
 }
 
 std::string chunkText(const ChunkResult &chunk)
@@ -185,6 +177,7 @@ std::string chunkText(const ChunkResult &chunk)
         << "status\t" << chunk.status << "\n"
         << "objective\t" << number(chunk.objective) << "\n"
         << "held\t" << number(chunk.held) << "\n"
+        << "solver\t" << chunk.solver << "\n"
         << "message\t" << escaped(chunk.message) << "\n"
         << "failed\t" << escaped(chunk.failedReaction) << "\n"
         << "rows\t" << chunk.ids.size() << "\n";
@@ -209,6 +202,9 @@ ChunkResult parseChunkText(const std::string &text)
     chunk.status = countField(namedField(in, "status"));
     chunk.objective = numberField(namedField(in, "objective"));
     chunk.held = numberField(namedField(in, "held"));
+    chunk.solver = namedField(in, "solver");
+    if (chunk.solver != "glpk" && chunk.solver != "clp")
+        throw badChunk("'" + chunk.solver + "' is not a solver");
     chunk.message = unescaped(namedField(in, "message"));
     chunk.failedReaction = unescaped(namedField(in, "failed"));
     int rows = countField(namedField(in, "rows"));
@@ -273,6 +269,11 @@ ModelCheckpoint openCheckpoint(const std::string &outDir, const std::string &nam
         }
     }
     return state;
+}
+
+std::string unfinishedKey(const std::string &outDir, const std::string &name)
+{
+    return readKey((fs::path(modelFolder(outDir, name)) / "run").string());
 }
 
 void savePlan(const std::string &outDir, const std::string &name, int total, int size)

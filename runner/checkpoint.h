@@ -4,8 +4,8 @@
 // chunk, and for each finished model a marker done/NAME with its key. Every
 // file is written whole and renamed into place, so a run killed at any
 // moment leaves a checkpoint that the same command resumes from. The key
-// says what the results depend on (the model file's size and time, the
-// options); a checkpoint under another key is discarded, not mixed in.
+// says what the results depend on (the model file's content, the options);
+// a checkpoint under another key is discarded, not mixed in.
 #ifndef QUARVEL_CHECKPOINT_H
 #define QUARVEL_CHECKPOINT_H
 
@@ -24,14 +24,20 @@ struct ModelCheckpoint {
     std::vector<int> chunksDone;    // chunks already in the checkpoint
 };
 
-// What the results of one model file depend on, as one line of text.
-std::string checkpointKey(const RunOptions &options, const std::string &modelPath);
+// What the results of one model file depend on, as lines of text: the
+// file's content (modelHash, from fileContentHash; "" when unreadable),
+// the settings and what else the files written depend on.
+std::string checkpointKey(const RunOptions &options, const std::string &modelHash);
 
 // Opens (or starts) the checkpoint of result NAME under outDir: reports what
 // is already done, discards leftovers of another key and half-written
 // temporary files. resultFiles are the files a finished model has written.
 ModelCheckpoint openCheckpoint(const std::string &outDir, const std::string &name,
                                const std::string &key, const std::vector<std::string> &resultFiles);
+
+// The key of the unfinished work on NAME that the checkpoint holds; ""
+// when it holds none.
+std::string unfinishedKey(const std::string &outDir, const std::string &name);
 
 // Saves how a model is cut into chunks, once it is known.
 void savePlan(const std::string &outDir, const std::string &name, int total, int size);

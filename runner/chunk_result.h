@@ -86,6 +86,7 @@ struct ChunkResult {
     std::vector<double> minimum, maximum;
     std::vector<int> positions; // list position of each row
     long long lpsSolved = 0;    // by the chunk's engine call
+    std::string solver;         // the LP solver it ran on: "glpk" or "clp"
     ModelOptimum optimum;       // when this rank solved the model's optimum for it
 };
 

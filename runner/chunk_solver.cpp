@@ -94,12 +94,26 @@ static std::vector<int> listedColumns(const MetabolicModel &model, const std::ve
     return columns;
 }
 
-static fvaengine::Options engineOptions(const RunOptions &options, const std::atomic<bool> *cancel)
+// The solver --solver names, else the engine's choice for the model's
+// size: every rank takes the same for a model, so an optimum's basis
+// passed on is in the codes of the solver that takes it up.
+static fvaengine::SolverKind solverFor(const RunOptions &options, const fvaengine::LpModel &lp)
+{
+    if (options.solver == "clp")
+        return fvaengine::SolverKind::Clp;
+    if (options.solver == "glpk")
+        return fvaengine::SolverKind::Glpk;
+    return fvaengine::fasterSolverFor(lp);
+}
+
+static fvaengine::Options engineOptions(const RunOptions &options, const LoadedModel &loaded,
+                                        const std::atomic<bool> *cancel)
 {
     fvaengine::Options engine;
     engine.percent = options.percent;
     engine.threads = options.threads;
-    engine.solver = options.solver == "clp" ? fvaengine::SolverKind::Clp : fvaengine::SolverKind::Glpk;
+    engine.solver = loaded.solver;
+    engine.exact = options.exact;
     engine.cancel = cancel;
     return engine;
 }
@@ -122,6 +136,7 @@ static void loadModel(const RunOptions &options, int model, LoadedModel &loaded)
     try {
         loaded.data = readModelFile(path);
         loaded.lp = engineModel(loaded.data);
+        loaded.solver = solverFor(options, loaded.lp);
         loaded.columns = listedColumns(loaded.data, options.reactions);
         loaded.order = workOrder(loaded.lp, loaded.columns);
     } catch (const std::exception &failure) {
@@ -143,7 +158,7 @@ static void takeOrSolveOptimum(const RunOptions &options, Assignment &work, Load
     }
     if (loaded.optimum.known || loaded.optimumTried || options.loopless)
         return;
-    fvaengine::Options probe = engineOptions(options, cancel);
+    fvaengine::Options probe = engineOptions(options, loaded, cancel);
     probe.threads = 1;
     probe.fluxVectors = true;
     fvaengine::Result solved = fvaengine::runFva(loaded.lp, probe);
@@ -322,7 +337,7 @@ static void analyseChunk(const RunOptions &options, const Assignment &work, cons
 {
     out.first = first;
     copyRows(loaded, first, count, out);
-    fvaengine::Options engine = engineOptions(options, cancel);
+    fvaengine::Options engine = engineOptions(options, loaded, cancel);
     for (int q = first; q < first + count; ++q)
         engine.reactions.push_back(loaded.columns[loaded.order[q]]);
     fvaengine::KnownOptimum known;
@@ -381,6 +396,7 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
         out.message = failure;
         return out;
     }
+    out.solver = loaded.solver == fvaengine::SolverKind::Clp ? "clp" : "glpk";
     try {
         takeOrSolveOptimum(options, work, loaded, out, cancel);
         if (chunk != PROBE)

@@ -24,6 +24,7 @@ struct LoadedModel {
     fvaengine::LpModel lp;
     std::vector<int> columns;   // 0-based columns of the listed reactions
     std::vector<int> order;     // list positions in the work order
+    fvaengine::SolverKind solver = fvaengine::SolverKind::Glpk;  // the run's, or the one for its size
     ModelOptimum optimum;       // given by rank 0 or solved here, once known
     bool optimumTried = false;  // solved here, found or not
 };

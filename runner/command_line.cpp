@@ -14,33 +14,46 @@ std::string usageText()
 {
     return
         "Usage: quarvel-fva [OPTION]... MODEL...\n"
-        "Flux variability analysis of each MODEL (NAME.xml, NAME.xml.gz or NAME.mat):\n"
-        "the optimum of its objective is held at a percentage, and the smallest and\n"
-        "largest flux of every reaction go to DIR/NAME.tsv, one row per reaction.\n"
+        "Flux variability analysis of each MODEL (NAME.xml, NAME.xml.gz, NAME.json,\n"
+        "NAME.json.gz or NAME.mat): the optimum of its objective is held at a\n"
+        "percentage, and the smallest and largest flux of every reaction go to\n"
+        "DIR/NAME.tsv, one row per reaction.\n"
         "\n"
         "Options:\n"
         "  --percent P       share of the optimum to hold, 0 to 100 (default 100)\n"
         "  --reactions LIST  reaction ids to analyse, separated by commas, or @FILE\n"
         "                    with one id per line (default: every reaction)\n"
-        "  --solver NAME     glpk (default) or clp\n"
+        "  --solver NAME     glpk or clp (default: per model, the one measured faster\n"
+        "                    for its size, as fva picks: CLP for the largest models)\n"
         "  --threads T       solver threads per process (default: the cores this\n"
         "                    process may use, shared among the MPI ranks on a node)\n"
         "  --loopless        loopless ranges (where this program is built with them)\n"
+        "  --exact           certify every solved end for the model's own data, with\n"
+        "                    an exact solve where the solver's basis does not hold\n"
         "  --out DIR         folder of the result files (default .)\n"
         "  --format F        tsv (default) or csv\n"
         "  --mat             also write DIR/NAME.mat with the fields of fva's result\n"
         "  --chunk N         reactions per piece of work shared out (default: chosen\n"
         "                    per model, from its size, the list and the ranks)\n"
+        "  --raw-text        write ids and names as they are: without it, one that a\n"
+        "                    spreadsheet would run as a formula (it starts with =, +,\n"
+        "                    -, @, a tab or a carriage return) gets a ' in front\n"
         "  --rounded-target  round the optimum down to 1e-6 before taking the\n"
         "                    percentage, as the bandmoor and bandwick plug-ins do\n"
+        "  --force           replace results of other settings in DIR (without it,\n"
+        "                    a run refuses to write over them, naming the setting)\n"
         "  --quiet           print only problems\n"
         "  --help            show this text; --version: the program's version\n"
         "\n"
         "Run under mpirun to share the work among ranks (rank 0 writes every file).\n"
         "Finished work is kept in DIR/.quarvel-fva/ as it goes: run the same command\n"
         "again after an interruption and it goes on where it stopped.\n"
+        "Each table starts with comment lines (# name, value) saying what it was made\n"
+        "from and how: read it with pandas.read_csv(FILE, sep='\\t', comment='#'),\n"
+        "or in R with read.delim(FILE, comment.char='#').\n"
         "Exit status: 0 all models written, 1 a model could not be read or analysed\n"
-        "(the others are written), 2 a bad command line, 3 the run was stopped.\n";
+        "(the others are written), 2 a bad command line or results of other settings\n"
+        "in DIR, 3 the run was stopped.\n";
 }
 
 static double numberValue(const std::string &option, const std::string &text)
@@ -148,10 +161,16 @@ static bool setFlag(const std::string &option, RunOptions &options)
         options.writeMat = true;
     else if (option == "--loopless")
         options.loopless = true;
+    else if (option == "--exact")
+        options.exact = true;
     else if (option == "--rounded-target")
         options.roundedTarget = true;
     else if (option == "--quiet")
         options.quiet = true;
+    else if (option == "--force")
+        options.force = true;
+    else if (option == "--raw-text")
+        options.rawText = true;
     else
         return false;
     return true;

@@ -3,10 +3,12 @@
 #include "file_writer.h"
 #include "atomic_file.h"
 #include "checkpoint.h"
+#include "file_hash.h"
 #include "chunk_solver.h"
 #include "model_files.h"
 #include "model_result.h"
 #include "mpi_link.h"
+#include "result_guard.h"
 #include "result_mat.h"
 #include "result_table.h"
 #include "run_lock.h"
@@ -64,6 +66,7 @@ struct Slot {
 
 struct ModelOutput {
     std::string name;      // NAME of DIR/NAME.tsv; "" for a file of no known kind
+    std::string hash;      // of the model file's content, "" when unreadable
     std::string key;
     std::string table, mat;
 };
@@ -125,8 +128,9 @@ ChunkTrader localTrader(LocalWorker &worker)
     return trader;
 }
 
-// Trades bounds only when there are other ranks to trade with.
-void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
+// Trades bounds with the other ranks' chunks, and alone with the model's
+// later chunks, which start from the bounds its earlier ones reached.
+void localWorkerLoop(const RunOptions &options, LocalWorker &worker)
 {
     LoadedModel loaded;
     KeptModels kept;
@@ -140,7 +144,7 @@ void localWorkerLoop(const RunOptions &options, LocalWorker &worker, bool trade)
         hold.unlock();
         ProbeAhead ahead;
         ChunkResult result = solveChunkProbingAhead(options, work, loaded, kept, &stopRequested(),
-                                                    trade ? &trader : nullptr, ahead);
+                                                    &trader, ahead);
         hold.lock();
         worker.ahead = std::move(ahead.result);
         worker.result = std::move(result);
@@ -194,7 +198,9 @@ WriteOutcome writeModelFiles(const RunOptions &options, const ModelOutput &out, 
     outcome.model = model;
     try {
         ModelResult result = assembleResult(loadChunks(options.outDir, out.name, chunks), options);
-        writeFileAtomically(out.table, resultTableText(result, options.format == "csv"), Flush::ToDisk);
+        std::vector<Setting> record = resultRecord(options, options.modelFiles[model], out.hash, result);
+        writeFileAtomically(out.table, resultTableText(result, options.format == "csv", record, options.rawText),
+                            Flush::ToDisk);
         if (options.writeMat)
             writeResultMat(out.mat, result);
         finishCheckpoint(options.outDir, out.name, out.key);
@@ -275,6 +281,23 @@ void orderByFileSize(Run &run)
     orderModelsBySize(run.plan, fileBytes);
 }
 
+// Empty when no model's table or unfinished work in the folder holds
+// results of other settings (or --force replaces them); else why not.
+std::string otherSettingsInFolder(const RunOptions &options)
+{
+    if (options.force)
+        return "";
+    for (const std::string &path : options.modelFiles) {
+        std::string name = resultName(path);
+        if (name.empty())
+            continue;
+        std::string problem = otherSettingsProblem(options, name, resultPath(options.outDir, name, options.format));
+        if (!problem.empty())
+            return problem;
+    }
+    return "";
+}
+
 // Names, keys and checkpoints of every model; what is done is not redone.
 void prepareModels(Run &run)
 {
@@ -289,7 +312,8 @@ void prepareModels(Run &run)
             failModel(run, (int)i, notModelFileText(path));
             continue;
         }
-        out.key = checkpointKey(options, path);
+        out.hash = fileContentHash(path);
+        out.key = checkpointKey(options, out.hash);
         out.table = resultPath(options.outDir, out.name, options.format);
         out.mat = resultPath(options.outDir, out.name, "mat");
         run.outputs.push_back(out);
@@ -304,6 +328,9 @@ void prepareModels(Run &run)
             continue;
         }
         planFromCheckpoint(run.plan, (int)i, saved.total, saved.size, saved.chunksDone);
+        if (!saved.chunksDone.empty())
+            say(run, "resuming " + path + ": " + std::to_string(saved.chunksDone.size()) + " of " +
+                         std::to_string(run.plan.models[i].state.size()) + " chunks done by an earlier run");
         if (modelChunksDone(run.plan.models[i]))
             writeModel(run, (int)i);
     }
@@ -823,10 +850,16 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     for (int r = 0; r <= workerRanks; ++r)
         run.slots[r].rank = r;
     run.slots[0].waiting = true;
-    run.local.thread = std::thread(localWorkerLoop, std::cref(options), std::ref(run.local), workerRanks > 0);
+    run.local.thread = std::thread(localWorkerLoop, std::cref(options), std::ref(run.local));
     startFileWriter(run.writer);
     try {
         lockResultFolder(options.outDir);
+        std::string otherSettings = otherSettingsInFolder(options);
+        if (!otherSettings.empty()) {
+            complain(otherSettings);
+            stopWorkers(run);
+            return 2;
+        }
         orderByFileSize(run);
         prepareModels(run);
     } catch (const std::exception &failure) {

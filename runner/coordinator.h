@@ -9,8 +9,9 @@
 namespace quarvel {
 
 // workerRanks: the ranks 1 .. workerRanks that ask for work. Returns the
-// process's exit status (0 every model written, 1 a model failed, 3 the
-// run was stopped by a signal).
+// process's exit status (0 every model written, 1 a model failed, 2 the
+// folder holds results of other settings, 3 the run was stopped by a
+// signal).
 int runCoordinator(const RunOptions &options, int workerRanks);
 
 }  // namespace quarvel

@@ -12,7 +12,7 @@ ModelResult assembleResult(const std::vector<ChunkResult> &chunks, const RunOpti
 {
     ModelResult r;
     r.percent = options.percent;
-    r.solver = options.solver;
+    r.solver = chunks.empty() ? options.solver : chunks.front().solver;
     bool anyName = false;
     int expectedFirst = 0;
     int total = chunks.empty() ? 0 : std::max(0, chunks.front().total);

@@ -5,6 +5,7 @@
 #include "fva_engine.h"
 #include "model_files.h"
 #include "mpi_link.h"
+#include "run_settings.h"
 #include "stop_signal.h"
 #include "worker_rank.h"
 
@@ -80,6 +81,9 @@ static int run(RunOptions &options)
     if (options.loopless)
         return refuse("--loopless: this quarvel-fva is built without loopless FVA.");
 #endif
+    if (options.loopless && options.exact)
+        return refuse("--exact and --loopless do not go together: loopless FVA does not certify "
+                      "its solves.");
     if (options.loopless && options.roundedTarget)
         return refuse("--rounded-target and --loopless do not go together: loopless FVA holds "
                       "the loopless optimum itself.");
@@ -116,7 +120,8 @@ int main(int argc, char **argv)
             std::fputs(usageText().c_str(), stdout);
     } else if (action == CommandAction::Version) {
         if (processRank() == 0)
-            std::printf("quarvel-fva 1.0 (%s)\n", messagingBuilt() ? "with MPI" : "without MPI");
+            std::printf("quarvel-fva %s (toolkit %s, %s)\n", QUARVEL_FVA_VERSION, QUARVEL_TOOLKIT_VERSION,
+                        messagingBuilt() ? "with MPI" : "without MPI");
     } else {
         try {
             status = run(options);

@@ -6,10 +6,7 @@
 
 namespace quarvel {
 
-// Numbers in the shortest of 15, 16 and 17 significant digits that reads
-// back as the same double, -0 as 0, and Inf, -Inf and NaN as spreadsheets
-// and pandas read them.
-static std::string tableNumber(double value)
+std::string tableNumber(double value)
 {
     if (std::isnan(value))
         return "NaN";
@@ -26,10 +23,20 @@ static std::string tableNumber(double value)
     return text;
 }
 
-// A text field, quoted where it holds the separator, a quote or a line end.
-static std::string tableText(const std::string &text, char separator)
+// The leading characters that make a spreadsheet read a cell as a formula
+// (a quoted one too).
+static bool readAsFormula(const std::string &text)
 {
-    if (text.find_first_of(std::string("\"\n\r") + separator) == std::string::npos)
+    return !text.empty() && std::string("=+-@\t\r").find(text[0]) != std::string::npos;
+}
+
+// A text field, with an apostrophe before a formula's first character
+// unless rawText, quoted where it holds the separator, a quote, a line end
+// or the comment sign.
+static std::string tableText(const std::string &given, char separator, bool rawText)
+{
+    std::string text = !rawText && readAsFormula(given) ? "'" + given : given;
+    if (text.find_first_of(std::string("\"\n\r#") + separator) == std::string::npos)
         return text;
     std::string out = "\"";
     for (char c : text)
@@ -37,16 +44,25 @@ static std::string tableText(const std::string &text, char separator)
     return out + "\"";
 }
 
-std::string resultTableText(const ModelResult &result, bool commaSeparated)
+Setting textFieldsRecord(bool rawText)
+{
+    return {"text", rawText ? "raw" : "apostrophe before a leading = + - @ tab or carriage return"};
+}
+
+std::string resultTableText(const ModelResult &result, bool commaSeparated, const std::vector<Setting> &record,
+                            bool rawText)
 {
     char separator = commaSeparated ? ',' : '\t';
     std::string sep(1, separator);
     bool withNames = !result.names.empty();
-    std::string out = "id" + sep + (withNames ? "name" + sep : "") + "min" + sep + "max\n";
+    std::string out;
+    for (const Setting &field : record)
+        out += "# " + field.name + sep + tableText(field.value, separator, rawText) + "\n";
+    out += "id" + sep + (withNames ? "name" + sep : "") + "min" + sep + "max\n";
     for (size_t i = 0; i < result.ids.size(); ++i) {
-        out += tableText(result.ids[i], separator) + sep;
+        out += tableText(result.ids[i], separator, rawText) + sep;
         if (withNames)
-            out += tableText(result.names[i], separator) + sep;
+            out += tableText(result.names[i], separator, rawText) + sep;
         out += tableNumber(result.minimum[i]) + sep + tableNumber(result.maximum[i]) + "\n";
     }
     return out;

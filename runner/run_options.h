@@ -15,10 +15,15 @@ struct RunOptions {
     std::string format = "tsv";         // "tsv" or "csv"
     bool writeMat = false;              // also NAME.mat with the front door's result fields
     std::vector<std::string> reactions; // reaction ids to analyse; empty: every reaction
-    std::string solver = "glpk";        // "glpk" or "clp"
+    // "glpk" or "clp"; "" picks per model the one the engine measured
+    // faster at the model's size (fvaengine::fasterSolverFor), as fva does
+    std::string solver;
     bool loopless = false;
+    bool exact = false;                 // certify every solved end (fvaengine::Options::exact)
     int chunkReactions = 0;             // reactions per piece of work; 0: chosen per model
     bool quiet = false;
+    bool force = false;
+    bool rawText = false;               // text fields as they are, formulas too                 // replace results of other settings in outDir
     std::vector<std::string> modelFiles;
 };
 

@@ -208,6 +208,7 @@ std::string encodeResult(const ChunkResult &r)
     }
     putArray(out, r.positions);
     putInt(out, r.lpsSolved);
+    putText(out, r.solver);
     putOptimum(out, r.optimum);
     return out;
 }
@@ -236,6 +237,7 @@ ChunkResult decodeResult(const std::string &bytes)
     }
     r.positions = in.takeArray<int>();
     r.lpsSolved = in.takeInt();
+    r.solver = in.takeText();
     r.optimum = takeOptimum(in);
     if (in.at != bytes.size())
         throw std::runtime_error("a result message from a worker has bytes past its end");

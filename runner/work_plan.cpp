@@ -38,7 +38,8 @@ int chooseChunkSize(int total, int models, int workers, int fixedSize, double sh
     long long wanted = models == 1 ? workers : (2LL * workers + models - 1) / std::max(1, models);
     if (models > 1 && share > 0)
         wanted = std::max<long long>(wanted, (long long)std::ceil(2.0 * workers * std::min(share, 1.0) - 1e-9));
-    long long chunks = std::max<long long>(wanted, (total + LARGEST_CHUNK - 1) / LARGEST_CHUNK);
+    int largest = workers == 1 && total > ONE_PROCESS_WHOLE_UP_TO ? LARGEST_CHUNK_ONE_PROCESS : LARGEST_CHUNK;
+    long long chunks = std::max<long long>(wanted, (total + largest - 1) / largest);
     chunks = std::min<long long>(chunks, (total + SMALLEST_CHUNK - 1) / SMALLEST_CHUNK);
     chunks = std::max<long long>(chunks, 1);
     return (int)((total + chunks - 1) / chunks);

@@ -38,6 +38,17 @@ enum class Recorded { Nothing, Planned, Completed };
 // where it can; the largest size bounds what an interrupted run loses.
 const int SMALLEST_CHUNK = 50;
 const int LARGEST_CHUNK = 20000;
+// One process cuts a large model into chunks too, so that a run killed in
+// the middle of it keeps what it finished: each chunk starts from the
+// model's optimum and the bounds the chunks before it reached, so the cut
+// costs few LPs, but each chunk's start costs time (in chunks of 1,000 on
+// four threads, iJO1366 took 19 % longer and yeast-GEM 12 %; Recon3D and
+// Human-GEM up to 11 %, bench/runner_one_process_chunks). So a model of up
+// to ONE_PROCESS_WHOLE_UP_TO reactions, which takes a few seconds
+// (yeast-GEM, 4,131: 3 s on one thread), stays whole; a larger one
+// (Recon3D: 16 s) goes in chunks of a second or two.
+const int ONE_PROCESS_WHOLE_UP_TO = 5000;
+const int LARGEST_CHUNK_ONE_PROCESS = 1000;
 
 WorkPlan makeWorkPlan(int models, int workers, int fixedSize);
 
@@ -53,7 +64,9 @@ void orderModelsBySize(WorkPlan &plan, const std::vector<long long> &fileBytes);
 // share (0 to 1, or negative when not known) of the list's file bytes gets
 // that share of two chunks per worker, so that the largest model of a short
 // list does not run on alone while the others are done; the chunks of a model
-// trade bounds, so the cut costs few LPs.
+// trade bounds, so the cut costs few LPs. One worker (one process) takes
+// chunks of LARGEST_CHUNK_ONE_PROCESS at most of a model of more than
+// ONE_PROCESS_WHOLE_UP_TO reactions.
 int chooseChunkSize(int total, int models, int workers, int fixedSize, double share = -1);
 
 // Records what a checkpoint already holds for a model.

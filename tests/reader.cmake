@@ -15,10 +15,11 @@ target_compile_definitions(test_json_reader PRIVATE MODELS_DIR="${CMAKE_SOURCE_D
 gtest_discover_tests(test_json_reader)
 
 # quarvel-fva reads the JSON model into the same ranges as its MAT copy
-# (which carries no names: the JSON table's name column is left out).
+# (which carries no names: the JSON table's name column is left out; the
+# comment lines above each table name its own model file).
 if(TARGET quarvel-fva)
   set(json_run ${CMAKE_CURRENT_BINARY_DIR}/quarvel-fva-json)
   add_test(NAME reader.quarvel_fva_reads_json
-    COMMAND bash -c "rm -rf \"$2\" && set -e && \"$1\" --threads 1 --out \"$2/json\" \"$3/source/inf_bounds_toy.json.gz\" && \"$1\" --threads 1 --out \"$2/mat\" \"$3/inf_bounds_toy.mat\" && diff <(cut -f1,3,4 \"$2/json/inf_bounds_toy.tsv\") \"$2/mat/inf_bounds_toy.tsv\""
+    COMMAND bash -c "rm -rf \"$2\" && set -e && \"$1\" --threads 1 --out \"$2/json\" \"$3/source/inf_bounds_toy.json.gz\" && \"$1\" --threads 1 --out \"$2/mat\" \"$3/inf_bounds_toy.mat\" && diff <(grep -v '^#' \"$2/json/inf_bounds_toy.tsv\" | cut -f1,3,4) <(grep -v '^#' \"$2/mat/inf_bounds_toy.tsv\")"
             -- $<TARGET_FILE:quarvel-fva> ${json_run} ${CMAKE_SOURCE_DIR}/models)
 endif()

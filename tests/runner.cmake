@@ -19,7 +19,7 @@ if(TARGET quarvel-fva)
   if(QUARVEL_MPI_BUILT)
     # The front-door comparison runs fva in Octave, which cannot load the
     # sanitized MEX files of a sanitizer build; the other runs go there too.
-    set(runner_scripts model_list faults)
+    set(runner_scripts model_list faults records)
     if(NOT FVA_SANITIZE AND NOT FVA_FUZZ)
       list(APPEND runner_scripts front_door)
     endif()

@@ -2,16 +2,25 @@
 """compare_tables.py A B [TOL]: two result tables (TSV or CSV) hold the same
 reactions in the same order, and every min and max agrees within
 TOL * max(1, |value|) (default 1e-9); Inf, -Inf and NaN only with themselves.
+The comment lines (#) above a table's header line are skipped.
 Prints the largest difference; exits 1 naming the first row that differs."""
 import csv
 import math
 import sys
 
 
-def read_table(path):
+def table_rows(path):
+    """The rows of a table below the comment lines that head it."""
     with open(path, newline="") as handle:
-        dialect = "excel-tab" if path.endswith(".tsv") else "excel"
-        rows = list(csv.reader(handle, dialect=dialect))
+        lines = handle.readlines()
+    while lines and lines[0].startswith("#"):
+        lines.pop(0)
+    dialect = "excel-tab" if path.endswith(".tsv") else "excel"
+    return list(csv.reader(lines, dialect=dialect))
+
+
+def read_table(path):
+    rows = table_rows(path)
     header, body = rows[0], rows[1:]
     at = {name: header.index(name) for name in ("id", "min", "max")}
     return [(r[at["id"]], float(r[at["min"]]), float(r[at["max"]])) for r in body]
@@ -39,4 +48,5 @@ def main():
     print(f"{len(first)} rows agree; largest difference {largest:.3g}")
 
 
-main()
+if __name__ == "__main__":
+    main()

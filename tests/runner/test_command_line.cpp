@@ -19,12 +19,12 @@ TEST(CommandLine, SetsEachOption)
 {
     RunOptions o = read({"--percent", "90", "--threads=4", "--out", "res", "--format", "csv", "--mat",
                          "--solver", "clp", "--reactions", "PGI, EX_glc__D_e,,PFK", "--chunk", "250",
-                         "--rounded-target", "--quiet", "a.mat", "b.xml.gz"});
+                         "--rounded-target", "--quiet", "--force", "--exact", "a.mat", "b.xml.gz"});
     EXPECT_EQ(o.percent, 90);
     EXPECT_EQ(o.threads, 4);
     EXPECT_EQ(o.outDir, "res");
     EXPECT_EQ(o.format, "csv");
-    EXPECT_TRUE(o.writeMat && o.roundedTarget && o.quiet && !o.loopless);
+    EXPECT_TRUE(o.writeMat && o.roundedTarget && o.quiet && o.force && o.exact && !o.loopless);
     EXPECT_EQ(o.solver, "clp");
     EXPECT_EQ(o.reactions, (std::vector<std::string>{"PGI", "EX_glc__D_e", "PFK"}));
     EXPECT_EQ(o.chunkReactions, 250);
@@ -35,8 +35,9 @@ TEST(CommandLine, SetsEachOption)
     EXPECT_EQ(defaults.threads, 0);
     EXPECT_EQ(defaults.outDir, ".");
     EXPECT_EQ(defaults.format, "tsv");
-    EXPECT_EQ(defaults.solver, "glpk");
+    EXPECT_EQ(defaults.solver, "");
     EXPECT_EQ(defaults.chunkReactions, 0);
+    EXPECT_FALSE(defaults.force || defaults.exact);
     EXPECT_EQ(read({"--", "--odd-name.mat"}).modelFiles, (std::vector<std::string>{"--odd-name.mat"}));
     read({"--help"}, CommandAction::Help);
     read({"m.mat", "--version"}, CommandAction::Version);

@@ -4,7 +4,9 @@
 #    failed node does): the same command resumes and gives the files of an
 #    uninterrupted run, and no result file is ever half written;
 #  - one rank killed mid-run: the job ends with an error naming the rank, the
-#    checkpoint is whole, and the same command finishes the work.
+#    checkpoint is whole, and the same command finishes the work;
+#  - one process without MPI killed with SIGKILL within a model: the chunks
+#    it finished are kept, and the same command takes them up.
 # "The same": the same reactions in the same order, each value within the
 # solvers' tolerance, 1e-7 relative.
 # Bytes can differ: the chunks in flight trade the bounds their solutions
@@ -76,4 +78,23 @@ grep -qF "checkpoint in $rankdied/.quarvel-fva is whole" rankdied.log || fail "r
 no_half_files rankdied
 mpi_run -np 2 "$quarvel" $options --out "$rankdied" $list
 same_as_reference rankdied
+# One process on one large model: its chunks are kept as they finish. The
+# run is stopped (SIGSTOP) as soon as its first chunk is kept, so that it
+# cannot finish the model before the kill, however loaded the machine.
+alone=$PWD/alone
+# CLP's OpenBLAS would start a spinning pool of threads in each process.
+export OPENBLAS_NUM_THREADS=1
+"$quarvel" --threads 3 --chunk 1000000 --quiet --out alone-reference "$models/Recon3D.mat"
+"$quarvel" --threads 3 --quiet --out "$alone" "$models/Recon3D.mat" &
+job=$!
+wait_for_chunks alone/.quarvel-fva 1 $job || fail "the one-process run kept no chunk before its end"
+kill -STOP $job
+[ ! -e alone/Recon3D.tsv ] || { kill -KILL $job; fail "the one-process run was over before the kill"; }
+kill -KILL $job
+wait $job 2>/dev/null || true
+kept=$(find alone/.quarvel-fva -name 'chunk-*' ! -name '*.part-*' | wc -l)
+"$quarvel" --threads 3 --out "$alone" "$models/Recon3D.mat" > alone.log
+grep -q "^resuming $models/Recon3D.mat: $kept of [0-9]* chunks done by an earlier run" alone.log ||
+    fail "the resumed one-process run did not take up the $kept kept chunk(s): $(cat alone.log)"
+$compare alone-reference/Recon3D.tsv alone/Recon3D.tsv 1e-7 > /dev/null || fail "the resumed one-process run differs"
 echo "faults: all as expected"

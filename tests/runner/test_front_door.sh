@@ -51,10 +51,10 @@ $compare front_iJO1366.tsv helped/iJO1366.tsv 1e-6
 mpi_run -np 3 "$quarvel" --percent 90 --loopless --threads 1 --chunk 40 --quiet --out loopless "$models/e_coli_core.mat"
 "$quarvel" --percent 90 --loopless --threads 2 --chunk 1000 --quiet --out loopless1 "$models/e_coli_core.mat"
 $compare loopless1/e_coli_core.tsv loopless/e_coli_core.tsv 1e-9
-python3 - <<'CHECK'
-import csv
+PYTHONPATH=$here python3 - <<'CHECK'
+from compare_tables import table_rows
 def ranges(path):
-    return {r[0]: (float(r[1]), float(r[2])) for r in list(csv.reader(open(path), delimiter="\t"))[1:]}
+    return {r[0]: (float(r[1]), float(r[2])) for r in table_rows(path)[1:]}
 ordinary, loopless = ranges("mpi/e_coli_core.tsv"), ranges("loopless/e_coli_core.tsv")
 assert list(ordinary) == list(loopless), "other reactions"
 for rid, (lo, hi) in loopless.items():

@@ -345,3 +345,30 @@ TEST(KnownOptimum, RefusalsNameWhatDoesNotFit)
 }
 
 }  // namespace
+
+// The runner takes the engine's rule for the solver (the one fva follows)
+// unless --solver names one: a model on each side of the rule, both ways.
+TEST(ChunkSolver, PicksTheSolverByTheEnginesRuleUnlessOneIsNamed)
+{
+    std::vector<std::string> files = {std::string(MODELS_DIR) + "/e_coli_core.mat",
+                                      std::string(MODELS_DIR) + "/Recon3D.mat"};
+    std::vector<SolverKind> ruled;
+    for (const std::string &file : files)
+        ruled.push_back(fasterSolverFor(quarvel::engineModel(quarvel::readModelFile(file))));
+    ASSERT_NE(ruled[0], ruled[1]) << "the two models no longer straddle the rule";
+    auto name = [](SolverKind kind) { return std::string(kind == SolverKind::Clp ? "clp" : "glpk"); };
+    for (std::string asked : {"", "glpk", "clp"}) {
+        quarvel::RunOptions options;
+        options.modelFiles = files;
+        options.solver = asked;
+        for (int m = 0; m < 2; ++m) {
+            quarvel::Assignment probe;
+            probe.model = m;
+            probe.optimum.known = true;  // nothing to solve: only the choice is looked at
+            quarvel::LoadedModel loaded;
+            quarvel::ChunkResult result = quarvel::solveChunk(options, probe, loaded, nullptr);
+            ASSERT_FALSE(result.modelFailed) << result.message;
+            EXPECT_EQ(result.solver, asked.empty() ? name(ruled[m]) : asked) << files[m] << " asked '" << asked << "'";
+        }
+    }
+}

@@ -2,11 +2,14 @@
 // files and the checkpoint, result messages, and the table out.
 #include "atomic_file.h"
 #include "checkpoint.h"
+#include "file_hash.h"
 #include "mat_inflate.h"
 #include "mat_model.h"
 #include "model_files.h"
 #include "model_result.h"
+#include "result_guard.h"
 #include "result_table.h"
+#include "run_settings.h"
 #include "wire_format.h"
 
 #include <gtest/gtest.h>
@@ -376,6 +379,7 @@ static ChunkResult sampleChunk()
     c.minimum = {-INFINITY, 1.0 / 3.0, NAN};
     c.maximum = {INFINITY, 2e-310, -0.0};
     c.positions = {5, 0, 3};
+    c.solver = "clp";
     return c;
 }
 
@@ -392,6 +396,7 @@ static void expectSameChunk(const ChunkResult &a, const ChunkResult &b)
     EXPECT_EQ(a.ids, b.ids);
     EXPECT_EQ(a.names, b.names);
     EXPECT_EQ(a.positions, b.positions);
+    EXPECT_EQ(a.solver, b.solver);
     ASSERT_EQ(a.minimum.size(), b.minimum.size());
     for (size_t i = 0; i < a.minimum.size(); ++i) {
         EXPECT_TRUE(a.minimum[i] == b.minimum[i] || (std::isnan(a.minimum[i]) && std::isnan(b.minimum[i])));
@@ -410,6 +415,9 @@ TEST(ChunkFiles, HoldEveryValueExactlyAndRefuseDamage)
     std::string wrongNumber = text;
     wrongNumber.replace(wrongNumber.find("0.30000000000000004"), 3, "0x#");
     EXPECT_THROW(parseChunkText(wrongNumber), std::runtime_error);
+    std::string wrongSolver = text;
+    wrongSolver.replace(wrongSolver.find("solver\tclp"), 10, "solver\tcplex");
+    EXPECT_THROW(parseChunkText(wrongSolver), std::runtime_error);
 }
 
 TEST(ChunkFiles, TravelBetweenRanksExactly)
@@ -608,16 +616,68 @@ TEST(Checkpoint, NoModelNameMeetsAnotherModelsFilesOrTheLock)
     EXPECT_TRUE(fs::is_regular_file(out + "/.quarvel-fva/lock"));
 }
 
-TEST(Checkpoint, TheKeyChangesWithTheFilesWritten)
+// Every option that changes the results, or the files written (else a
+// finished model's older table in another format, or its older MAT file,
+// would count as this run's), and the model's content change the key.
+TEST(Checkpoint, TheKeyChangesWithAllTheResultsDependOn)
 {
-    // Else a finished model's older table in another format, or its older
-    // MAT file, would count as this run's.
-    RunOptions tsv, csv, mat;
-    csv.format = "csv";
-    mat.writeMat = true;
-    std::string model = "m.mat";
-    EXPECT_NE(checkpointKey(tsv, model), checkpointKey(csv, model));
-    EXPECT_NE(checkpointKey(tsv, model), checkpointKey(mat, model));
+    const std::string hash = "fnv1a64:0123456789abcdef";
+    RunOptions plain;
+    std::vector<std::pair<const char *, std::function<void(RunOptions &)>>> changes = {
+        {"percent", [](RunOptions &o) { o.percent = 90; }},
+        {"percent by 1 ulp", [](RunOptions &o) { o.percent = std::nextafter(100.0, 0.0); }},
+        {"rounded target", [](RunOptions &o) { o.roundedTarget = true; }},
+        {"loopless", [](RunOptions &o) { o.loopless = true; }},
+        {"exact", [](RunOptions &o) { o.exact = true; }},
+        {"solver glpk", [](RunOptions &o) { o.solver = "glpk"; }},
+        {"solver clp", [](RunOptions &o) { o.solver = "clp"; }},
+        {"reactions", [](RunOptions &o) { o.reactions = {"a", "b"}; }},
+        {"format", [](RunOptions &o) { o.format = "csv"; }},
+        {"mat", [](RunOptions &o) { o.writeMat = true; }},
+        {"chunk", [](RunOptions &o) { o.chunkReactions = 7; }},
+        {"raw text", [](RunOptions &o) { o.rawText = true; }},
+    };
+    for (const auto &change : changes) {
+        RunOptions changed;
+        change.second(changed);
+        EXPECT_NE(checkpointKey(plain, hash), checkpointKey(changed, hash)) << change.first;
+    }
+    RunOptions ab, ba, joined;
+    ab.reactions = {"a", "b"};
+    ba.reactions = {"b", "a"};
+    joined.reactions = {"a\nb"};
+    EXPECT_NE(checkpointKey(ab, hash), checkpointKey(ba, hash)) << "the list's order";
+    EXPECT_NE(checkpointKey(ab, hash), checkpointKey(joined, hash)) << "ids run together";
+    EXPECT_NE(checkpointKey(plain, hash), checkpointKey(plain, "fnv1a64:0123456789abcdee"));
+    EXPECT_NE(checkpointKey(plain, hash), checkpointKey(plain, ""));
+    RunOptions sameResults = plain;
+    sameResults.threads = 3;
+    sameResults.quiet = true;
+    sameResults.outDir = "elsewhere";
+    EXPECT_EQ(checkpointKey(plain, hash), checkpointKey(sameResults, hash));
+}
+
+// A model file edited in place to the same size, its time stamp put back
+// (as cp -p, rsync -a and tar do), gets another hash; a file that cannot
+// be read gets none.
+TEST(FileHash, KnowsAFileByItsContentNotItsSizeAndTime)
+{
+    std::string dir = scratchFolder("hash");
+    std::string path = dir + "/m.xml";
+    writeFileAtomically(path, "<parameter id=\"cobra_default_ub\" value=\"1000\"/>", Flush::Later);
+    std::string before = fileContentHash(path);
+    fs::file_time_type stamp = fs::last_write_time(path);
+    writeFileAtomically(path, "<parameter id=\"cobra_default_ub\" value=\"0100\"/>", Flush::Later);
+    fs::last_write_time(path, stamp);
+    EXPECT_NE(before, fileContentHash(path));
+    EXPECT_EQ(before.size(), std::string("fnv1a64:").size() + 16) << before;
+    // FNV-1a's published values, of nothing and of "a".
+    EXPECT_EQ(hashText(hashBytes("", 0)), "fnv1a64:cbf29ce484222325");
+    EXPECT_EQ(hashText(hashBytes("a", 1)), "fnv1a64:af63dc4c8601ec8c");
+    writeFileAtomically(path, "a", Flush::Later);
+    EXPECT_EQ(fileContentHash(path), "fnv1a64:af63dc4c8601ec8c");
+    EXPECT_EQ(fileContentHash(dir + "/missing.xml"), "");
+    EXPECT_EQ(fileContentHash(dir), "");
 }
 
 // --------------------------------------------------------- results --
@@ -686,18 +746,187 @@ TEST(ResultTable, WritesIdsNamesAndExactNumbersAsFvawriteDoes)
     r.ids = {"PGI", "EX_glc,D", "ODD", "Z"};
     r.minimum = {1.0 / 3.0, -INFINITY, NAN, -0.0};
     r.maximum = {0.1, INFINITY, 1e-300, 123456789.125};
-    EXPECT_EQ(resultTableText(r, false),
+    EXPECT_EQ(resultTableText(r, false, {}),
               "id\tmin\tmax\n"
               "PGI\t0.3333333333333333\t0.1\n"
               "EX_glc,D\t-Inf\tInf\n"
               "ODD\tNaN\t1e-300\n"
               "Z\t0\t123456789.125\n");
     r.names = {"glucose-6-phosphate isomerase", "say \"glucose\"", "tab\there", ""};
-    std::string tsv = resultTableText(r, false);
+    std::string tsv = resultTableText(r, false, {});
     EXPECT_EQ(tsv.substr(0, tsv.find('\n')), "id\tname\tmin\tmax");
     EXPECT_NE(tsv.find("ODD\t\"tab\there\"\tNaN\t1e-300\n"), std::string::npos) << tsv;
     EXPECT_NE(tsv.find("Z\t\t0\t"), std::string::npos) << tsv;
-    std::string csv = resultTableText(r, true);
+    std::string csv = resultTableText(r, true, {});
     EXPECT_NE(csv.find("\"EX_glc,D\",\"say \"\"glucose\"\"\",-Inf,Inf\n"), std::string::npos) << csv;
     EXPECT_NE(csv.find("PGI,glucose-6-phosphate isomerase,0.3333333333333333,0.1\n"), std::string::npos) << csv;
+}
+
+// The header says what the table was made from and how, in lines that
+// readers skip as comments; a text field holding the comment sign is
+// quoted, so that a reader skipping comments does not cut it (or take a
+// row for a comment).
+TEST(ResultTable, HeadsTheTableWithItsRecordAsComments)
+{
+    ModelResult r;
+    r.ids = {"#1", "a#b"};
+    r.minimum = {0, 1};
+    r.maximum = {2, 3};
+    r.solver = "clp";
+    r.objective = 0.1 + 0.2;
+    r.held = 0.25;
+    RunOptions options;
+    options.percent = 90;
+    options.loopless = true;
+    std::vector<Setting> record = resultRecord(options, "dir/m, v2.xml", "fnv1a64:00000000000000ff", r);
+    EXPECT_EQ(resultTableText(r, false, record),
+              "# quarvel-fva\t" + std::string(QUARVEL_FVA_VERSION) + "\n"
+              "# toolkit\t" + QUARVEL_TOOLKIT_VERSION + "\n"
+              "# model\tdir/m, v2.xml\n"
+              "# model-hash\tfnv1a64:00000000000000ff\n"
+              "# percent\t90\n"
+              "# rounded-target\tno\n"
+              "# loopless\tyes\n"
+              "# solver\tby model size\n"
+              "# reactions\tall\n"
+              "# exact\tno\n"
+              "# solver-used\tclp\n"
+              "# optimum\t0.30000000000000004\n"
+              "# held\t0.25\n"
+              "# text\tapostrophe before a leading = + - @ tab or carriage return\n"
+              "id\tmin\tmax\n"
+              "\"#1\"\t0\t2\n"
+              "\"a#b\"\t1\t3\n");
+    std::string csv = resultTableText(r, true, record);
+    EXPECT_NE(csv.find("# model,\"dir/m, v2.xml\"\n"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nid,min,max\n"), std::string::npos) << csv;
+}
+
+TEST(RunSettings, CompareNamesEverySettingThatDiffers)
+{
+    RunOptions asked;
+    asked.percent = 90;
+    std::vector<Setting> wanted = resultSettings(asked);
+    std::string same = settingLines(wanted, "# ", '\t');
+    RunOptions other = asked;
+    other.percent = 100;
+    other.loopless = true;
+    struct Case {
+        const char *what;
+        std::string text;
+        bool recorded;
+        std::vector<std::string> differing;
+    } cases[] = {
+        {"the same", same, true, {}},
+        {"the same, other lines and line ends too", "# other\tx\n" + same + "id\tmin\tmax\n", true, {}},
+        {"percent and loopless", settingLines(resultSettings(other), "# ", '\t'), true, {"percent", "loopless"}},
+        {"one line missing", same.substr(same.find('\n') + 1), true, {"percent"}},
+        {"no header", "id\tmin\tmax\nPGI\t0\t1\n", false, {}},
+        {"another separator", settingLines(wanted, "# ", ','), false, {}},
+        {"a setting's name as a prefix only", "# percentage\t90\n", false, {}},
+    };
+    for (const Case &c : cases) {
+        std::string text = c.text;
+        SettingsDifference d = compareSettings(text, "# ", '\t', wanted);
+        EXPECT_EQ(d.recorded, c.recorded) << c.what;
+        std::vector<std::string> names;
+        for (const Setting &s : d.wanted)
+            names.push_back(s.name);
+        EXPECT_EQ(names, c.differing) << c.what;
+    }
+    std::string crlf = same;
+    for (size_t at = crlf.find('\n'); at != std::string::npos; at = crlf.find('\n', at + 2))
+        crlf.replace(at, 1, "\r\n");
+    EXPECT_TRUE(compareSettings(crlf, "# ", '\t', wanted).wanted.empty()) << "a table saved with CR LF";
+    SettingsDifference d = compareSettings(settingLines(resultSettings(other), "# ", '\t'), "# ", '\t', wanted);
+    ASSERT_EQ(d.had.size(), 2u);
+    EXPECT_EQ(d.had[0].value, "100");
+    EXPECT_EQ(d.wanted[0].value, "90");
+}
+
+// A table or unfinished work of other settings in the folder is not
+// replaced unasked; the same settings, or a table or checkpoint of none,
+// go on.
+TEST(ResultGuard, RefusesToReplaceResultsOfOtherSettingsNamingThem)
+{
+    std::string out = scratchFolder("guard");
+    RunOptions earlier;
+    earlier.outDir = out;
+    earlier.percent = 90;
+    ModelResult r;
+    r.ids = {"PGI"};
+    r.minimum = {0};
+    r.maximum = {1};
+    std::string table = out + "/m.tsv";
+    writeFileAtomically(table, resultTableText(r, false, resultRecord(earlier, "m.xml", "", r)), Flush::Later);
+    EXPECT_EQ(otherSettingsProblem(earlier, "m", table), "");
+    RunOptions later = earlier;
+    later.percent = 100;
+    later.loopless = true;
+    std::string problem = otherSettingsProblem(later, "m", table);
+    EXPECT_NE(problem.find(table + " holds results with percent 90, loopless no; this run asks for percent 100, "
+                                   "loopless yes"),
+              std::string::npos)
+        << problem;
+    EXPECT_NE(problem.find("--force"), std::string::npos) << problem;
+
+    // A CSV table's header, read with its own separator.
+    RunOptions csvEarlier = earlier, csvLater = later;
+    csvEarlier.format = csvLater.format = "csv";
+    std::string csvTable = out + "/m.csv";
+    writeFileAtomically(csvTable, resultTableText(r, true, resultRecord(csvEarlier, "m.xml", "", r)), Flush::Later);
+    EXPECT_EQ(otherSettingsProblem(csvEarlier, "m", csvTable), "");
+    EXPECT_NE(otherSettingsProblem(csvLater, "m", csvTable).find("holds results with percent 90"), std::string::npos);
+
+    writeFileAtomically(table, "id\tmin\tmax\nPGI\t0\t1\n", Flush::Later);
+    problem = otherSettingsProblem(earlier, "m", table);
+    EXPECT_NE(problem.find(table + " is there and does not record the settings"), std::string::npos) << problem;
+
+    // Unfinished work of the same settings resumes; of others, it is named.
+    fs::remove(table);
+    openCheckpoint(out, "m", checkpointKey(earlier, "fnv1a64:0000000000000001"), {table});
+    EXPECT_EQ(otherSettingsProblem(earlier, "m", table), "");
+    problem = otherSettingsProblem(later, "m", table);
+    EXPECT_NE(problem.find(out + "/.quarvel-fva holds unfinished work on m with percent 90"), std::string::npos)
+        << problem;
+    openCheckpoint(out, "m", "file-size 10 file-time 1.0 percent 90\n", {table});
+    EXPECT_EQ(otherSettingsProblem(later, "m", table), "") << "a checkpoint of an older form";
+}
+
+// Text that a spreadsheet would run as a formula (quoted or not) gets an
+// apostrophe in front, in ids, names and the header's values alike;
+// numbers, negative ones too, never; --raw-text writes text as it is.
+TEST(ResultTable, NeutralisesFormulasInTextFieldsOnly)
+{
+    struct Case {
+        std::string text, tsv, csv, rawCsv;
+    } cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\"", "\"'=HYPERLINK(\"\"x\"\")\"", "\"=HYPERLINK(\"\"x\"\")\""},
+        {"+1", "'+1", "'+1", "+1"},
+        {"-2+3", "'-2+3", "'-2+3", "-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)", "@SUM(A1)"},
+        {"\tcmd", "\"'\tcmd\"", "'\tcmd", "\tcmd"},
+        {"\rcmd", "\"'\rcmd\"", "\"'\rcmd\"", "\"\rcmd\""},
+        {"a=b", "a=b", "a=b", "a=b"},
+        {"'quoted", "'quoted", "'quoted", "'quoted"},
+        {"", "", "", ""},
+    };
+    for (const Case &c : cases) {
+        ModelResult r;
+        r.ids = {c.text};
+        r.names = {c.text};
+        r.minimum = {-1};
+        r.maximum = {-0.5};
+        std::vector<Setting> record = {{"model", c.text}};
+        EXPECT_EQ(resultTableText(r, false, record),
+                  "# model\t" + c.tsv + "\nid\tname\tmin\tmax\n" + c.tsv + "\t" + c.tsv + "\t-1\t-0.5\n")
+            << c.text;
+        EXPECT_EQ(resultTableText(r, true, record),
+                  "# model," + c.csv + "\nid,name,min,max\n" + c.csv + "," + c.csv + ",-1,-0.5\n")
+            << c.text;
+        EXPECT_EQ(resultTableText(r, true, {}, true),
+                  "id,name,min,max\n" + c.rawCsv + "," + c.rawCsv + ",-1,-0.5\n")
+            << c.text;
+    }
+    EXPECT_EQ(textFieldsRecord(true).value, "raw");
 }

@@ -52,6 +52,15 @@ TEST(WorkPlan, ChoosesChunksPerWorkerWithinItsLimits)
         {10600, 20, 8, 0, 2650, 0.25},
         {2583, 20, 8, 0, 2583, 0.01},
         {10600, 1, 3, 0, 3534, 1.0},  // a model alone keeps one per worker
+        // one process: a large model in chunks of a thousand at most, for
+        // its checkpoint; one of a few seconds whole
+        {10600, 1, 1, 0, 964, -1},
+        {12971, 20, 1, 0, 998, 0.2},
+        {5001, 1, 1, 0, 834, -1},
+        {5000, 1, 1, 0, 5000, -1},
+        {3741, 20, 1, 0, 3741, 0.105},
+        {95, 1, 1, 0, 95, -1},
+        {10600, 1, 1, 20000, 20000, -1},  // --chunk wins
     };
     for (const Case &c : cases)
         EXPECT_EQ(chooseChunkSize(c.total, c.models, c.workers, c.fixed, c.share), c.size)
