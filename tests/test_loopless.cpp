@@ -270,5 +270,41 @@ TEST(Loopless, RefusesBadInput)
     EXPECT_THROW(loopless::runLooplessFva(model, options), std::invalid_argument);
 }
 
+// A number that is not finite where the solvers need one is refused by
+// name before any solver sees it (GLPK ends the process on a NaN).
+TEST(Loopless, RefusesNumbersThatAreNotFinite)
+{
+    struct Bad {
+        const char *named;
+        double *(*where)(loopless::LpModel &);
+        double value;
+    };
+    const Bad bad[] = {
+        {"coefficient of S", [](loopless::LpModel &m) { return &m.values[1]; }, NAN},
+        {"coefficient of S", [](loopless::LpModel &m) { return &m.values[1]; }, -INF},
+        {"right-hand side 1", [](loopless::LpModel &m) { return &m.rhs[1]; }, NAN},
+        {"right-hand side 1", [](loopless::LpModel &m) { return &m.rhs[1]; }, INF},
+        {"objective coefficient 2", [](loopless::LpModel &m) { return &m.objective[2]; }, NAN},
+        {"objective coefficient 2", [](loopless::LpModel &m) { return &m.objective[2]; }, INF},
+        {"bounds of column 0", [](loopless::LpModel &m) { return &m.lower[0]; }, NAN},
+        {"bounds of column 0", [](loopless::LpModel &m) { return &m.lower[0]; }, INF},
+        {"bounds of column 1", [](loopless::LpModel &m) { return &m.upper[1]; }, NAN},
+        {"bounds of column 1", [](loopless::LpModel &m) { return &m.upper[1]; }, -INF},
+    };
+    loopless::Options options;
+    options.reactions = {0, 1, 2};
+    for (const Bad &b : bad) {
+        loopless::LpModel model = toModel(cases()[5].net);
+        *b.where(model) = b.value;
+        try {
+            loopless::runLooplessFva(model, options);
+            ADD_FAILURE() << b.named << " = " << b.value << " was taken";
+        } catch (const std::invalid_argument &refusal) {
+            EXPECT_NE(std::string::npos, std::string(refusal.what()).find(b.named))
+                << b.named << " = " << b.value << ": " << refusal.what();
+        }
+    }
+}
+
 }  // namespace
 
