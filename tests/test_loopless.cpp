@@ -1,6 +1,7 @@
 // Loopless FVA on small networks whose loopless ranges follow by hand.
 #include "loopless_fva.h"
 
+#include <glpk.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,6 +197,79 @@ TEST(Loopless, FluxVectorsAreLoopFreeAndAttainTheirEnds)
         }
     EXPECT_NEAR(10, r.fba[4], 1e-9);
     EXPECT_NEAR(0, r.fba[3], 1e-9);
+}
+
+// Whether v carries a cycle of internal reactions (columns with a
+// substrate and a product): a nonzero u with S u = 0 over them that flows
+// only where v flows, in its direction. One GLPK programme, independent of
+// the code under test.
+bool carriesCycle(const Network &net, const std::vector<double> &v)
+{
+    std::vector<int> columns;
+    for (size_t j = 0; j < v.size(); j++) {
+        bool substrate = false, product = false;
+        for (const std::vector<double> &row : net.S)
+            substrate = substrate || row[j] < 0, product = product || row[j] > 0;
+        if (substrate && product && std::fabs(v[j]) > 1e-8)
+            columns.push_back((int)j);
+    }
+    if (columns.empty())
+        return false;
+    glp_prob *lp = glp_create_prob();
+    glp_set_obj_dir(lp, GLP_MAX);
+    glp_add_rows(lp, (int)net.S.size());
+    glp_add_cols(lp, (int)columns.size());
+    std::vector<int> rows(1), cols(1);
+    std::vector<double> values(1);
+    for (size_t i = 0; i < net.S.size(); i++)
+        glp_set_row_bnds(lp, (int)i + 1, GLP_FX, 0, 0);
+    for (size_t t = 0; t < columns.size(); t++) {
+        double sign = v[columns[t]] > 0 ? 1 : -1;
+        glp_set_col_bnds(lp, (int)t + 1, GLP_DB, std::fmin(sign, 0), std::fmax(sign, 0));
+        glp_set_obj_coef(lp, (int)t + 1, sign);
+        for (size_t i = 0; i < net.S.size(); i++)
+            if (net.S[i][columns[t]] != 0) {
+                rows.push_back((int)i + 1);
+                cols.push_back((int)t + 1);
+                values.push_back(net.S[i][columns[t]]);
+            }
+    }
+    glp_load_matrix(lp, (int)values.size() - 1, rows.data(), cols.data(), values.data());
+    glp_smcp control;
+    glp_init_smcp(&control);
+    control.msg_lev = GLP_MSG_OFF;
+    glp_simplex(lp, &control);
+    bool cycle = glp_get_obj_val(lp) > 1e-7;
+    glp_delete_prob(lp);
+    return cycle;
+}
+
+// The optimum's flux vector, returned for every case with an optimum,
+// satisfies the model, reaches the optimum and carries no cycle.
+TEST(Loopless, OptimumVectorIsLoopFree)
+{
+    for (loopless::MilpSolver milp : {loopless::MilpSolver::Cbc, loopless::MilpSolver::Glpk})
+        for (const Case &c : cases()) {
+            if (c.status != 0)
+                continue;
+            loopless::Result r = analyse(c.net, c.percent, milp, true);
+            ASSERT_EQ(0, r.status) << c.name << ": " << r.message;
+            ASSERT_EQ(c.net.lower.size(), r.fba.size()) << c.name;
+            double objective = 0;
+            for (size_t j = 0; j < r.fba.size(); j++) {
+                objective += c.net.objective[j] * r.fba[j];
+                EXPECT_GE(r.fba[j], std::fmax(c.net.lower[j], -1e4) - 1e-9) << c.name << " column " << j;
+                EXPECT_LE(r.fba[j], std::fmin(c.net.upper[j], 1e4) + 1e-9) << c.name << " column " << j;
+            }
+            EXPECT_NEAR(c.objective, objective, 1e-7) << c.name;
+            for (const std::vector<double> &row : c.net.S) {
+                double balance = 0;
+                for (size_t j = 0; j < r.fba.size(); j++)
+                    balance += row[j] * r.fba[j];
+                EXPECT_NEAR(0, balance, 1e-9) << c.name;
+            }
+            EXPECT_FALSE(carriesCycle(c.net, r.fba)) << c.name;
+        }
 }
 
 // Infinite bounds: a loop with no bound would be unbounded in ordinary

@@ -116,6 +116,15 @@ mxArray *matrix(const std::vector<double> &values, size_t rows, size_t cols)
     return a;
 }
 
+// 0-based columns as a column of 1-based reaction numbers.
+mxArray *oneBased(const std::vector<int> &columns)
+{
+    mxArray *a = mxCreateDoubleMatrix(columns.size(), columns.empty() ? 0 : 1, mxREAL);
+    for (size_t t = 0; t < columns.size(); t++)
+        mxGetPr(a)[t] = columns[t] + 1;
+    return a;
+}
+
 fvaengine::Progress counted(const loopless::Progress &progress)
 {
     fvaengine::Progress now;
@@ -127,12 +136,12 @@ fvaengine::Progress counted(const loopless::Progress &progress)
 mxArray *countsStruct(const loopless::Counts &c)
 {
     const char *fields[] = {"internalReactions", "loopReactions", "lps", "endsByInspection",
-                            "endsByCycleRemoval", "endsByMilp", "reactionsWithMilp"};
-    mxArray *s = mxCreateStructMatrix(1, 1, 7, fields);
+                            "endsByCycleRemoval", "endsByMilp", "reactionsWithMilp", "endsSteppedBack"};
+    mxArray *s = mxCreateStructMatrix(1, 1, 8, fields);
     double values[] = {(double)c.internalReactions, (double)c.loopReactions, (double)c.lps,
                        (double)c.endsByInspection, (double)c.endsByCycleRemoval, (double)c.endsByMilp,
-                       (double)c.reactionsWithMilp};
-    for (int f = 0; f < 7; f++)
+                       (double)c.reactionsWithMilp, (double)c.endsSteppedBack};
+    for (int f = 0; f < 8; f++)
         mxSetField(s, 0, fields[f], mxCreateDoubleScalar(values[f]));
     return s;
 }
@@ -217,6 +226,7 @@ mxArray *looplessResultStruct(const loopless::Result &result, const loopless::Op
         {"failedReaction", mxCreateDoubleScalar(result.failedReaction + 1)},
         {"minBy", mxCreateString(result.minimumBy.c_str())},
         {"maxBy", mxCreateString(result.maximumBy.c_str())},
+        {"steppedBack", oneBased(result.steppedBackReactions)},
         {"counts", countsStruct(result.counts)}};
     if (options.fluxVectors) {
         fields.push_back({"fba", orEmpty(result.fba, n, 1)});
