@@ -78,7 +78,9 @@ public:
             glp_prob *problem;
             const glp_iocp *params;
         } solving = {problem_, &params};
-        int code = fvaengine::glpkGuarded([](void *context) {
+        // A run cancelled before the solve: glp_intopt's callback would only
+        // see it after the root relaxation.
+        int code = cancel_ != nullptr && *cancel_ ? GLP_ESTOP : fvaengine::glpkGuarded([](void *context) {
             const Solving *s = static_cast<const Solving *>(context);
             return glp_intopt(s->problem, s->params);
         }, &solving);

@@ -23,6 +23,13 @@ namespace {
 
 const double INF = std::numeric_limits<double>::infinity();
 
+const char *const CANCELLED_MESSAGE = "loopless FVA was cancelled; the ends not reached are NaN";
+
+bool cancelled(const Options &options)
+{
+    return options.cancel != nullptr && *options.cancel;
+}
+
 void refuse(const std::string &what)
 {
     throw std::invalid_argument("runLooplessFva: " + what);
@@ -193,6 +200,8 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, double *lpO
     lp.reset();
     if (!objectiveInLoops(run) && loopReactionsMayStop(run) && !run.options->reference)
         return status;
+    if (cancelled(*run.options))
+        return SolveStatus::Failed;
     long long lps = 0;
     std::vector<double> clean = cycleFreeAt(run, flux, sense == -1 ? *optimum : -INF,
                                             sense == -1 ? INF : *optimum, lps);
@@ -224,11 +233,11 @@ std::vector<double> loopFreeAtOptimum(const LooplessRun &run, const std::vector<
     else if (!run.objectiveInLoops)
         clean = check.cancelCycles(flux.data(), -1, out.data());
     lps += check.lps();
-    if (clean)
-        return out;
+    if (clean || cancelled(*run.options))
+        return clean ? out : std::vector<double>();
     bool maximise = run.capped.objectiveSense == -1;
     out = cycleFreeAt(run, flux, maximise ? optimum : -INF, maximise ? INF : optimum, lps);
-    if (!out.empty())
+    if (!out.empty() || cancelled(*run.options))
         return out;
     // The mixed-integer solve holds the optimum stepped back by the
     // solvers' tolerance: held with no room it may be infeasible by
@@ -313,6 +322,20 @@ std::string shortNumber(double value)
     return text;
 }
 
+// The result of a run cancelled before its passes: no end reached.
+Result endedByCancel(const Options &options, Result &result)
+{
+    size_t k = options.reactions.size();
+    result.status = STATUS_CANCELLED;
+    result.message = CANCELLED_MESSAGE;
+    result.objective = NAN;
+    result.minimum.assign(k, NAN);
+    result.maximum.assign(k, NAN);
+    result.minimumBy.assign(k, '-');
+    result.maximumBy.assign(k, '-');
+    return result;
+}
+
 // 1-based columns, comma-separated, the first ten and a count of the rest.
 std::string columnList(const std::vector<int> &columns)
 {
@@ -379,9 +402,9 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
         }
     }
     counts.lps = shared.lps + run.net.lps;
-    if (options.cancel != nullptr && *options.cancel) {
+    if (cancelled(options)) {
         result.status = STATUS_CANCELLED;
-        result.message = "loopless FVA was cancelled; the ends not reached are NaN";
+        result.message = CANCELLED_MESSAGE;
     } else if (shared.failedColumn >= 0 || !shared.failure.empty()) {
         result.status = STATUS_REACTION_FAILED;
         result.failedReaction = shared.failedColumn;
@@ -417,18 +440,22 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     std::vector<char> internal = options.internal.empty() ? internalReactions(model) : options.internal;
     run.net = options.reference && !options.referenceOnLoopReactions
                   ? everyInternalReaction(run.capped, internal, options.lpSolver)
-                  : findLoopNetwork(run.capped, internal, options.lpSolver);
+                  : findLoopNetwork(run.capped, internal, options.lpSolver, threadCount(options), options.cancel);
     result.counts.internalReactions = (int)std::count(internal.begin(), internal.end(), 1);
     result.counts.loopReactions = (int)run.net.loopReactions.size();
     run.objectiveInLoops = objectiveInLoops(run);
+    if (cancelled(options))
+        return endedByCancel(options, result);
 
     // The loopless optimum and the row that holds it.
     double optimum = NAN, lpOptimum = NAN;
     std::vector<double> optimumFlux;
     SolveStatus status = looplessOptimum(run, &optimum, &lpOptimum, optimumFlux);
-    if (status == SolveStatus::Optimal && optimumRestsOnTheCap(run, model, optimum))
+    if (status == SolveStatus::Optimal && !cancelled(options) && optimumRestsOnTheCap(run, model, optimum))
         status = SolveStatus::Unbounded;
     endLoopLpThread();
+    if (cancelled(options))
+        return endedByCancel(options, result);
     if (status != SolveStatus::Optimal) {
         result.status = STATUS_INITIAL_FAILED;
         result.objective = NAN;
@@ -476,12 +503,16 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     if (options.fluxVectors)
         result.fba = loopFree.empty() ? std::vector<double>(model.columns, NAN) : loopFree;
     endLoopLpThread();
+    if (cancelled(options))
+        return endedByCancel(options, result);
     int threads = std::min(threadCount(options), std::max(1, ends / 8));
     runOnThreads(threads, shared, settleByLinearProgrammes, run);
     for (int end = 0; end < ends; end++)
         if (shared.state[end] == EndState::NeedsMilp)
             shared.milpEnds.push_back(end);
-    int open = (int)shared.milpEnds.size();
+    // A cancelled run builds no more programmes (each costs a solve from
+    // scratch, half a second on Recon3D).
+    int open = cancelled(options) ? 0 : (int)shared.milpEnds.size();
     if (options.report != nullptr) {
         std::string line = "linear pass done: " + std::to_string(run.net.loopReactions.size()) +
                            " loop reactions, " + std::to_string(open) + " ends left for the mixed-integer pass";

@@ -132,7 +132,7 @@ Unsettled solveLazily(const LooplessRun &run, SharedState &shared, OrthantLp &or
         marked[run.net.loopPosition[j]] = 1;
     std::vector<double> objective(n, 0.0), best(n), clean(n);
     objective[j] = 1;
-    for (int round = 0; round < LAZY_ROUNDS; round++) {
+    for (int round = 0; round < LAZY_ROUNDS && !cancelled(run); round++) {
         LawPart part = buildPart(run, marked);
         MilpAnswer answer = solveReported(run, part, end, known, atLeast, atMost);
         // The relaxation bounds the end: an answer no further than the

@@ -96,12 +96,16 @@ bool settleEnd(const LooplessRun &run, SharedState &shared, LoopLp &fva, Orthant
         return true;
     // Often the ordinary solution holds no cycle at all; else its cycles
     // are taken off (loop reactions alone), else removed over the whole
-    // model (the other fluxes may move too).
+    // model (the other fluxes may move too). Each step of an end can take
+    // a quarter of a second on Recon3D: a cancelled run stops between them.
+    auto cancelled = [&]() { return run.options->cancel != nullptr && *run.options->cancel; };
+    if (cancelled())
+        return true;
     if (!check.hasCycle(flux.data()))
         cycleFree = flux;
     else if (!run.objectiveInLoops && check.cancelCycles(flux.data(), j, cycleFree.data()))
         ;
-    else if (orthant.removeCycles(flux.data(), j, ordinary, cycleFree.data()) != SolveStatus::Optimal ||
+    else if (cancelled() || orthant.removeCycles(flux.data(), j, ordinary, cycleFree.data()) != SolveStatus::Optimal ||
              check.hasCycle(cycleFree.data()))
         return true;
     publishIfHeld(run, shared, cycleFree);
@@ -158,7 +162,9 @@ void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
         int first = next.fetch_add(CHUNK);
         if (first >= ends)
             return;
-        for (int end = first; end < std::min(ends, first + CHUNK); end++)
+        // Each end of a chunk looks at cancel: on Recon3D eight take most
+        // of a second.
+        for (int end = first; end < std::min(ends, first + CHUNK) && (cancel == nullptr || !*cancel); end++)
             step(end);
     }
 }
