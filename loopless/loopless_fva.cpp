@@ -8,6 +8,7 @@
 #include "orthant_lp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -322,6 +323,17 @@ std::string shortNumber(double value)
     return text;
 }
 
+// A line for the command line, with the seconds since the run started.
+void reportSince(const Options &options, std::chrono::steady_clock::time_point started, const std::string &what)
+{
+    if (options.report == nullptr)
+        return;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, " (%.2f s)",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    options.report((what + seconds).c_str());
+}
+
 // The result of a run cancelled before its passes: no end reached.
 Result endedByCancel(const Options &options, Result &result)
 {
@@ -432,6 +444,7 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     checkOptions(options, model);
     if (options.progress != nullptr)
         options.progress->total = 2 * (long long)options.reactions.size();
+    auto started = std::chrono::steady_clock::now();
     Result result;
     LooplessRun run;
     run.options = &options;
@@ -444,6 +457,9 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     result.counts.internalReactions = (int)std::count(internal.begin(), internal.end(), 1);
     result.counts.loopReactions = (int)run.net.loopReactions.size();
     run.objectiveInLoops = objectiveInLoops(run);
+    reportSince(options, started, "loop network: " + std::to_string(run.net.loopReactions.size()) +
+                                      " loop reactions of " + std::to_string(result.counts.internalReactions) +
+                                      " internal");
     if (cancelled(options))
         return endedByCancel(options, result);
 
@@ -454,6 +470,7 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     if (status == SolveStatus::Optimal && !cancelled(options) && optimumRestsOnTheCap(run, model, optimum))
         status = SolveStatus::Unbounded;
     endLoopLpThread();
+    reportSince(options, started, "optimum found");
     if (cancelled(options))
         return endedByCancel(options, result);
     if (status != SolveStatus::Optimal) {
@@ -513,11 +530,8 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     // A cancelled run builds no more programmes (each costs a solve from
     // scratch, half a second on Recon3D).
     int open = cancelled(options) ? 0 : (int)shared.milpEnds.size();
-    if (options.report != nullptr) {
-        std::string line = "linear pass done: " + std::to_string(run.net.loopReactions.size()) +
-                           " loop reactions, " + std::to_string(open) + " ends left for the mixed-integer pass";
-        options.report(line.c_str());
-    }
+    reportSince(options, started, "linear pass done: " + std::to_string(open) +
+                                      " ends left for the mixed-integer pass");
     if (open > 0) {
         run.ranged = loopReactionsInRange(run, shared, endOfColumn, threadCount(options));
         for (LooplessRun &stepped : looser)

@@ -264,7 +264,9 @@ void settleByMilp(const LooplessRun &run, SharedState &shared)
 {
     std::vector<std::unique_ptr<MilpWorker>> workers(run.looser.size() + 1);
     const std::vector<int> &open = shared.milpEnds;
-    takeEnds(shared.nextEnd, (int)open.size(), run.options->cancel,
+    // One end at a time: a few ends take most of the pass, and a chunk of
+    // them left one thread working alone at the end of iAF1260's run.
+    takeEnds(shared.nextEnd, (int)open.size(), 1, run.options->cancel,
              [&](int t) {
                  settleMilpEnd(workers, run, shared, open[t]);
                  noteEndSettled(run, open[t]);

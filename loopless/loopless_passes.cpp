@@ -155,16 +155,16 @@ void noteEndSettled(const LooplessRun &run, int end)
         run.options->progress->done += run.endListings[end];
 }
 
-void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
+void takeEnds(std::atomic<int> &next, int ends, int chunk, const std::atomic<bool> *cancel,
               const std::function<void(int)> &step)
 {
     while (cancel == nullptr || !*cancel) {
-        int first = next.fetch_add(CHUNK);
+        int first = next.fetch_add(chunk);
         if (first >= ends)
             return;
         // Each end of a chunk looks at cancel: on Recon3D eight take most
         // of a second.
-        for (int end = first; end < std::min(ends, first + CHUNK) && (cancel == nullptr || !*cancel); end++)
+        for (int end = first; end < std::min(ends, first + chunk) && (cancel == nullptr || !*cancel); end++)
             step(end);
     }
 }
@@ -191,7 +191,7 @@ void settleByLinearProgrammes(const LooplessRun &run, SharedState &shared)
         OrthantLp orthant(run.capped, run.net, run.rowLower, run.rowUpper);
         CycleCheck check(run.capped, run.net);
         int ends = (int)run.endColumns.size();
-        takeEnds(shared.nextEnd, ends, run.options->cancel,
+        takeEnds(shared.nextEnd, ends, CHUNK, run.options->cancel,
                  [&](int end) {
                      settleEnd(run, shared, *fva, orthant, check, end);
                      if (shared.state[end] != EndState::NeedsMilp)

@@ -67,9 +67,9 @@ bool settleSteppedBack(const LooplessRun &run, SharedState &shared, int end);
 // Counts the end as settled in the run's progress.
 void noteEndSettled(const LooplessRun &run, int end);
 
-// Hands out the ends 0 .. ends-1 from next, a few at a time, to step,
+// Hands out the ends 0 .. ends-1 from next, chunk at a time, to step,
 // until they are all out or cancel is set.
-void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
+void takeEnds(std::atomic<int> &next, int ends, int chunk, const std::atomic<bool> *cancel,
               const std::function<void(int)> &step);
 
 // The capped model with no objective and the held row, solved once: the
