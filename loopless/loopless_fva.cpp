@@ -368,6 +368,9 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
     result.maximum.assign(k, NAN);
     result.minimumBy.assign(k, '-');
     result.maximumBy.assign(k, '-');
+    for (std::vector<double> *bounds : {&result.minimumFound, &result.minimumLimit, &result.maximumFound,
+                                        &result.maximumLimit})
+        bounds->assign(k, NAN);
     if (options.fluxVectors) {
         result.minimumFluxes.assign(n * k, NAN);
         result.maximumFluxes.assign(n * k, NAN);
@@ -402,6 +405,18 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
                                   : NAN;
             (direction > 0 ? result.maximum : result.minimum)[p] = value;
             EndState state = shared.state[end];
+            double bound = direction > 0 ? model.upper[j] : model.lower[j];
+            if (!solved && !cancelled(options)) {
+                // The loopless end lies between the furthest loop-free flux
+                // found and the ordinary bound.
+                double found = shared.known(j, direction, nullptr);
+                (direction > 0 ? result.maximumFound : result.minimumFound)[p] =
+                    std::isfinite(found) ? uncapped(found, bound, run.cap) : NAN;
+                (direction > 0 ? result.maximumLimit : result.minimumLimit)[p] =
+                    uncapped(shared.ordinaryBound[end], bound, run.cap);
+                if (result.unsettledReactions.empty() || result.unsettledReactions.back() != j)
+                    result.unsettledReactions.push_back(j);
+            }
             (direction > 0 ? result.maximumBy : result.minimumBy)[p] =
                 state == EndState::ByInspection     ? 'i'
                 : state == EndState::ByCycleRemoval ? 'c'
@@ -424,6 +439,8 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
                              ? "loopless FVA: reaction " + std::to_string(shared.failedColumn + 1) + ": " +
                                    shared.failure
                              : "loopless FVA: " + shared.failure;
+        result.message += "; ends not settled, NaN, with the bounds known of each: reactions " +
+                          columnList(result.unsettledReactions);
     } else {
         result.message = "loopless FVA ran to its end";
     }

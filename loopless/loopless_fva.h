@@ -106,6 +106,14 @@ struct Result {
     // vector seen before, 'c' by cycle removal, 'm' by a mixed-integer
     // solve, '-' not settled.
     std::string minimumBy, maximumBy;
+    // Per list position, for an end left unsettled (NaN in minimum or
+    // maximum, as when its mixed-integer solves ran out of time): the
+    // furthest loop-free flux found, which the end reaches at least, and
+    // the ordinary bound under the held row, which it cannot pass (NaN
+    // where not known, and for the ends settled). unsettledReactions: the
+    // 0-based columns with such an end.
+    std::vector<double> minimumFound, minimumLimit, maximumFound, maximumLimit;
+    std::vector<int> unsettledReactions;
     // 0-based columns with an end settled with the held row stepped back,
     // and the largest step taken, relative to max(1, |held value|).
     std::vector<int> steppedBackReactions;

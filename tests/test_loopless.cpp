@@ -297,7 +297,8 @@ void keepLine(const char *line)
 
 // A mixed-integer solve that runs out of time is tried again on a fresh
 // programme with more time; an end neither settles is not found (NaN),
-// and the run says which reaction.
+// the run says which reaction, and what is known of the end comes with
+// it: the loop-free flux found and the ordinary bound.
 TEST(Loopless, SolveOutOfTimeIsTriedAgain)
 {
     for (const Case &c : {cases()[0], cases()[4]}) {
@@ -321,6 +322,12 @@ TEST(Loopless, SolveOutOfTimeIsTriedAgain)
         EXPECT_EQ(loopless::STATUS_REACTION_FAILED, r.status) << c.name;
         EXPECT_TRUE(std::isnan(r.maximum[0])) << c.name;
         EXPECT_NE(std::string::npos, r.message.find("reaction 2")) << r.message;
+        EXPECT_EQ(std::vector<int>{1}, r.unsettledReactions) << c.name;
+        // What is known of the end: a loop-free flux reaches the
+        // loopless maximum, 10, and the ordinary bound is beyond it.
+        EXPECT_NEAR(10, r.maximumFound[0], 1e-7) << c.name;
+        EXPECT_NEAR(1000, r.maximumLimit[0], 1e-7) << c.name;
+        EXPECT_EQ(std::isnan(r.minimum[0]), !std::isnan(r.minimumLimit[0])) << c.name << ": bounds of a settled end";
     }
 }
 

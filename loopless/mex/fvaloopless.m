@@ -66,7 +66,11 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %   reactions, if any, with an end whose programme was infeasible at the
 %   held objective by rounding alone: it was solved again with the held
 %   value stepped back by 1e-9, 1e-8 or at most 1e-7 times max(1, |held|),
-%   the first it meets; the message says so), and counts
+%   the first it meets; the message says so), unsettled (the reactions
+%   with an end left NaN, as when its mixed-integer solves ran out of
+%   time; status 2), minBounds and maxBounds (k x 2: for such an end, the
+%   furthest loop-free flux found, which the end reaches at least, and the
+%   ordinary bound, which it cannot pass; NaN elsewhere), and counts
 %   (internalReactions, loopReactions, lps, endsByInspection,
 %   endsByCycleRemoval, endsByMilp, reactionsWithMilp, endsSteppedBack).
 %

@@ -4,6 +4,7 @@
 
 #include "host_interrupt.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -125,6 +126,19 @@ mxArray *oneBased(const std::vector<int> &columns)
     return a;
 }
 
+// Two columns of k values as one k x 2 matrix; NaN where a run that
+// ended early left them out.
+mxArray *sideBySide(const std::vector<double> &first, const std::vector<double> &second, size_t k)
+{
+    mxArray *a = mxCreateDoubleMatrix(k, 2, mxREAL);
+    std::fill(mxGetPr(a), mxGetPr(a) + 2 * k, NAN);
+    if (first.size() == k && second.size() == k) {
+        std::copy(first.begin(), first.end(), mxGetPr(a));
+        std::copy(second.begin(), second.end(), mxGetPr(a) + k);
+    }
+    return a;
+}
+
 fvaengine::Progress counted(const loopless::Progress &progress)
 {
     fvaengine::Progress now;
@@ -227,6 +241,9 @@ mxArray *looplessResultStruct(const loopless::Result &result, const loopless::Op
         {"minBy", mxCreateString(result.minimumBy.c_str())},
         {"maxBy", mxCreateString(result.maximumBy.c_str())},
         {"steppedBack", oneBased(result.steppedBackReactions)},
+        {"unsettled", oneBased(result.unsettledReactions)},
+        {"minBounds", sideBySide(result.minimumFound, result.minimumLimit, k)},
+        {"maxBounds", sideBySide(result.maximumFound, result.maximumLimit, k)},
         {"counts", countsStruct(result.counts)}};
     if (options.fluxVectors) {
         fields.push_back({"fba", orEmpty(result.fba, n, 1)});
