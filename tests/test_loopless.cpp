@@ -1,6 +1,9 @@
 // Loopless FVA on small networks whose loopless ranges follow by hand.
 #include "loopless_fva.h"
 
+#include "cycle_check.h"
+#include "loop_network.h"
+
 #include <glpk.h>
 #include <gtest/gtest.h>
 
@@ -270,6 +273,34 @@ TEST(Loopless, OptimumVectorIsLoopFree)
             }
             EXPECT_FALSE(carriesCycle(c.net, r.fba)) << c.name;
         }
+}
+
+// Taking cycles off a vector moves each loop flux toward zero, never
+// past it nor away from it. R1: A -> B, R2: B -> C, R3: A -> C, with
+// R1 + R2 - R3 a cycle (exchanges of A and C keep them internal). In v,
+// R2 and R3 run in that cycle's directions but R1 runs back, a little:
+// v holds no cycle, and nothing may be taken off. Moving R1 further back
+// instead would take R2 and R3 to zero and R1 to -5: flux rerouted, which
+// with more cycles about makes new ones.
+TEST(Loopless, CycleRemovalOnlyMovesFluxTowardZero)
+{
+    Network net{{{-1, 0, -1, 1, 0}, {1, -1, 0, 0, 0}, {0, 1, 1, 0, -1}},
+                {-1000, 0, -1000, 0, 0},
+                {1000, 1000, 1000, 1000, 1000},
+                {0, 0, 0, 0, 1}};
+    loopless::LpModel model = toModel(net);
+    loopless::LoopNetwork loops = loopless::findLoopNetwork(model, loopless::internalReactions(model),
+                                                            fvaengine::SolverKind::Glpk, 1, nullptr);
+    ASSERT_EQ((std::vector<int>{0, 1, 2}), loops.loopReactions);
+    std::vector<double> v = {-1e-3, 5, -5, 5, 5 - 1e-3}, out(v.size());
+    {
+        loopless::CycleCheck check(model, loops);
+        EXPECT_TRUE(check.cancelCycles(v.data(), -1, out.data()));
+        for (size_t j = 0; j < v.size(); j++)
+            EXPECT_TRUE(out[j] == v[j] || (out[j] * v[j] >= 0 && std::fabs(out[j]) <= std::fabs(v[j])))
+                << "column " << j << ": " << v[j] << " became " << out[j];
+    }
+    fvaengine::endSolverThread();
 }
 
 // Infinite bounds: a loop with no bound would be unbounded in ordinary
