@@ -59,17 +59,19 @@ bool CycleCheck::cancelCycles(const double *flux, int column, double *out)
     std::copy(flux, flux + model_.columns, out);
     if (!lp_)
         return true;
-    // The cycle u taken off: w = v - u keeps each loop reaction on its side
-    // and within its bounds; reactions at zero, and column, stay.
+    // The cycles u taken off run with v: w = v - u lies between v and
+    // zero, or the reaction's bound nearer zero, on v's side. Reactions at
+    // zero, and column, stay. Letting w grow past v instead reroutes flux
+    // into a new cycle (iMM904 at 90 %: a flux of -7e-8 became -1e6).
     for (size_t t = 0; t < net_.loopReactions.size(); t++) {
         int j = net_.loopReactions[t];
         double v = flux[j];
         int sign = v > ZERO_FLUX ? 1 : (v < -ZERO_FLUX ? -1 : 0);
         double lower = 0, upper = 0;
         if (sign > 0)
-            lower = v - model_.upper[j], upper = v - std::fmax(model_.lower[j], 0);
+            upper = std::fmax(0, v - std::fmax(model_.lower[j], 0));
         else if (sign < 0)
-            lower = v - std::fmin(model_.upper[j], 0), upper = v - model_.lower[j];
+            lower = std::fmin(0, v - std::fmin(model_.upper[j], 0));
         if (j == column)
             lower = upper = 0;
         lp_->setColumnBounds((int)t, std::fmin(lower, 0), std::fmax(upper, 0));

@@ -23,8 +23,9 @@ public:
     // The loop positions of a cycle in flux (empty when it is loop-free).
     std::vector<int> cycleIn(const double *flux);
     // Subtracts from flux the cycles that run where it runs, in its
-    // direction, as far as the bounds allow and column (or none, -1)
-    // stays: the loop reactions alone change, the rest of flux is copied.
+    // direction, each loop reaction moving toward zero only (no further
+    // than its bound nearer zero), column (or none, -1) staying: the loop
+    // reactions alone change, the rest of flux is copied.
     // out is loop-free when it returns true. Not for an objective that
     // runs through loop reactions (the cycles would move it).
     bool cancelCycles(const double *flux, int column, double *out);

@@ -87,19 +87,9 @@ public:
             // Solves run one at a time: with several at once in one process
             // CBC has been seen to return wrong answers.
             std::lock_guard<std::mutex> one(cbcLock());
-            CbcModel model(base_);
-            configure(model, seconds);
-            CancelHandler handler(cancel_);
-            model.passInEventHandler(&handler);
-            model.initialSolve();
-            model.branchAndBound();
-            if (model.isProvenInfeasible()) {
-                answer.status = SolveStatus::Infeasible;
-            } else if (model.isProvenOptimal() && model.bestSolution() != nullptr) {
-                answer.status = SolveStatus::Optimal;
-                answer.value = model.getObjValue();
-                answer.x.assign(model.bestSolution(), model.bestSolution() + milp_.columns);
-            }
+            // A run cancelled while this thread waited for its turn ends here.
+            if (cancel_ == nullptr || !*cancel_)
+                answer = branchAndBound(seconds);
         }
         if (column >= 0) {
             base_.setColLower(column, solverValue(milp_.columnLower[column]));
@@ -109,6 +99,25 @@ public:
     }
 
 private:
+    MilpAnswer branchAndBound(double seconds)
+    {
+        MilpAnswer answer;
+        CbcModel model(base_);
+        configure(model, seconds);
+        CancelHandler handler(cancel_);
+        model.passInEventHandler(&handler);
+        model.initialSolve();
+        model.branchAndBound();
+        if (model.isProvenInfeasible()) {
+            answer.status = SolveStatus::Infeasible;
+        } else if (model.isProvenOptimal() && model.bestSolution() != nullptr) {
+            answer.status = SolveStatus::Optimal;
+            answer.value = model.getObjValue();
+            answer.x.assign(model.bestSolution(), model.bestSolution() + milp_.columns);
+        }
+        return answer;
+    }
+
     // Quiet, exact to the tolerances, with the usual cuts and heuristics.
     static void configure(CbcModel &model, double seconds)
     {

@@ -72,16 +72,15 @@ public:
         params.tm_lim = (int)std::fmin(seconds * 1000, 2e9);
         params.cb_func = stopWhenCancelled;
         params.cb_info = (void *)cancel_;
-        // A fatal error inside GLPK's branch and bound ends the run, not the
-        // process.
-        struct Solving {
-            glp_prob *problem;
-            const glp_iocp *params;
-        } solving = {problem_, &params};
-        int code = fvaengine::glpkGuarded([](void *context) {
-            const Solving *s = static_cast<const Solving *>(context);
-            return glp_intopt(s->problem, s->params);
-        }, &solving);
+        // A run cancelled before the solve: glp_intopt's callback would only
+        // see it after the root relaxation.
+        int code = cancel_ != nullptr && *cancel_ ? GLP_ESTOP : branchAndBound(params);
+        // The simplex can fail on the presolved relaxation (iMM904 at 90 %,
+        // on a fresh programme too): once more on the problem as it is.
+        if (code == GLP_EFAIL && (cancel_ == nullptr || !*cancel_)) {
+            params.presolve = GLP_OFF;
+            code = branchAndBound(params);
+        }
         MilpAnswer answer;
         int status = glp_mip_status(problem_);
         if (code == GLP_ENOPFS || code == GLP_ENODFS || (code == 0 && status == GLP_NOFEAS)) {
@@ -99,6 +98,34 @@ public:
     }
 
 private:
+    // glp_intopt; without the presolver, first the relaxation by the
+    // simplex, which it then needs. A fatal error inside GLPK ends the run,
+    // not the process.
+    int branchAndBound(const glp_iocp &params)
+    {
+        struct Solving {
+            glp_prob *problem;
+            const glp_iocp *params;
+        } solving = {problem_, &params};
+        return fvaengine::glpkGuarded([](void *context) {
+            const Solving *s = static_cast<const Solving *>(context);
+            if (s->params->presolve == GLP_OFF) {
+                glp_smcp control;
+                glp_init_smcp(&control);
+                control.msg_lev = GLP_MSG_OFF;
+                control.tm_lim = s->params->tm_lim;
+                int code = glp_simplex(s->problem, &control);
+                if (code != 0)
+                    return code;
+                if (glp_get_status(s->problem) == GLP_NOFEAS)
+                    return GLP_ENOPFS;
+                if (glp_get_status(s->problem) != GLP_OPT)
+                    return GLP_EFAIL;
+            }
+            return glp_intopt(s->problem, s->params);
+        }, &solving);
+    }
+
     static void stopWhenCancelled(glp_tree *tree, void *info)
     {
         const std::atomic<bool> *cancel = (const std::atomic<bool> *)info;

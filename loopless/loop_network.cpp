@@ -5,8 +5,12 @@
 
 #include "loop_lp.h"
 
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace loopless {
 
@@ -25,20 +29,21 @@ void markCycle(const std::vector<double> &u, const std::vector<int> &columns, Lo
     }
 }
 
-// Largest sum of direction * u over the columns listed, marking the cycle.
+// Largest sum of direction * u over the columns listed; the cycle found
+// is marked in net under lock.
 double largestCycleFlux(LoopLp &lp, const std::vector<int> &picked, int direction,
-                        const std::vector<int> &columns, LoopNetwork &net)
+                        const std::vector<int> &columns, LoopNetwork &net, std::mutex &lock)
 {
     for (int t : picked)
         lp.setObjectiveCoefficient(t, direction);
     SolveStatus status = lp.solveWarm();
-    net.lps++;
     double value = 0;
     if (status == SolveStatus::Optimal) {
         std::vector<double> u(columns.size());
         lp.readPrimal(u.data());
-        markCycle(u, columns, net);
         value = lp.objectiveValue();
+        std::lock_guard<std::mutex> guard(lock);
+        markCycle(u, columns, net);
     } else if (status != SolveStatus::Infeasible) {
         throw std::runtime_error("the search for internal cycles failed in the solver");
     }
@@ -47,23 +52,35 @@ double largestCycleFlux(LoopLp &lp, const std::vector<int> &picked, int directio
     return value;
 }
 
-// One direction: the reactions that can only go this way first, all in one
-// programme at a time (their scaled fluxes cannot cancel), then each
-// reversible one alone.
-void searchDirection(LoopLp &lp, int direction, const std::vector<int> &columns,
-                     const LpModel &closed, LoopNetwork &net)
+bool stopped(const std::atomic<bool> *cancel)
+{
+    return cancel != nullptr && *cancel;
+}
+
+bool reversible(const LpModel &closed, int t)
+{
+    return closed.upper[t] > 0 && closed.lower[t] < 0;
+}
+
+// One direction, for the reactions that can only go this way: all in one
+// programme at a time (their scaled fluxes cannot cancel), until a round
+// marks none.
+void searchOneWay(LoopLp &lp, int direction, const std::vector<int> &columns, const LpModel &closed,
+                  LoopNetwork &net, std::mutex &lock, const std::atomic<bool> *cancel)
 {
     std::vector<char> &found = direction > 0 ? net.forward : net.backward;
     auto possible = [&](int t) {
         return direction > 0 ? closed.upper[t] > 0 : closed.lower[t] < 0;
     };
-    auto reversible = [&](int t) { return closed.upper[t] > 0 && closed.lower[t] < 0; };
-    for (;;) {
+    while (!stopped(cancel)) {
         std::vector<int> picked;
         for (size_t t = 0; t < columns.size(); t++)
-            if (possible((int)t) && !reversible((int)t) && !found[columns[t]])
+            if (possible((int)t) && !reversible(closed, (int)t) && !found[columns[t]])
                 picked.push_back((int)t);
-        if (picked.empty() || largestCycleFlux(lp, picked, direction, columns, net) <= CYCLE_FLUX)
+        if (picked.empty())
+            break;
+        net.lps++;
+        if (largestCycleFlux(lp, picked, direction, columns, net, lock) <= CYCLE_FLUX)
             break;
         bool progress = false;
         for (int t : picked)
@@ -71,9 +88,55 @@ void searchDirection(LoopLp &lp, int direction, const std::vector<int> &columns,
         if (!progress)
             break;
     }
-    for (size_t t = 0; t < columns.size(); t++)
-        if (reversible((int)t) && !found[columns[t]])
-            largestCycleFlux(lp, {(int)t}, direction, columns, net);
+}
+
+// Each reversible reaction alone in each direction, unless a cycle found
+// before runs through it that way: the bulk of the programmes, shared out
+// over threads, each with a programme of its own.
+void searchReversible(const LpModel &closed, const std::vector<int> &columns, LoopNetwork &net, int threads,
+                      const std::atomic<bool> *cancel)
+{
+    std::vector<std::pair<int, int>> tasks;   // (position, direction)
+    for (int direction : {1, -1})
+        for (size_t t = 0; t < columns.size(); t++)
+            if (reversible(closed, (int)t))
+                tasks.push_back({(int)t, direction});
+    std::atomic<size_t> next{0};
+    std::atomic<long long> lps{0};
+    std::mutex lock;
+    std::exception_ptr failure;
+    auto work = [&]() {
+        try {
+            std::unique_ptr<LoopLp> lp = createLoopLp(net.solver);
+            std::string refusal = lp->load(closed);
+            if (!refusal.empty())
+                throw std::runtime_error(refusal);
+            lp->solveCold();
+            for (size_t k = next++; k < tasks.size() && !stopped(cancel); k = next++) {
+                int t = tasks[k].first, direction = tasks[k].second;
+                {
+                    std::lock_guard<std::mutex> guard(lock);
+                    if ((direction > 0 ? net.forward : net.backward)[columns[t]])
+                        continue;
+                }
+                largestCycleFlux(*lp, {t}, direction, columns, net, lock);
+                lps++;
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(lock);
+            failure = std::current_exception();
+            next = tasks.size();
+        }
+        endLoopLpThread();
+    };
+    std::vector<std::thread> pool;
+    for (int k = 0; k < std::max(1, std::min(threads, (int)tasks.size())); k++)
+        pool.emplace_back(work);
+    for (std::thread &thread : pool)
+        thread.join();
+    net.lps += lps;
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 }  // namespace
@@ -164,7 +227,7 @@ void listLoopReactions(LoopNetwork &net)
 }  // namespace
 
 LoopNetwork findLoopNetwork(const LpModel &model, const std::vector<char> &internal,
-                            fvaengine::SolverKind solver)
+                            fvaengine::SolverKind solver, int threads, const std::atomic<bool> *cancel)
 {
     LoopNetwork net = emptyNetwork(model, internal, solver);
     std::vector<int> columns = openInternalColumns(model, internal);
@@ -174,13 +237,17 @@ LoopNetwork findLoopNetwork(const LpModel &model, const std::vector<char> &inter
             closed.lower[t] = closed.lower[t] < 0 ? -1 : 0;
             closed.upper[t] = closed.upper[t] > 0 ? 1 : 0;
         }
-        std::unique_ptr<LoopLp> lp = createLoopLp(solver);
-        std::string refusal = lp->load(closed);
-        if (!refusal.empty())
-            throw std::runtime_error(refusal);
-        lp->solveCold();
-        searchDirection(*lp, 1, columns, closed, net);
-        searchDirection(*lp, -1, columns, closed, net);
+        {
+            std::unique_ptr<LoopLp> lp = createLoopLp(solver);
+            std::string refusal = lp->load(closed);
+            if (!refusal.empty())
+                throw std::runtime_error(refusal);
+            lp->solveCold();
+            std::mutex lock;
+            searchOneWay(*lp, 1, columns, closed, net, lock, cancel);
+            searchOneWay(*lp, -1, columns, closed, net, lock, cancel);
+        }
+        searchReversible(closed, columns, net, threads, cancel);
     }
     listLoopReactions(net);
     return net;

@@ -4,6 +4,7 @@
 
 #include "loopless_fva.h"
 
+#include <atomic>
 #include <vector>
 
 namespace loopless {
@@ -27,9 +28,11 @@ LpModel closedSubnetwork(const LpModel &model, const std::vector<int> &columns);
 
 // Which internal reactions can take part in a cycle in each direction the
 // bounds allow: linear programmes over the internal network with every
-// exchange closed. Reactions outside every cycle need no loop constraint.
+// exchange closed, on threads threads. Reactions outside every cycle need
+// no loop constraint. Once cancel (may be null) is set it returns at its
+// next programme, the network unfinished.
 LoopNetwork findLoopNetwork(const LpModel &model, const std::vector<char> &internal,
-                            fvaengine::SolverKind solver);
+                            fvaengine::SolverKind solver, int threads, const std::atomic<bool> *cancel);
 
 // Every internal reaction that can carry flux, as if each were in a cycle
 // (the full formulation of the reference mode).

@@ -8,7 +8,9 @@
 #include "orthant_lp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -21,6 +23,13 @@ namespace loopless {
 namespace {
 
 const double INF = std::numeric_limits<double>::infinity();
+
+const char *const CANCELLED_MESSAGE = "loopless FVA was cancelled; the ends not reached are NaN";
+
+bool cancelled(const Options &options)
+{
+    return options.cancel != nullptr && *options.cancel;
+}
 
 void refuse(const std::string &what)
 {
@@ -141,11 +150,42 @@ bool loopReactionsMayStop(const LooplessRun &run)
     return true;
 }
 
+// The best objective over the loop law on every loop reaction, made
+// exact in the sign pattern of the mixed-integer answer (a linear
+// programme, whose vertex is loop-free: the answer's potentials order
+// every reaction of that pattern), within the held row given.
+SolveStatus optimumByMilp(const LooplessRun &run, double rowLower, double rowUpper, double *optimum,
+                          std::vector<double> &flux)
+{
+    int sense = run.capped.objectiveSense, n = run.capped.columns;
+    MilpModel model = buildLoopLawMilp(run.capped, run.net.loopReactions, rowLower, rowUpper,
+                                       run.options->potentialBound);
+    std::unique_ptr<LoopLawMilp> milp = createLoopLawMilp(run.options->milp, model, run.options->cancel);
+    MilpAnswer answer = milp->solve(run.capped.objective, sense, -1, -INF, INF, run.options->milpSecondsPerReaction);
+    if (answer.status != SolveStatus::Optimal)
+        return answer.status;
+    *optimum = answer.value;
+    flux.assign(answer.x.begin(), answer.x.begin() + n);
+    std::vector<signed char> sides(run.net.loopReactions.size());
+    for (size_t b = 0; b < sides.size(); b++)
+        sides[b] = answer.x[n + b] > 0.5 ? 1 : -1;
+    OrthantLp orthant(run.capped, run.net, rowLower, rowUpper);
+    std::vector<double> exact(n);
+    double value;
+    if (orthant.optimiseInPattern(sides, run.capped.objective, sense, exact.data(), &value) == SolveStatus::Optimal &&
+        !CycleCheck(run.capped, run.net).hasCycle(exact.data())) {
+        *optimum = value;
+        flux = exact;
+    }
+    return SolveStatus::Optimal;
+}
+
 // The optimum of the model with the loop law: the ordinary optimum when
 // the objective touches no loop reaction and every loop reaction may stop
 // (cycles can then be removed without moving it), or when a loop-free
-// vector reaches it; otherwise a mixed-integer solve.
-SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector<double> &flux)
+// vector reaches it; otherwise a mixed-integer solve. lpOptimum is the
+// ordinary optimum, which the loopless one cannot pass.
+SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, double *lpOptimum, std::vector<double> &flux)
 {
     int sense = run.capped.objectiveSense;
     std::unique_ptr<LoopLp> lp = createLoopLp(run.net.solver);
@@ -155,12 +195,14 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector
     SolveStatus status = lp->solveCold();
     if (status != SolveStatus::Optimal)
         return status;
-    *optimum = lp->objectiveValue();
+    *optimum = *lpOptimum = lp->objectiveValue();
     flux.resize(run.capped.columns);
     lp->readPrimal(flux.data());
     lp.reset();
     if (!objectiveInLoops(run) && loopReactionsMayStop(run) && !run.options->reference)
         return status;
+    if (cancelled(*run.options))
+        return SolveStatus::Failed;
     long long lps = 0;
     std::vector<double> clean = cycleFreeAt(run, flux, sense == -1 ? *optimum : -INF,
                                             sense == -1 ? INF : *optimum, lps);
@@ -168,13 +210,49 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, std::vector
         flux = clean;
         return status;
     }
-    MilpModel model = buildLoopLawMilp(run.capped, run.net.loopReactions, -INF, INF, run.options->potentialBound);
-    std::unique_ptr<LoopLawMilp> milp = createLoopLawMilp(run.options->milp, model, run.options->cancel);
-    MilpAnswer answer = milp->solve(run.capped.objective, sense, -1, -INF, INF, run.options->milpSecondsPerReaction);
-    *optimum = answer.value;
-    if (answer.status == SolveStatus::Optimal)
-        flux.assign(answer.x.begin(), answer.x.begin() + run.capped.columns);
-    return answer.status;
+    status = optimumByMilp(run, -INF, INF, optimum, flux);
+    // Rounding in the mixed-integer solve can carry its optimum past the
+    // ordinary one, which bounds it.
+    if (status == SolveStatus::Optimal)
+        *optimum = sense == -1 ? std::fmin(*optimum, *lpOptimum) : std::fmax(*optimum, *lpOptimum);
+    return status;
+}
+
+// A loop-free flux vector at the optimum, checked so: the optimum's own
+// when it holds no cycle, else with its cycles taken off the loop
+// reactions (the objective stays where it touches none of them), else
+// over the whole model at the optimum, else by a mixed-integer solve.
+// Empty when none is found.
+std::vector<double> loopFreeAtOptimum(const LooplessRun &run, const std::vector<double> &flux, double optimum,
+                                      long long &lps)
+{
+    CycleCheck check(run.capped, run.net);
+    std::vector<double> out(run.capped.columns);
+    bool clean = !check.hasCycle(flux.data());
+    if (clean)
+        out = flux;
+    else if (!run.objectiveInLoops)
+        clean = check.cancelCycles(flux.data(), -1, out.data());
+    lps += check.lps();
+    if (clean || cancelled(*run.options))
+        return clean ? out : std::vector<double>();
+    bool maximise = run.capped.objectiveSense == -1;
+    out = cycleFreeAt(run, flux, maximise ? optimum : -INF, maximise ? INF : optimum, lps);
+    if (!out.empty() || cancelled(*run.options))
+        return out;
+    // The mixed-integer solve holds the optimum stepped back by the
+    // solvers' tolerance: held with no room it may be infeasible by
+    // rounding alone.
+    LooplessRun stepped = run;
+    stepped.rowLower = maximise ? optimum : -INF;
+    stepped.rowUpper = maximise ? INF : optimum;
+    stepBackHeldRow(stepped, STEPS[STEP_COUNT - 1]);
+    double value;
+    if (optimumByMilp(run, stepped.rowLower, stepped.rowUpper, &value, out) == SolveStatus::Optimal &&
+        !check.hasCycle(out.data()))
+        return out;
+    out.clear();
+    return out;
 }
 
 // The cap stands in for infinite bounds, so the capped model always has an
@@ -194,11 +272,28 @@ bool optimumRestsOnTheCap(const LooplessRun &run, const LpModel &model, double o
     LooplessRun wider = run;
     wider.cap = 10 * run.cap;
     wider.capped = cappedModel(model, wider.cap);
-    double widerOptimum = NAN;
+    double widerOptimum = NAN, widerLpOptimum = NAN;
     std::vector<double> flux;
-    if (looplessOptimum(wider, &widerOptimum, flux) != SolveStatus::Optimal)
+    if (looplessOptimum(wider, &widerOptimum, &widerLpOptimum, flux) != SolveStatus::Optimal)
         return false;
     return std::fabs(widerOptimum - optimum) > 1e-6 * std::fmax(1, std::fabs(optimum));
+}
+
+// The loop reactions' ordinary ranges under the held row, each end that
+// the range narrowed moved out by the solvers' feasibility tolerance: the
+// ranges under a stepped-back row. An end at zero stays, keeping its sign.
+LpModel widenedByTolerance(const LpModel &ranged, const LpModel &capped, const LoopNetwork &net)
+{
+    const double tolerance = STEPS[STEP_COUNT - 1];
+    LpModel widened = ranged;
+    for (int j : net.loopReactions) {
+        double &lower = widened.lower[j], &upper = widened.upper[j];
+        if (lower > capped.lower[j] && lower != 0)
+            lower = std::fmax(capped.lower[j], lower - tolerance * std::fmax(1, std::fabs(lower)));
+        if (upper < capped.upper[j] && upper != 0)
+            upper = std::fmin(capped.upper[j], upper + tolerance * std::fmax(1, std::fabs(upper)));
+    }
+    return widened;
 }
 
 // Held at percent of the way to the optimum in its direction.
@@ -221,6 +316,49 @@ double uncapped(double value, double bound, double cap)
     return value;
 }
 
+std::string shortNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// A line for the command line, with the seconds since the run started.
+void reportSince(const Options &options, std::chrono::steady_clock::time_point started, const std::string &what)
+{
+    if (options.report == nullptr)
+        return;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, " (%.2f s)",
+                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    options.report((what + seconds).c_str());
+}
+
+// The result of a run cancelled before its passes: no end reached.
+Result endedByCancel(const Options &options, Result &result)
+{
+    size_t k = options.reactions.size();
+    result.status = STATUS_CANCELLED;
+    result.message = CANCELLED_MESSAGE;
+    result.objective = NAN;
+    result.minimum.assign(k, NAN);
+    result.maximum.assign(k, NAN);
+    result.minimumBy.assign(k, '-');
+    result.maximumBy.assign(k, '-');
+    return result;
+}
+
+// 1-based columns, comma-separated, the first ten and a count of the rest.
+std::string columnList(const std::vector<int> &columns)
+{
+    std::string list;
+    for (size_t t = 0; t < columns.size() && t < 10; t++)
+        list += (t > 0 ? ", " : "") + std::to_string(columns[t] + 1);
+    if (columns.size() > 10)
+        list += " and " + std::to_string(columns.size() - 10) + " more";
+    return list;
+}
+
 void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
               const std::vector<int> &endOfColumn, Result &result)
 {
@@ -230,6 +368,9 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
     result.maximum.assign(k, NAN);
     result.minimumBy.assign(k, '-');
     result.maximumBy.assign(k, '-');
+    for (std::vector<double> *bounds : {&result.minimumFound, &result.minimumLimit, &result.maximumFound,
+                                        &result.maximumLimit})
+        bounds->assign(k, NAN);
     if (options.fluxVectors) {
         result.minimumFluxes.assign(n * k, NAN);
         result.maximumFluxes.assign(n * k, NAN);
@@ -241,6 +382,12 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
         counts.endsByInspection += state == EndState::ByInspection;
         counts.endsByCycleRemoval += state == EndState::ByCycleRemoval;
         counts.endsByMilp += state == EndState::ByMilp;
+        if (shared.steppedBack[end] && (state == EndState::ByInspection || state == EndState::ByCycleRemoval ||
+                                        state == EndState::ByMilp)) {
+            counts.endsSteppedBack++;
+            result.steppedBackReactions.push_back(run.endColumns[end]);
+            result.largestStep = std::fmax(result.largestStep, STEPS[shared.steppedBack[end] - 1]);
+        }
         if (state == EndState::ByMilp)
             milpReaction[run.endColumns[end]] = 1;
         if (state == EndState::Open || state == EndState::NeedsMilp)
@@ -258,6 +405,18 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
                                   : NAN;
             (direction > 0 ? result.maximum : result.minimum)[p] = value;
             EndState state = shared.state[end];
+            double bound = direction > 0 ? model.upper[j] : model.lower[j];
+            if (!solved && !cancelled(options)) {
+                // The loopless end lies between the furthest loop-free flux
+                // found and the ordinary bound.
+                double found = shared.known(j, direction, nullptr);
+                (direction > 0 ? result.maximumFound : result.minimumFound)[p] =
+                    std::isfinite(found) ? uncapped(found, bound, run.cap) : NAN;
+                (direction > 0 ? result.maximumLimit : result.minimumLimit)[p] =
+                    uncapped(shared.ordinaryBound[end], bound, run.cap);
+                if (result.unsettledReactions.empty() || result.unsettledReactions.back() != j)
+                    result.unsettledReactions.push_back(j);
+            }
             (direction > 0 ? result.maximumBy : result.minimumBy)[p] =
                 state == EndState::ByInspection     ? 'i'
                 : state == EndState::ByCycleRemoval ? 'c'
@@ -270,9 +429,9 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
         }
     }
     counts.lps = shared.lps + run.net.lps;
-    if (options.cancel != nullptr && *options.cancel) {
+    if (cancelled(options)) {
         result.status = STATUS_CANCELLED;
-        result.message = "loopless FVA was cancelled; the ends not reached are NaN";
+        result.message = CANCELLED_MESSAGE;
     } else if (shared.failedColumn >= 0 || !shared.failure.empty()) {
         result.status = STATUS_REACTION_FAILED;
         result.failedReaction = shared.failedColumn;
@@ -280,9 +439,18 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
                              ? "loopless FVA: reaction " + std::to_string(shared.failedColumn + 1) + ": " +
                                    shared.failure
                              : "loopless FVA: " + shared.failure;
+        result.message += "; ends not settled, NaN, with the bounds known of each: reactions " +
+                          columnList(result.unsettledReactions);
     } else {
         result.message = "loopless FVA ran to its end";
     }
+    result.steppedBackReactions.erase(std::unique(result.steppedBackReactions.begin(), result.steppedBackReactions.end()),
+                                      result.steppedBackReactions.end());
+    if (counts.endsSteppedBack > 0)
+        result.message += "; " + std::to_string(counts.endsSteppedBack) + " ends held the objective " +
+                          "stepped back by up to " + shortNumber(result.largestStep) +
+                          " relative, their programmes being infeasible at the held value by rounding: reactions " +
+                          columnList(result.steppedBackReactions);
 }
 
 }  // namespace
@@ -293,6 +461,7 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     checkOptions(options, model);
     if (options.progress != nullptr)
         options.progress->total = 2 * (long long)options.reactions.size();
+    auto started = std::chrono::steady_clock::now();
     Result result;
     LooplessRun run;
     run.options = &options;
@@ -301,18 +470,26 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     std::vector<char> internal = options.internal.empty() ? internalReactions(model) : options.internal;
     run.net = options.reference && !options.referenceOnLoopReactions
                   ? everyInternalReaction(run.capped, internal, options.lpSolver)
-                  : findLoopNetwork(run.capped, internal, options.lpSolver);
+                  : findLoopNetwork(run.capped, internal, options.lpSolver, threadCount(options), options.cancel);
     result.counts.internalReactions = (int)std::count(internal.begin(), internal.end(), 1);
     result.counts.loopReactions = (int)run.net.loopReactions.size();
     run.objectiveInLoops = objectiveInLoops(run);
+    reportSince(options, started, "loop network: " + std::to_string(run.net.loopReactions.size()) +
+                                      " loop reactions of " + std::to_string(result.counts.internalReactions) +
+                                      " internal");
+    if (cancelled(options))
+        return endedByCancel(options, result);
 
     // The loopless optimum and the row that holds it.
-    double optimum = NAN;
+    double optimum = NAN, lpOptimum = NAN;
     std::vector<double> optimumFlux;
-    SolveStatus status = looplessOptimum(run, &optimum, optimumFlux);
-    if (status == SolveStatus::Optimal && optimumRestsOnTheCap(run, model, optimum))
+    SolveStatus status = looplessOptimum(run, &optimum, &lpOptimum, optimumFlux);
+    if (status == SolveStatus::Optimal && !cancelled(options) && optimumRestsOnTheCap(run, model, optimum))
         status = SolveStatus::Unbounded;
     endLoopLpThread();
+    reportSince(options, started, "optimum found");
+    if (cancelled(options))
+        return endedByCancel(options, result);
     if (status != SolveStatus::Optimal) {
         result.status = STATUS_INITIAL_FAILED;
         result.objective = NAN;
@@ -340,43 +517,50 @@ Result runLooplessFva(const LpModel &model, const Options &options)
         run.endListings[endOfColumn[j] + 1]++;
     }
     int ends = (int)run.endColumns.size();
+    std::vector<LooplessRun> looser(STEP_COUNT, run);
+    for (int k = 0; k < STEP_COUNT; k++) {
+        stepBackHeldRow(looser[k], STEPS[k]);
+        run.looser.push_back(&looser[k]);
+    }
     SharedState shared(model.columns, ends, options.fluxVectors);
     long long seedLps = 0;
+    std::vector<double> loopFree = loopFreeAtOptimum(run, optimumFlux, optimum, seedLps);
     if (!options.reference) {
-        std::vector<double> seed = objectiveInLoops(run) ? optimumFlux
-                                                         : cycleFreeAt(run, optimumFlux, run.rowLower,
-                                                                       run.rowUpper, seedLps);
+        if (!loopFree.empty())
+            publishIfHeld(run, shared, loopFree);
+        std::vector<double> seed = run.objectiveInLoops ? std::vector<double>()
+                                                        : cycleFreeAt(run, optimumFlux, run.rowLower,
+                                                                      run.rowUpper, seedLps);
         if (!seed.empty())
-            shared.publish(seed);
+            publishIfHeld(run, shared, seed);
     }
-    if (options.fluxVectors) {
-        result.fba = objectiveInLoops(run) || options.reference
-                         ? optimumFlux
-                         : cycleFreeAt(run, optimumFlux, run.capped.objectiveSense == -1 ? optimum : -INF,
-                                       run.capped.objectiveSense == -1 ? INF : optimum, seedLps);
-        if (result.fba.empty())
-            result.fba = optimumFlux;
-    }
+    if (options.fluxVectors)
+        result.fba = loopFree.empty() ? std::vector<double>(model.columns, NAN) : loopFree;
     endLoopLpThread();
+    if (cancelled(options))
+        return endedByCancel(options, result);
     int threads = std::min(threadCount(options), std::max(1, ends / 8));
     runOnThreads(threads, shared, settleByLinearProgrammes, run);
     for (int end = 0; end < ends; end++)
         if (shared.state[end] == EndState::NeedsMilp)
             shared.milpEnds.push_back(end);
-    int open = (int)shared.milpEnds.size();
-    if (options.report != nullptr) {
-        std::string line = "linear pass done: " + std::to_string(run.net.loopReactions.size()) +
-                           " loop reactions, " + std::to_string(open) + " ends left for the mixed-integer pass";
-        options.report(line.c_str());
-    }
+    // A cancelled run builds no more programmes (each costs a solve from
+    // scratch, half a second on Recon3D).
+    int open = cancelled(options) ? 0 : (int)shared.milpEnds.size();
+    reportSince(options, started, "linear pass done: " + std::to_string(open) +
+                                      " ends left for the mixed-integer pass");
     if (open > 0) {
         run.ranged = loopReactionsInRange(run, shared, endOfColumn, threadCount(options));
+        for (LooplessRun &stepped : looser)
+            stepped.ranged = widenedByTolerance(run.ranged, run.capped, run.net);
         endLoopLpThread();
     }
     if (open > 0)
         runOnThreads(std::min(threadCount(options), open), shared, settleByMilp, run);
     shared.lps += seedLps;
     assemble(run, model, shared, endOfColumn, result);
+    if (options.fluxVectors && loopFree.empty() && result.status == STATUS_DONE)
+        result.message += "; no loop-free flux vector at the optimum was found: fba is NaN";
     return result;
 }
 

@@ -88,11 +88,15 @@ struct Counts {
     int endsByCycleRemoval = 0;  // ordinary bound made loop-free
     int endsByMilp = 0;          // needed a mixed-integer solve
     int reactionsWithMilp = 0;   // reactions with at least one such end
+    // Settled with the held row stepped back by at most the solvers'
+    // feasibility tolerance: their programmes were infeasible at the held
+    // value by rounding alone.
+    int endsSteppedBack = 0;
 };
 
 struct Result {
     std::vector<double> minimum, maximum;   // per list position
-    double objective = 0;        // the loopless optimum held
+    double objective = 0;        // the loopless optimum held, never past the ordinary one
     double heldTarget = 0;
     int status = STATUS_DONE;
     std::string message;
@@ -102,6 +106,18 @@ struct Result {
     // vector seen before, 'c' by cycle removal, 'm' by a mixed-integer
     // solve, '-' not settled.
     std::string minimumBy, maximumBy;
+    // Per list position, for an end left unsettled (NaN in minimum or
+    // maximum, as when its mixed-integer solves ran out of time): the
+    // furthest loop-free flux found, which the end reaches at least, and
+    // the ordinary bound under the held row, which it cannot pass (NaN
+    // where not known, and for the ends settled). unsettledReactions: the
+    // 0-based columns with such an end.
+    std::vector<double> minimumFound, minimumLimit, maximumFound, maximumLimit;
+    std::vector<int> unsettledReactions;
+    // 0-based columns with an end settled with the held row stepped back,
+    // and the largest step taken, relative to max(1, |held value|).
+    std::vector<int> steppedBackReactions;
+    double largestStep = 0;
     // With fluxVectors: the optimum's loop-free flux vector and columns x k
     // column-major matrices of loop-free vectors attaining each end.
     std::vector<double> fba, minimumFluxes, maximumFluxes;

@@ -51,7 +51,7 @@ void finishEnd(const LooplessRun &run, SharedState &shared, int end, double valu
     shared.value[end] = value;
     shared.state[end] = EndState::ByMilp;
     if (!run.options->reference)
-        shared.publish(flux);
+        publishIfHeld(run, shared, flux);
     if (shared.keepVectors)
         shared.vectors[end] = flux;
 }
@@ -104,9 +104,26 @@ MilpAnswer solveReported(const LooplessRun &run, LawPart &part, int end, double 
                      ", again on a fresh GLPK programme with more time");
 }
 
+// How far past the best loop-free flux known a mixed-integer solve must
+// go: the solvers' tolerance.
+double beyondKnown(double known)
+{
+    return 1e-7 * std::fmax(1, std::fabs(known));
+}
+
+// An answer no further than twice that past the known flux beats nothing:
+// the known flux is the end.
+bool beatsNothing(const MilpAnswer &answer, double known, int direction)
+{
+    return answer.status == SolveStatus::Optimal && direction * (answer.value - known) <= 2 * beyondKnown(known);
+}
+
+// How the solves of an end went when they did not settle it.
+enum class Unsettled { No, Infeasible, Failed };
+
 // The loop law on the loop positions marked, grown by the cycles left.
-void solveLazily(const LooplessRun &run, SharedState &shared, OrthantLp &orthant, CycleCheck &check, int end,
-                 double known, double atLeast, double atMost)
+Unsettled solveLazily(const LooplessRun &run, SharedState &shared, OrthantLp &orthant, CycleCheck &check, int end,
+                      double known, double atLeast, double atMost)
 {
     int j = run.endColumns[end], direction = run.endDirections[end], n = run.capped.columns;
     size_t p = run.net.loopReactions.size();
@@ -115,23 +132,27 @@ void solveLazily(const LooplessRun &run, SharedState &shared, OrthantLp &orthant
         marked[run.net.loopPosition[j]] = 1;
     std::vector<double> objective(n, 0.0), best(n), clean(n);
     objective[j] = 1;
-    for (int round = 0; round < LAZY_ROUNDS; round++) {
+    for (int round = 0; round < LAZY_ROUNDS && !cancelled(run); round++) {
         LawPart part = buildPart(run, marked);
         MilpAnswer answer = solveReported(run, part, end, known, atLeast, atMost);
-        if (answer.status == SolveStatus::Infeasible && std::isfinite(known)) {
+        // The relaxation bounds the end: an answer no further than the
+        // solvers' tolerance past the known flux beats nothing.
+        if (std::isfinite(known) && (answer.status == SolveStatus::Infeasible || beatsNothing(answer, known, direction))) {
             settledByKnown(run, shared, end, known);
             shared.state[end] = EndState::ByMilp;
-            return;
+            return Unsettled::No;
         }
+        if (answer.status == SolveStatus::Infeasible)
+            return Unsettled::Infeasible;
         if (answer.status != SolveStatus::Optimal)
-            break;
+            return Unsettled::Failed;
         std::vector<signed char> sides(p, 0);
         for (size_t b = 0; b < part.positions.size(); b++)
             sides[part.positions[b]] = answer.x[n + b] > 0.5 ? 1 : -1;
         double value;
-        if (orthant.optimiseInPattern(sides, objective, direction > 0 ? -1 : 1, best.data(), &value) !=
-            SolveStatus::Optimal)
-            break;
+        SolveStatus inPattern = orthant.optimiseInPattern(sides, objective, direction > 0 ? -1 : 1, best.data(), &value);
+        if (inPattern != SolveStatus::Optimal)
+            return inPattern == SolveStatus::Infeasible ? Unsettled::Infeasible : Unsettled::Failed;
         bool cleared = run.objectiveInLoops
                            ? orthant.removeCycles(best.data(), j, value, clean.data(), &sides) == SolveStatus::Optimal
                            : (check.cancelCycles(best.data(), j, clean.data()), true);
@@ -143,7 +164,7 @@ void solveLazily(const LooplessRun &run, SharedState &shared, OrthantLp &orthant
             } else {
                 finishEnd(run, shared, end, value, clean);
             }
-            return;
+            return Unsettled::No;
         }
         int added = 0;
         for (int t : cycle)
@@ -152,71 +173,107 @@ void solveLazily(const LooplessRun &run, SharedState &shared, OrthantLp &orthant
         if (added == 0)
             break;
     }
-    shared.state[end] = EndState::Failed;
-    shared.fail(j, "the mixed-integer programmes of the reaction did not settle it");
+    return Unsettled::Failed;
 }
 
-// every: the programme with a binary on every loop reaction, built on
-// first use (check modes).
-void solveMilpEnd(const LooplessRun &run, SharedState &shared, LawPart &every, OrthantLp &orthant,
-                  CycleCheck &check, int end)
+// The programmes of one thread for one held row: every is the one with a
+// binary on every loop reaction, built on first use (check modes).
+struct MilpWorker {
+    MilpWorker(const LooplessRun &run)
+        : run(run), orthant(run.capped, run.net, run.rowLower, run.rowUpper), check(run.capped, run.net)
+    {
+    }
+    const LooplessRun &run;
+    LawPart every;
+    OrthantLp orthant;
+    CycleCheck check;
+};
+
+Unsettled solveMilpEnd(MilpWorker &worker, SharedState &shared, int end)
 {
+    const LooplessRun &run = worker.run;
     int j = run.endColumns[end], direction = run.endDirections[end];
     bool reference = run.options->reference;
     double known = reference ? -direction * INF : shared.known(j, direction, nullptr);
     bool everyBinary = reference || run.options->milpForEveryEnd;
     if (!everyBinary && settledByKnown(run, shared, end, shared.ordinaryBound[end]))
-        return;
+        return Unsettled::No;
     // Only a flux beyond the best loop-free one known is of interest.
-    double atLeast = -INF, atMost = INF, step = 1e-7 * std::fmax(1, std::fabs(known));
+    double atLeast = -INF, atMost = INF;
     if (std::isfinite(known))
-        (direction > 0 ? atLeast : atMost) = known + direction * step;
+        (direction > 0 ? atLeast : atMost) = known + direction * beyondKnown(known);
     // A known flux at the reaction's bound in the programmes (its ordinary
     // range, for a loop reaction) cannot be beaten.
     if (direction > 0 ? atLeast > run.ranged.upper[j] : atMost < run.ranged.lower[j]) {
         settledByKnown(run, shared, end, known);
         shared.state[end] = EndState::ByMilp;
-        return;
+        return Unsettled::No;
     }
-    if (!everyBinary) {
-        solveLazily(run, shared, orthant, check, end, known, atLeast, atMost);
-        return;
-    }
+    if (!everyBinary)
+        return solveLazily(run, shared, worker.orthant, worker.check, end, known, atLeast, atMost);
+    LawPart &every = worker.every;
     if (!every.solver)
         every = buildPart(run, std::vector<char>(run.net.loopReactions.size(), 1));
     MilpAnswer answer = solveReported(run, every, end, known, atLeast, atMost);
-    // An answer no further than the solvers' tolerance past that bound
-    // beats nothing: the known flux is the end.
-    bool beatsNothing = answer.status == SolveStatus::Optimal && std::isfinite(known) &&
-                        direction * (answer.value - known) <= 2 * step;
-    if ((answer.status == SolveStatus::Infeasible || beatsNothing) && std::isfinite(known)) {
+    if (std::isfinite(known) && (answer.status == SolveStatus::Infeasible || beatsNothing(answer, known, direction))) {
         settledByKnown(run, shared, end, known);
         shared.state[end] = EndState::ByMilp;
-    } else if (answer.status == SolveStatus::Optimal) {
+        return Unsettled::No;
+    }
+    if (answer.status == SolveStatus::Optimal) {
         finishEnd(run, shared, end, answer.value,
                   std::vector<double>(answer.x.begin(), answer.x.begin() + run.capped.columns));
-    } else {
-        shared.state[end] = EndState::Failed;
-        shared.fail(j, answer.status == SolveStatus::Infeasible
-                           ? "no loop-free flux vector reaches the held objective"
-                           : "the mixed-integer programme of the reaction was not solved in time");
+        return Unsettled::No;
     }
+    return answer.status == SolveStatus::Infeasible ? Unsettled::Infeasible : Unsettled::Failed;
+}
+
+// One end of the second pass. With no loop-free flux known, programmes
+// infeasible at the held value are so by rounding alone (the optimum's
+// own vector is loop-free and meets it): the end is solved again on the
+// stepped-back rows, smallest step first (or from the step pass one took
+// for it), and marked with the step that settled it. workers holds the
+// programmes of this thread, per held row, built on first use.
+void settleMilpEnd(std::vector<std::unique_ptr<MilpWorker>> &workers, const LooplessRun &run, SharedState &shared,
+                   int end)
+{
+    int j = run.endColumns[end];
+    Unsettled outcome = Unsettled::Infeasible;
+    for (int k = shared.steppedBack[end]; k <= (int)run.looser.size() && outcome == Unsettled::Infeasible; k++) {
+        if (cancelled(run))
+            break;
+        if (!workers[k])
+            workers[k] = std::make_unique<MilpWorker>(k == 0 ? run : *run.looser[k - 1]);
+        shared.steppedBack[end] = (char)k;
+        outcome = solveMilpEnd(*workers[k], shared, end);
+    }
+    if (outcome == Unsettled::No)
+        return;
+    shared.state[end] = EndState::Failed;
+    if (cancelled(run))
+        return;
+    shared.fail(j, outcome == Unsettled::Infeasible
+                       ? "no loop-free flux vector reaches the held objective, also with it stepped back by the "
+                         "solvers' feasibility tolerance"
+                       : "the mixed-integer programmes of the reaction did not settle it");
 }
 
 }  // namespace
 
 void settleByMilp(const LooplessRun &run, SharedState &shared)
 {
-    LawPart every;
-    OrthantLp orthant(run.capped, run.net, run.rowLower, run.rowUpper);
-    CycleCheck check(run.capped, run.net);
+    std::vector<std::unique_ptr<MilpWorker>> workers(run.looser.size() + 1);
     const std::vector<int> &open = shared.milpEnds;
-    takeEnds(shared.nextEnd, (int)open.size(), run.options->cancel,
+    // One end at a time: a few ends take most of the pass, and a chunk of
+    // them left one thread working alone at the end of iAF1260's run.
+    takeEnds(shared.nextEnd, (int)open.size(), 1, run.options->cancel,
              [&](int t) {
-                 solveMilpEnd(run, shared, every, orthant, check, open[t]);
+                 settleMilpEnd(workers, run, shared, open[t]);
                  noteEndSettled(run, open[t]);
              });
-    shared.lps += orthant.lps() + check.lps();
+    for (const std::unique_ptr<MilpWorker> &worker : workers)
+        if (worker)
+            shared.lps += worker->orthant.lps() + worker->check.lps();
 }
 
 }  // namespace loopless

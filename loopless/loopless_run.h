@@ -24,17 +24,52 @@ struct LooplessRun {
     std::vector<int> endListings;        // per end: times its column is listed
     int threads = 1;
     bool objectiveInLoops = false;   // the objective runs through a loop reaction
+    // The same run with its held row stepped back, by each of STEPS in
+    // turn, for the ends whose programmes are infeasible at the held value
+    // by rounding alone; empty in those runs, whose step is set.
+    std::vector<const LooplessRun *> looser;
+    double step = 0;
 };
+
+// How far the held row of an end is stepped back, relative to
+// max(1, |held value|), when its programme is infeasible at the held value
+// itself: the smallest that the end's programme meets, up to the solvers'
+// feasibility tolerance (GLPK's and CLP's primal tolerance, 1e-7). The
+// optimum of a floating-point solve lies above the exact one by a few
+// 1e-10 on published models.
+const double STEPS[] = {1e-9, 1e-8, 1e-7};
+const int STEP_COUNT = 3;
+
+// run with its held row stepped back by step (relative).
+void stepBackHeldRow(LooplessRun &run, double step);
+
+// How far below the held row (relative to max(1, |held value|)) a vector
+// may lie to settle other ends than its own. Far inside the solvers'
+// tolerance: at 100 % a vector that misses the optimum by 1e-8 reaches
+// fluxes whole units away on published models.
+const double HELD_ROW_SLACK = 1e-9;
+
+// Whether flux meets the held row of run to within HELD_ROW_SLACK.
+bool meetsHeldRow(const LooplessRun &run, const std::vector<double> &flux);
+
+// Takes flux in as known to settle other ends when it meets the held row
+// (not under a stepped-back row, which may leave the held one).
+void publishIfHeld(const LooplessRun &run, SharedState &shared, const std::vector<double> &flux);
 
 // Settles the end at bound when a loop-free vector seen reaches it.
 bool settledByKnown(const LooplessRun &run, SharedState &shared, int end, double bound);
 
+// Settles the end by pass one's means on the stepped-back runs, smallest
+// step first, each on programmes of its own, and marks the step it took.
+// false: the end's programme is infeasible on each.
+bool settleSteppedBack(const LooplessRun &run, SharedState &shared, int end);
+
 // Counts the end as settled in the run's progress.
 void noteEndSettled(const LooplessRun &run, int end);
 
-// Hands out the ends 0 .. ends-1 from next, a few at a time, to step,
+// Hands out the ends 0 .. ends-1 from next, chunk at a time, to step,
 // until they are all out or cancel is set.
-void takeEnds(std::atomic<int> &next, int ends, const std::atomic<bool> *cancel,
+void takeEnds(std::atomic<int> &next, int ends, int chunk, const std::atomic<bool> *cancel,
               const std::function<void(int)> &step);
 
 // The capped model with no objective and the held row, solved once: the

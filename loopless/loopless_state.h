@@ -31,6 +31,9 @@ struct SharedState {
     std::vector<double> value;         // per end
     std::vector<double> ordinaryBound; // per end, NaN until solved
     std::vector<std::vector<double>> vectors;   // per end, with keepVectors
+    // Per end: 0, or 1 + the index in STEPS of the step of the held row it
+    // was settled with.
+    std::vector<char> steppedBack;
     std::vector<int> milpEnds;         // the ends of the second pass, fixed before it
     std::atomic<long long> lps{0};
     std::atomic<int> nextEnd{0};

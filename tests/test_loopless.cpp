@@ -1,6 +1,10 @@
 // Loopless FVA on small networks whose loopless ranges follow by hand.
 #include "loopless_fva.h"
 
+#include "cycle_check.h"
+#include "loop_network.h"
+
+#include <glpk.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -198,6 +202,107 @@ TEST(Loopless, FluxVectorsAreLoopFreeAndAttainTheirEnds)
     EXPECT_NEAR(0, r.fba[3], 1e-9);
 }
 
+// Whether v carries a cycle of internal reactions (columns with a
+// substrate and a product): a nonzero u with S u = 0 over them that flows
+// only where v flows, in its direction. One GLPK programme, independent of
+// the code under test.
+bool carriesCycle(const Network &net, const std::vector<double> &v)
+{
+    std::vector<int> columns;
+    for (size_t j = 0; j < v.size(); j++) {
+        bool substrate = false, product = false;
+        for (const std::vector<double> &row : net.S)
+            substrate = substrate || row[j] < 0, product = product || row[j] > 0;
+        if (substrate && product && std::fabs(v[j]) > 1e-8)
+            columns.push_back((int)j);
+    }
+    if (columns.empty())
+        return false;
+    glp_prob *lp = glp_create_prob();
+    glp_set_obj_dir(lp, GLP_MAX);
+    glp_add_rows(lp, (int)net.S.size());
+    glp_add_cols(lp, (int)columns.size());
+    std::vector<int> rows(1), cols(1);
+    std::vector<double> values(1);
+    for (size_t i = 0; i < net.S.size(); i++)
+        glp_set_row_bnds(lp, (int)i + 1, GLP_FX, 0, 0);
+    for (size_t t = 0; t < columns.size(); t++) {
+        double sign = v[columns[t]] > 0 ? 1 : -1;
+        glp_set_col_bnds(lp, (int)t + 1, GLP_DB, std::fmin(sign, 0), std::fmax(sign, 0));
+        glp_set_obj_coef(lp, (int)t + 1, sign);
+        for (size_t i = 0; i < net.S.size(); i++)
+            if (net.S[i][columns[t]] != 0) {
+                rows.push_back((int)i + 1);
+                cols.push_back((int)t + 1);
+                values.push_back(net.S[i][columns[t]]);
+            }
+    }
+    glp_load_matrix(lp, (int)values.size() - 1, rows.data(), cols.data(), values.data());
+    glp_smcp control;
+    glp_init_smcp(&control);
+    control.msg_lev = GLP_MSG_OFF;
+    glp_simplex(lp, &control);
+    bool cycle = glp_get_obj_val(lp) > 1e-7;
+    glp_delete_prob(lp);
+    return cycle;
+}
+
+// The optimum's flux vector, returned for every case with an optimum,
+// satisfies the model, reaches the optimum and carries no cycle.
+TEST(Loopless, OptimumVectorIsLoopFree)
+{
+    for (loopless::MilpSolver milp : {loopless::MilpSolver::Cbc, loopless::MilpSolver::Glpk})
+        for (const Case &c : cases()) {
+            if (c.status != 0)
+                continue;
+            loopless::Result r = analyse(c.net, c.percent, milp, true);
+            ASSERT_EQ(0, r.status) << c.name << ": " << r.message;
+            ASSERT_EQ(c.net.lower.size(), r.fba.size()) << c.name;
+            double objective = 0;
+            for (size_t j = 0; j < r.fba.size(); j++) {
+                objective += c.net.objective[j] * r.fba[j];
+                EXPECT_GE(r.fba[j], std::fmax(c.net.lower[j], -1e4) - 1e-9) << c.name << " column " << j;
+                EXPECT_LE(r.fba[j], std::fmin(c.net.upper[j], 1e4) + 1e-9) << c.name << " column " << j;
+            }
+            EXPECT_NEAR(c.objective, objective, 1e-7) << c.name;
+            for (const std::vector<double> &row : c.net.S) {
+                double balance = 0;
+                for (size_t j = 0; j < r.fba.size(); j++)
+                    balance += row[j] * r.fba[j];
+                EXPECT_NEAR(0, balance, 1e-9) << c.name;
+            }
+            EXPECT_FALSE(carriesCycle(c.net, r.fba)) << c.name;
+        }
+}
+
+// Taking cycles off a vector moves each loop flux toward zero, never
+// past it nor away from it. R1: A -> B, R2: B -> C, R3: A -> C, with
+// R1 + R2 - R3 a cycle (exchanges of A and C keep them internal). In v,
+// R2 and R3 run in that cycle's directions but R1 runs back, a little:
+// v holds no cycle, and nothing may be taken off. Moving R1 further back
+// instead would take R2 and R3 to zero and R1 to -5: flux rerouted, which
+// with more cycles about makes new ones.
+TEST(Loopless, CycleRemovalOnlyMovesFluxTowardZero)
+{
+    Network net{{{-1, 0, -1, 1, 0}, {1, -1, 0, 0, 0}, {0, 1, 1, 0, -1}},
+                {-1000, 0, -1000, 0, 0},
+                {1000, 1000, 1000, 1000, 1000},
+                {0, 0, 0, 0, 1}};
+    loopless::LpModel model = toModel(net);
+    loopless::LoopNetwork loops = loopless::findLoopNetwork(model, loopless::internalReactions(model),
+                                                            fvaengine::SolverKind::Glpk, 1, nullptr);
+    ASSERT_EQ((std::vector<int>{0, 1, 2}), loops.loopReactions);
+    std::vector<double> v = {-1e-3, 5, -5, 5, 5 - 1e-3}, out(v.size());
+    {
+        loopless::CycleCheck check(model, loops);
+        EXPECT_TRUE(check.cancelCycles(v.data(), -1, out.data()));
+        for (size_t j = 0; j < v.size(); j++)
+            EXPECT_TRUE(out[j] == v[j] || (out[j] * v[j] >= 0 && std::fabs(out[j]) <= std::fabs(v[j])))
+                << "column " << j << ": " << v[j] << " became " << out[j];
+    }
+    fvaengine::endSolverThread();
+}
+
 // Infinite bounds: a loop with no bound would be unbounded in ordinary
 // FVA; loopless it is zero, and a truly unbounded flux stays infinite.
 TEST(Loopless, InfiniteBounds)
@@ -223,7 +328,8 @@ void keepLine(const char *line)
 
 // A mixed-integer solve that runs out of time is tried again on a fresh
 // programme with more time; an end neither settles is not found (NaN),
-// and the run says which reaction.
+// the run says which reaction, and what is known of the end comes with
+// it: the loop-free flux found and the ordinary bound.
 TEST(Loopless, SolveOutOfTimeIsTriedAgain)
 {
     for (const Case &c : {cases()[0], cases()[4]}) {
@@ -247,6 +353,12 @@ TEST(Loopless, SolveOutOfTimeIsTriedAgain)
         EXPECT_EQ(loopless::STATUS_REACTION_FAILED, r.status) << c.name;
         EXPECT_TRUE(std::isnan(r.maximum[0])) << c.name;
         EXPECT_NE(std::string::npos, r.message.find("reaction 2")) << r.message;
+        EXPECT_EQ(std::vector<int>{1}, r.unsettledReactions) << c.name;
+        // What is known of the end: a loop-free flux reaches the
+        // loopless maximum, 10, and the ordinary bound is beyond it.
+        EXPECT_NEAR(10, r.maximumFound[0], 1e-7) << c.name;
+        EXPECT_NEAR(1000, r.maximumLimit[0], 1e-7) << c.name;
+        EXPECT_EQ(std::isnan(r.minimum[0]), !std::isnan(r.minimumLimit[0])) << c.name << ": bounds of a settled end";
     }
 }
 
@@ -268,6 +380,42 @@ TEST(Loopless, RefusesBadInput)
     model = toModel(cases()[5].net);
     model.rowSenses[0] = 'X';
     EXPECT_THROW(loopless::runLooplessFva(model, options), std::invalid_argument);
+}
+
+// A number that is not finite where the solvers need one is refused by
+// name before any solver sees it (GLPK ends the process on a NaN).
+TEST(Loopless, RefusesNumbersThatAreNotFinite)
+{
+    struct Bad {
+        const char *named;
+        double *(*where)(loopless::LpModel &);
+        double value;
+    };
+    const Bad bad[] = {
+        {"coefficient of S", [](loopless::LpModel &m) { return &m.values[1]; }, NAN},
+        {"coefficient of S", [](loopless::LpModel &m) { return &m.values[1]; }, -INF},
+        {"right-hand side 1", [](loopless::LpModel &m) { return &m.rhs[1]; }, NAN},
+        {"right-hand side 1", [](loopless::LpModel &m) { return &m.rhs[1]; }, INF},
+        {"objective coefficient 2", [](loopless::LpModel &m) { return &m.objective[2]; }, NAN},
+        {"objective coefficient 2", [](loopless::LpModel &m) { return &m.objective[2]; }, INF},
+        {"bounds of column 0", [](loopless::LpModel &m) { return &m.lower[0]; }, NAN},
+        {"bounds of column 0", [](loopless::LpModel &m) { return &m.lower[0]; }, INF},
+        {"bounds of column 1", [](loopless::LpModel &m) { return &m.upper[1]; }, NAN},
+        {"bounds of column 1", [](loopless::LpModel &m) { return &m.upper[1]; }, -INF},
+    };
+    loopless::Options options;
+    options.reactions = {0, 1, 2};
+    for (const Bad &b : bad) {
+        loopless::LpModel model = toModel(cases()[5].net);
+        *b.where(model) = b.value;
+        try {
+            loopless::runLooplessFva(model, options);
+            ADD_FAILURE() << b.named << " = " << b.value << " was taken";
+        } catch (const std::invalid_argument &refusal) {
+            EXPECT_NE(std::string::npos, std::string(refusal.what()).find(b.named))
+                << b.named << " = " << b.value << ": " << refusal.what();
+        }
+    }
 }
 
 }  // namespace

@@ -60,16 +60,24 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %   -Inf or Inf.
 %
 %   r has the fields min, max (k x 1; NaN not found), objective (the
-%   loopless optimum), heldTarget, status (0 ran to its end, 1 the model
-%   has no loop-free optimum, 2 some reaction end was not found, 3
-%   cancelled), message, noOptimum (with status 1: 'infeasible',
-%   'unbounded', or 'failed' when no optimum was found; '' else),
-%   failedReaction (0 none), minBy and maxBy (one
+%   loopless optimum, never above the ordinary one), heldTarget, status
+%   (0 ran to its end, 1 the model has no loop-free optimum, 2 some
+%   reaction end was not found, 3 cancelled), message, noOptimum (with
+%   status 1: 'infeasible', 'unbounded', or 'failed' when no optimum was
+%   found; '' else), failedReaction (0 none), minBy and maxBy (one
 %   character per reaction: 'i' settled by a loop-free vector seen before,
 %   'c' by removing the cycles of its ordinary solution, 'm' by a
-%   mixed-integer solve), and counts (internalReactions, loopReactions,
-%   lps, endsByInspection, endsByCycleRemoval, endsByMilp,
-%   reactionsWithMilp).
+%   mixed-integer solve), steppedBack (the reactions, if any, with an end
+%   whose programme was infeasible at the held objective by rounding
+%   alone: it was solved again with the held value stepped back by 1e-9,
+%   1e-8 or at most 1e-7 times max(1, |held|), the first it meets; the
+%   message says so), unsettled (the reactions with an end left NaN, as
+%   when its mixed-integer solves ran out of time; status 2), minBounds
+%   and maxBounds (k x 2: for such an end, the furthest loop-free flux
+%   found, which the end reaches at least, and the ordinary bound, which
+%   it cannot pass; NaN elsewhere), and counts (internalReactions,
+%   loopReactions, lps, endsByInspection, endsByCycleRemoval, endsByMilp,
+%   reactionsWithMilp, endsSteppedBack).
 %
 %   Ctrl-C stops the threads at their next reaction end or branch-and-bound
 %   node and ends the call.

@@ -4,6 +4,7 @@
 
 #include "host_interrupt.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -117,6 +118,28 @@ mxArray *matrix(const std::vector<double> &values, size_t rows, size_t cols)
     return a;
 }
 
+// 0-based columns as a column of 1-based reaction numbers.
+mxArray *oneBased(const std::vector<int> &columns)
+{
+    mxArray *a = mxCreateDoubleMatrix(columns.size(), columns.empty() ? 0 : 1, mxREAL);
+    for (size_t t = 0; t < columns.size(); t++)
+        mxGetPr(a)[t] = columns[t] + 1;
+    return a;
+}
+
+// Two columns of k values as one k x 2 matrix; NaN where a run that
+// ended early left them out.
+mxArray *sideBySide(const std::vector<double> &first, const std::vector<double> &second, size_t k)
+{
+    mxArray *a = mxCreateDoubleMatrix(k, 2, mxREAL);
+    std::fill(mxGetPr(a), mxGetPr(a) + 2 * k, NAN);
+    if (first.size() == k && second.size() == k) {
+        std::copy(first.begin(), first.end(), mxGetPr(a));
+        std::copy(second.begin(), second.end(), mxGetPr(a) + k);
+    }
+    return a;
+}
+
 fvaengine::Progress counted(const loopless::Progress &progress)
 {
     fvaengine::Progress now;
@@ -128,12 +151,12 @@ fvaengine::Progress counted(const loopless::Progress &progress)
 mxArray *countsStruct(const loopless::Counts &c)
 {
     const char *fields[] = {"internalReactions", "loopReactions", "lps", "endsByInspection",
-                            "endsByCycleRemoval", "endsByMilp", "reactionsWithMilp"};
-    mxArray *s = mxCreateStructMatrix(1, 1, 7, fields);
+                            "endsByCycleRemoval", "endsByMilp", "reactionsWithMilp", "endsSteppedBack"};
+    mxArray *s = mxCreateStructMatrix(1, 1, 8, fields);
     double values[] = {(double)c.internalReactions, (double)c.loopReactions, (double)c.lps,
                        (double)c.endsByInspection, (double)c.endsByCycleRemoval, (double)c.endsByMilp,
-                       (double)c.reactionsWithMilp};
-    for (int f = 0; f < 7; f++)
+                       (double)c.reactionsWithMilp, (double)c.endsSteppedBack};
+    for (int f = 0; f < 8; f++)
         mxSetField(s, 0, fields[f], mxCreateDoubleScalar(values[f]));
     return s;
 }
@@ -237,6 +260,10 @@ mxArray *looplessResultStruct(const loopless::Result &result, const loopless::Op
         {"failedReaction", mxCreateDoubleScalar(result.failedReaction + 1)},
         {"minBy", mxCreateString(result.minimumBy.c_str())},
         {"maxBy", mxCreateString(result.maximumBy.c_str())},
+        {"steppedBack", oneBased(result.steppedBackReactions)},
+        {"unsettled", oneBased(result.unsettledReactions)},
+        {"minBounds", sideBySide(result.minimumFound, result.minimumLimit, k)},
+        {"maxBounds", sideBySide(result.maximumFound, result.maximumLimit, k)},
         {"counts", countsStruct(result.counts)}};
     if (options.fluxVectors) {
         fields.push_back({"fba", orEmpty(result.fba, n, 1)});

@@ -84,12 +84,14 @@ end
 
 function blocks = readme_blocks(text)
   % Its matlab blocks, those of a section together (a later block goes on
-  % from an earlier one), but the package's, which the package test installs.
+  % from an earlier one), but the package's, which the package test
+  % installs, and the MATLAB route's, which tests/matlab/run lays out and
+  % runs.
   blocks = {};
   for section = strsplit(text, "\n## ")
     code = regexp(section{1}, '```matlab\n(.*?)```', 'tokens');
     code = strjoin(cellfun(@(b) b{1}, code, 'UniformOutput', false), '');
-    if ~isempty(code) && isempty(strfind(code, 'pkg install'))
+    if ~isempty(code) && isempty(strfind(code, 'pkg install')) && isempty(strfind(code, 'quarvel_setup'))
       blocks{end + 1} = code;  %#ok<AGROW>
     end
   end
