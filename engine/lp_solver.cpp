@@ -96,4 +96,14 @@ void endSolverThread()
     endGlpkThread();
 }
 
+bool certifiedOptimum(LpSolver &solver, SolverKind kind, LpSolver *glpkCopy, double &value)
+{
+    if (solver.certifiedObjective(value))
+        return true;
+    if (kind == SolverKind::Glpk || !glpkCopy)
+        return false;
+    glpkCopy->writeBasis(basisFor(SolverKind::Glpk, solver.readBasis(), kind));
+    return glpkCopy->certifiedObjective(value);
+}
+
 }  // namespace fvaengine

@@ -102,6 +102,12 @@ public:
 
 std::unique_ptr<LpSolver> createSolver(SolverKind kind);
 
+// The optimum at solver's optimal basis as a value the LP meets
+// (LpSolver::certifiedObjective), checked by GLPK: by solver itself, or,
+// for another kind of solver, by glpkCopy, a GLPK solver holding the same
+// LP, at solver's basis. False: not certified (or no copy to check on).
+bool certifiedOptimum(LpSolver &solver, SolverKind kind, LpSolver *glpkCopy, double &value);
+
 const char *solverName(SolverKind kind);   // "GLPK" or "CLP"
 
 // The same basis in the codes of solver to: basic stays basic, a

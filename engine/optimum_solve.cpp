@@ -35,17 +35,15 @@ SolveStatus solveOptimumFromScratch(SweepBoard &board, LpSolver &solver)
 
 bool certifyOptimum(SweepBoard &board, LpSolver &solver, double &value)
 {
-    if (solver.certifiedObjective(value))
-        return true;
-    if (board.solver == SolverKind::Glpk)
-        return false;
-    std::unique_ptr<LpSolver> glpk = board.makeSolver(SolverKind::Glpk);
-    if (board.reduced.full)
-        glpk = reducedSolver(std::move(glpk), board.reduced);
-    if (!glpk->load(*board.model).empty())
-        return false;
-    glpk->writeBasis(basisFor(SolverKind::Glpk, solver.readBasis(), board.solver));
-    return glpk->certifiedObjective(value);
+    std::unique_ptr<LpSolver> glpk;
+    if (board.solver != SolverKind::Glpk) {
+        glpk = board.makeSolver(SolverKind::Glpk);
+        if (board.reduced.full)
+            glpk = reducedSolver(std::move(glpk), board.reduced);
+        if (!glpk->load(*board.model).empty())
+            glpk.reset();
+    }
+    return certifiedOptimum(solver, board.solver, glpk.get(), value);
 }
 
 }  // namespace fvaengine

@@ -180,6 +180,20 @@ SolveStatus optimumByMilp(const LooplessRun &run, double rowLower, double rowUpp
     return SolveStatus::Optimal;
 }
 
+// The ordinary optimum at lp's optimal basis, certified for the model's
+// own data where it can be (through a GLPK copy for CLP), else lp's value.
+double certifiedLpOptimum(const LooplessRun &run, LoopLp &lp)
+{
+    std::unique_ptr<LoopLp> glpk;
+    if (run.net.solver != fvaengine::SolverKind::Glpk) {
+        glpk = createLoopLp(fvaengine::SolverKind::Glpk);
+        if (!glpk->load(run.capped).empty())
+            glpk.reset();
+    }
+    double value = 0;
+    return fvaengine::certifiedOptimum(lp, run.net.solver, glpk.get(), value) ? value : lp.objectiveValue();
+}
+
 // The optimum of the model with the loop law: the ordinary optimum when
 // the objective touches no loop reaction and every loop reaction may stop
 // (cycles can then be removed without moving it), or when a loop-free
@@ -195,7 +209,10 @@ SolveStatus looplessOptimum(const LooplessRun &run, double *optimum, double *lpO
     SolveStatus status = lp->solveCold();
     if (status != SolveStatus::Optimal)
         return status;
-    *optimum = *lpOptimum = lp->objectiveValue();
+    // The ordinary optimum certified, as the engine holds it: a value
+    // above the exact one (iMM904's lay 8.3e-9 above it) made problems at
+    // 100 % infeasible by rounding alone.
+    *optimum = *lpOptimum = certifiedLpOptimum(run, *lp);
     flux.resize(run.capped.columns);
     lp->readPrimal(flux.data());
     lp.reset();
