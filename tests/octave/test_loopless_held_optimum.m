@@ -4,13 +4,13 @@ function test_loopless_held_optimum()
   check_optimum_vector_with_clp();
 end
 
-% At 100 % the objective is held at the
-% optimum itself, with no room. On iMM904 the floating-point optimum lies
-% above the exact one (by 8e-9), and the linear programmes of some
-% reactions are infeasible there by rounding alone: each such end is
-% solved again with the held value stepped back (and says so), none is
-% NaN, the loopless optimum does not pass the ordinary one, and PYRDC,
-% settled without a mixed-integer solve, meets its exact range.
+% At 100 % the objective is held at the optimum itself, with no room. On
+% iMM904 the floating-point optimum lies above the exact one (by 8e-9),
+% and held there the linear programmes of some reactions were infeasible
+% by rounding alone (NaN ends, status 2). Held at the certified optimum
+% none is: no end is NaN, any end stepped back is one asked for and the
+% message says so, the loopless optimum does not pass the ordinary one,
+% and PYRDC, settled without a mixed-integer solve, meets its exact range.
 function check_rounding_at_100()
   data = load(fullfile(models_dir(), 'iMM904.mat'));
   m = data.model;
@@ -19,9 +19,9 @@ function check_rounding_at_100()
                   struct('percent', 100, 'threads', 4, 'fluxVectors', true));
   assert(e.status == 0, 'iMM904 at 100 %%: status %d: %s', e.status, e.message);
   assert(all(isfinite([e.min; e.max])), 'iMM904 at 100 %%: an end is NaN');
-  assert(e.counts.endsSteppedBack > 0 && all(ismember(e.steppedBack, reactions)), ...
-         'iMM904 at 100 %%: no end was stepped back, or one not asked for');
-  assert(~isempty(strfind(e.message, 'stepped back')), 'the message does not say so: %s', e.message);
+  assert(all(ismember(e.steppedBack, reactions)), 'iMM904 at 100 %%: an end not asked for was stepped back');
+  assert((e.counts.endsSteppedBack > 0) == ~isempty(strfind(e.message, 'stepped back')), ...
+         'the message does not say what was stepped back: %s', e.message);
   [~, ordinary] = glpk(-m.c, m.S, m.b, m.lb, m.ub, repmat('S', 1, numel(m.b)), ...
                        repmat('C', 1, numel(m.c)), 1, struct('msglev', 0));
   assert(e.objective <= -ordinary, 'the loopless optimum %.17g passes the ordinary %.17g', ...
