@@ -5,7 +5,9 @@
 // THREADS threads, best of two interleaved rounds; the ratios to the
 // unchecked sweep; the solves left in doubt, the ends solved again on
 // GLPK or with room in the held row; and the largest difference between
-// the default sweep on 1 and on THREADS threads.
+// the default sweep on 1 and on THREADS threads. The exact sweep runs on
+// models of up to kExactUpToColumns reactions only (on genome-scale ones
+// every end's glp_exact takes seconds).
 //
 //   engine_trust THREADS MODEL.mat...
 #include "chunk_solver.h"
@@ -21,6 +23,8 @@
 #include <string>
 
 using namespace fvaengine;
+
+static const int kExactUpToColumns = 5000;
 
 static double largestDifference(const Result &a, const Result &b)
 {
@@ -75,21 +79,28 @@ int main(int argc, char **argv)
                 exact.exact = true;
                 double plainTime = INFINITY, checkedTime = INFINITY, exactTime = INFINITY;
                 Result checked, certified;
+                bool exactToo = model.columns <= kExactUpToColumns;
                 for (int round = 0; round < 2; ++round) {
                     timedRun(model, unchecked, plainTime);
                     checked = timedRun(model, options, checkedTime);
-                    certified = timedRun(model, exact, exactTime);
+                    if (exactToo)
+                        certified = timedRun(model, exact, exactTime);
                 }
                 Options single = options;
                 single.threads = 1;
                 double ignored = INFINITY;
                 Result one = timedRun(model, single, ignored);
-                std::printf("| %s | %s | %.0f | %s | %.2f | %.2f | %.2f | %.2f | %.2f | %lld, %lld | %lld | %lld | %.2g |\n",
+                char exactSeconds[32] = "-", exactRatio[32] = "-", exactDoubt[32] = "-";
+                if (exactToo) {
+                    std::snprintf(exactSeconds, sizeof exactSeconds, "%.2f", exactTime);
+                    std::snprintf(exactRatio, sizeof exactRatio, "%.2f", exactTime / plainTime);
+                    std::snprintf(exactDoubt, sizeof exactDoubt, "%lld", certified.solvesInDoubt);
+                }
+                std::printf("| %s | %s | %.0f | %s | %.2f | %.2f | %s | %.2f | %s | %lld, %s | %lld | %lld | %.2g |\n",
                             modelName(argv[a]).c_str(), solverName(solver), percent,
-                            checked.optimumCertified ? "yes" : "NO", plainTime, checkedTime, exactTime,
-                            checkedTime / plainTime, exactTime / plainTime, checked.solvesInDoubt,
-                            certified.solvesInDoubt, checked.endsSolvedOnGlpk, checked.endsRescued,
-                            largestDifference(one, checked));
+                            checked.optimumCertified ? "yes" : "NO", plainTime, checkedTime, exactSeconds,
+                            checkedTime / plainTime, exactRatio, checked.solvesInDoubt, exactDoubt,
+                            checked.endsSolvedOnGlpk, checked.endsRescued, largestDifference(one, checked));
                 std::fflush(stdout);
             }
         }
