@@ -64,10 +64,14 @@ BasisCheck checkBasisForOwnData(glp_prob *problem, const ColumnCopy &a, CheckWor
 BasisCheck recheckObjective(glp_prob *problem, const ColumnCopy &a, const BasisCheck &primal, CheckWork &work);
 
 // A refined value this far outside its bound (relative) is taken as
-// rounding of the data, and the basis as feasible for them. glp_exact's
-// bases, optimal for its nearby fractions of the data, leave bounds of
+// rounding, and the basis as feasible for the data: for the optimum, the
+// rounding of its own values (at 1e-12 a CLP basis of iAF1260 passed
+// whose optimum every GLPK solution then missed by up to 3e-9); for an
+// end certified by Options::exact, also that of glp_exact's bases, which
+// are optimal for its nearby fractions of the data and leave bounds of
 // yeast-GEM by up to 2.4e-13.
-const double kCertifiedBoundSlack = 1e-12;
+const double kCertifiedBoundSlack = 1e-15;
+const double kCertifiedEndBoundSlack = 1e-12;
 // Likewise for a reduced cost that would still improve the objective
 // (relative to max(1, max |c_j|)): over steps of 1e3 what is left stays
 // below 1e-11 of the objective.

@@ -124,7 +124,7 @@ public:
     Basis readBasis() const override;
     void writeBasis(const Basis &basis) override;
     void setRestartBasis(const Basis &basis) override { restart_ = basis; }
-    bool certifiedObjective(double &value) override;
+    bool certifiedObjective(double &value, bool end) override;
 
 private:
     int simplex();
@@ -507,10 +507,11 @@ bool GlpkSolver::solveExactly()
 // The objective at the current basis, for the model's own data; where the
 // data do not meet that basis, at glp_exact's basis. Stepped past its own
 // rounding toward the side where the LP is feasible.
-bool GlpkSolver::certifiedObjective(double &value)
+bool GlpkSolver::certifiedObjective(double &value, bool end)
 {
-    auto optimal = [](const BasisCheck &check) {
-        return check.factorised && check.worstViolation <= kCertifiedBoundSlack &&
+    double boundSlack = end ? kCertifiedEndBoundSlack : kCertifiedBoundSlack;
+    auto optimal = [&](const BasisCheck &check) {
+        return check.factorised && check.worstViolation <= boundSlack &&
                check.worstDualViolation <= kCertifiedDualSlack;
     };
     BasisCheck check = checkNow();

@@ -97,7 +97,15 @@ public:
     // model's own data, as a value the LP meets (stepped past its
     // rounding toward the feasible side); false where the solver cannot
     // tell or the data do not meet the basis.
-    virtual bool certifiedObjective(double &value) { (void)value; return false; }
+    // An end of the sweep (Options::exact) is certified at the rounding
+    // that glp_exact's bases meet (end true); the optimum, whose value
+    // every problem of the sweep holds, at that of its own values.
+    virtual bool certifiedObjective(double &value, bool end = false)
+    {
+        (void)value;
+        (void)end;
+        return false;
+    }
 };
 
 std::unique_ptr<LpSolver> createSolver(SolverKind kind);

@@ -129,7 +129,7 @@ public:
 
     void writeBasis(const Basis &basis) override { inner_->writeBasis(innerBasis(basis)); }
     void setRestartBasis(const Basis &basis) override { inner_->setRestartBasis(innerBasis(basis)); }
-    bool certifiedObjective(double &value) override { return inner_->certifiedObjective(value); }
+    bool certifiedObjective(double &value, bool end) override { return inner_->certifiedObjective(value, end); }
 
 private:
     // The statuses of the reduced LP's rows and columns out of a full basis.

@@ -122,7 +122,7 @@ bool certifyEnd(SweepBoard &board, WorkerLp &lp, WorkerLp *glpk, int column, int
         glpk->solver->setObjectiveCoefficient(column, 1.0);
         checker = glpk->solver;
     }
-    bool certified = checker->certifiedObjective(value);
+    bool certified = checker->certifiedObjective(value, true);
     if (certified)
         checker->readPrimal(x.data());
     if (checker != lp.solver)
