@@ -94,8 +94,8 @@ struct WorkerLp {
     int sense = 0;
 };
 
-// A worker's own solver and, on a CLP sweep held at its optimum, a GLPK
-// copy of the same problem made when first needed.
+// A worker's own solver and, on a CLP sweep, a GLPK copy of the same
+// problem made when first needed (solveTask says when).
 struct WorkerSolvers {
     WorkerLp own, onGlpk;
     std::unique_ptr<LpSolver> glpkCopy;
@@ -103,8 +103,6 @@ struct WorkerSolvers {
     std::vector<double> x;
 };
 
-// Minimise or maximise one column on lp, reading value and solution before
-// the objective is cleared again.
 // The end on lp certified (Options::exact): on a GLPK solver at its own
 // basis, on CLP at CLP's basis written into the worker's GLPK copy.
 bool certifyEnd(SweepBoard &board, WorkerLp &lp, WorkerLp *glpk, int column, int wanted, double &value,
@@ -130,7 +128,9 @@ bool certifyEnd(SweepBoard &board, WorkerLp &lp, WorkerLp *glpk, int column, int
     return certified;
 }
 
-// With loose, the held row has kRescueRoom for this solve. verified: the
+// Minimise or maximise one column on lp, reading value and solution before
+// the objective is cleared again. With loose, the held row has
+// kRescueRoom for this solve. verified: the
 // solver verified the optimum against the model's data (with
 // Options::exact, certified it).
 SolveStatus solveEnd(SweepBoard &board, WorkerLp &lp, WorkerLp *glpk, int column, int wanted,
