@@ -82,6 +82,9 @@ ClpSolutionCheck checkClpSolution(const ClpSimplex &model)
     for (int i = 0; i < m; ++i) {
         check.largestRowTerms = std::max(check.largestRowTerms, terms[i]);
         check.worstViolation = std::max(check.worstViolation, outside(activity[i], rowLower[i], rowUpper[i], terms[i]));
+        if (rowLower[i] == rowUpper[i])
+            check.worstRowResidual = std::max(check.worstRowResidual,
+                                              (double)std::fabs(activity[i] - rowLower[i]) / std::max(1.0, terms[i]));
         ClpSimplex::Status status = model.getRowStatus(i);
         check.worstDualViolation =
             std::max(check.worstDualViolation, wrongSign(direction * y[i], status) / largestCost);

@@ -13,6 +13,8 @@ namespace fvaengine {
 struct ClpSolutionCheck {
     double worstViolation = 0;       // see outside() in clp_certificate.cpp
     double worstDualViolation = 0;   // relative to max(1, max |c_j|)
+    // The largest |a_i'x - b_i| of an equality row over max(1, its terms).
+    double worstRowResidual = 0;
     // The largest sum of |a_ij x_j| of a row: past 1e6 the sums behind
     // CLP's unrefined values cancel, and its values lose digits (on
     // iMM904, with fluxes at bounds of 999999, up to 1.2e-7 of a range)

@@ -412,11 +412,12 @@ bool GlpkSolver::passesGlpkScreen()
 {
     if (largeTerms_)
         return false;
-    double absolute, pb, db;
+    double absolute, pe, pb, db;
     int at;
+    glp_check_kkt(problem_, GLP_SOL, GLP_KKT_PE, &absolute, &at, &pe, &at);
     glp_check_kkt(problem_, GLP_SOL, GLP_KKT_PB, &absolute, &at, &pb, &at);
     glp_check_kkt(problem_, GLP_SOL, GLP_KKT_DB, &absolute, &at, &db, &at);
-    return pb <= kVerifiedBoundSlack && db <= kVerifiedDualSlack;
+    return pe <= kVerifiedRowResidual && pb <= kVerifiedBoundSlack && db <= kVerifiedDualSlack;
 }
 
 void GlpkSolver::takeGlpkValues()

@@ -49,6 +49,17 @@ struct Basis {
 const double kVerifiedBoundSlack = 1e-10;
 const double kClpVerifiedBoundSlack = 1e-9;
 const double kVerifiedDualSlack = 1e-11;
+// An equality row's residual for the solution's own column values
+// (relative, as glp_check_kkt measures it for GLPK; over max(1, the row's
+// terms) for CLP): the solvers hold such a row at its bound in their own
+// books, and the columns' values miss it through their factors. On
+// yeast-GEM a residual of 9e-11 let a maximum of 6.9e-11 come out 8.8e-7,
+// and CLP's of up to 1e-9 one of 2.3e-8 come out 3.5e-6: its rows let a
+// flux of 1e4 times a residual through. Past kVerifiedRowResidual GLPK's
+// values are refined; past kClpVerifiedRowResidual CLP's solve goes to
+// GLPK (at 1e-12, 364 of yeast-GEM's 8,000 ends would, against 20).
+const double kVerifiedRowResidual = 1e-13;
+const double kClpVerifiedRowResidual = 1e-11;
 
 class LpSolver {
 public:

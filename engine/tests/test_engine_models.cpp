@@ -123,3 +123,28 @@ TEST(EngineOnEColiCore, TheOptimumItselfIsHeldAndExactCertifiesEveryEnd)
 }
 
 }  // namespace
+
+namespace {
+
+// yeast-GEM at 100 % on GLPK, one thread: the maxima of r_2318 and r_2452
+// are 6.9e-11 exactly (glp_exact, at the held optimum), and came out
+// 8.8e-7 and 4.1e-7, stated verified, from solutions whose columns missed
+// an equality row by 9e-11 where GLPK's books hold the row at its bound.
+TEST(EngineOnYeastGem, AnEndIsNotTakenFromValuesThatMissTheirRows)
+{
+    MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/yeast-GEM.mat");
+    LpModel model = quarvel::engineModel(data);
+    Options options;
+    options.percent = 100;
+    options.threads = 1;
+    for (int j = 0; j < model.columns; ++j)
+        options.reactions.push_back(j);
+    Result r = runFva(model, options);
+    ASSERT_EQ(r.status, STATUS_DONE) << r.message;
+    for (const char *id : {"r_2318", "r_2452"}) {
+        SCOPED_TRACE(id);
+        EXPECT_NEAR(r.maximum[columnOf(data, id)], 6.9e-11, 1e-8);
+    }
+}
+
+}  // namespace
