@@ -409,7 +409,11 @@ int run(const Call &call)
     addHeldRow(problem, maximising);
     int firstPiece = floor.n + 1;
     for (HeldCase &held : cases) {
-        if (held.held == z)
+        // A held value at or past glp_exact's own optimum (within the
+        // 1e-10 by which its fractions move the data) is one its LP may
+        // not meet: it holds the nearest value it does meet instead.
+        bool pastNear = maximising ? held.held >= nearOptimum : held.held <= nearOptimum;
+        if (held.held == z || pastNear)
             held.nearHeld = nearHeldValue(problem, firstPiece, maximising, nearOptimum, control,
                                           call.lpSeconds);
         setHeldValue(problem, firstPiece, held.nearHeld);
