@@ -33,6 +33,10 @@ const int kExactTimeLimitMs = 60000;
 // 999999) and Human-GEM (a coefficient of 77243) lie above it; the other
 // project models lie 100 times below.
 const double kRefinementMagnitude = 1e7;
+// The row residual of GLPK's screen (kVerifiedRowResidual), in
+// glp_check_kkt's relative measure: the residual of 9e-11 on yeast-GEM
+// reads below 1e-11 there.
+const double kGlpkScreenRowResidual = 1e-12;
 // Tolerances of a second look at an optimum that fails verification.
 const double kSecondLookBoundTolerance = 1e-10;
 const double kSecondLookReducedCostTolerance = 1e-11;
@@ -417,7 +421,7 @@ bool GlpkSolver::passesGlpkScreen()
     glp_check_kkt(problem_, GLP_SOL, GLP_KKT_PE, &absolute, &at, &pe, &at);
     glp_check_kkt(problem_, GLP_SOL, GLP_KKT_PB, &absolute, &at, &pb, &at);
     glp_check_kkt(problem_, GLP_SOL, GLP_KKT_DB, &absolute, &at, &db, &at);
-    return pe <= kVerifiedRowResidual && pb <= kVerifiedBoundSlack && db <= kVerifiedDualSlack;
+    return pe <= kGlpkScreenRowResidual && pb <= kVerifiedBoundSlack && db <= kVerifiedDualSlack;
 }
 
 void GlpkSolver::takeGlpkValues()

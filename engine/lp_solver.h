@@ -55,11 +55,11 @@ const double kVerifiedDualSlack = 1e-11;
 // books, and the columns' values miss it through their factors. On
 // yeast-GEM a residual of 9e-11 let a maximum of 6.9e-11 come out 8.8e-7,
 // and CLP's of up to 1e-9 one of 2.3e-8 come out 3.5e-6: its rows let a
-// flux of 1e4 times a residual through. Past kVerifiedRowResidual GLPK's
-// values are refined; past kClpVerifiedRowResidual CLP's solve goes to
-// GLPK (at 1e-12, 364 of yeast-GEM's 8,000 ends would, against 20).
-const double kVerifiedRowResidual = 1e-13;
-const double kClpVerifiedRowResidual = 1e-11;
+// flux through at 1e4 times a residual. Past it GLPK's values are
+// refined and CLP's solve goes to GLPK (at 1e-12, 364 of yeast-GEM's
+// 8,000 ends would go, against 20; at 1e-13 GLPK's refinement made a sweep
+// of Recon3D 1.9 times as long as unchecked).
+const double kVerifiedRowResidual = 1e-11;
 
 class LpSolver {
 public:
