@@ -148,3 +148,41 @@ TEST(EngineOnYeastGem, AnEndIsNotTakenFromValuesThatMissTheirRows)
 }
 
 }  // namespace
+
+namespace {
+
+// The largest amount by which x leaves a bound or an equality or
+// inequality row of model.
+double largestViolation(const LpModel &model, const std::vector<double> &x)
+{
+    std::vector<long double> activity(model.rows, 0.0L);
+    double worst = 0;
+    for (int j = 0; j < model.columns; ++j) {
+        worst = std::max({worst, model.lower[j] - x[j], x[j] - model.upper[j]});
+        for (int t = model.columnStarts[j]; t < model.columnStarts[j + 1]; ++t)
+            activity[model.rowIndices[t]] += (long double)model.values[t] * x[j];
+    }
+    for (int i = 0; i < model.rows; ++i) {
+        double r = (double)(activity[i] - model.rhs[i]);
+        char sense = model.rowSenses[i];
+        worst = std::max(worst, sense == 'E' ? std::fabs(r) : sense == 'L' ? r : -r);
+    }
+    return worst;
+}
+
+// CLP's optimum of iYS1720 at its primal tolerance of 1e-8 leaves a bound
+// or row by more than 1e-9; its clean-up solves it again at 1e-9, so that
+// the optimum is one the checks accept and the sweep's ends are not sent
+// to GLPK.
+TEST(EngineOnClp, TheOptimumIsCleanedUpToMeetEveryBound)
+{
+    LpModel model = quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/iYS1720.mat"));
+    std::unique_ptr<LpSolver> clp = createSolver(SolverKind::Clp);
+    ASSERT_EQ("", clp->load(model));
+    ASSERT_EQ(SolveStatus::Optimal, clp->solveCold());
+    std::vector<double> x(model.columns);
+    clp->readPrimal(x.data());
+    EXPECT_LE(largestViolation(model, x), 1e-9);
+}
+
+}  // namespace
