@@ -65,12 +65,15 @@ BasisCheck recheckObjective(glp_prob *problem, const ColumnCopy &a, const BasisC
 
 // A refined value this far outside its bound (relative) is taken as
 // rounding, and the basis as feasible for the data: for the optimum, the
-// rounding of its own values (at 1e-12 a CLP basis of iAF1260 passed
-// whose optimum every GLPK solution then missed by up to 3e-9); for an
+// rounding of its extended-precision values (at 1e-15, relative to bounds
+// of 999999, a CLP basis of iAF1260 passed 1.3e-16 out, with an optimum
+// 2e-11 above the exact one that left 1,391 ends in doubt, and one of
+// iML1515 with an optimum above it too; at 1e-12 every GLPK solution
+// missed such an optimum by up to 3e-9); for an
 // end certified by Options::exact, also that of glp_exact's bases, which
 // are optimal for its nearby fractions of the data and leave bounds of
 // yeast-GEM by up to 2.4e-13.
-const double kCertifiedBoundSlack = 1e-15;
+const double kCertifiedBoundSlack = 1e-18;
 const double kCertifiedEndBoundSlack = 1e-12;
 // Likewise for a reduced cost that would still improve the objective
 // (relative to max(1, max |c_j|)): over steps of 1e3 what is left stays

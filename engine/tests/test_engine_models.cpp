@@ -186,3 +186,28 @@ TEST(EngineOnClp, TheOptimumIsCleanedUpToMeetEveryBound)
 }
 
 }  // namespace
+
+namespace {
+
+// iAF1260 on CLP at 100 %: CLP's optimal basis lay 1.3e-16 (relative to
+// bounds of 999999) outside a bound, passed as rounding, and its optimum
+// was held 2e-11 above the exact one (0.73670093886488097, glp_exact), a
+// row no solution of the exact LP meets: every end solved again on GLPK
+// came out in doubt.
+TEST(EngineOnClp, TheHeldOptimumIsOneTheExactLpMeets)
+{
+    LpModel model = quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/iAF1260.mat"));
+    Options options;
+    options.percent = 100;
+    options.solver = SolverKind::Clp;
+    options.threads = 2;
+    for (int j = 0; j < 40; ++j)
+        options.reactions.push_back(j);
+    Result r = runFva(model, options);
+    ASSERT_EQ(r.status, STATUS_DONE) << r.message;
+    EXPECT_TRUE(r.optimumCertified);
+    EXPECT_LE(r.heldTarget, 0.73670093886488097);
+    EXPECT_EQ(r.solvesInDoubt, 0);
+}
+
+}  // namespace
