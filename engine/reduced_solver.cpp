@@ -8,6 +8,7 @@
 // GLPK's and CLP's codes) and are ignored on writing.
 #include "reduced_solver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -15,12 +16,29 @@ namespace fvaengine {
 namespace {
 
 const int kBasicStatus = 1;
+// See stepToFullLp.
+const double kReducedLpRoom = 1e-13;
+const double kFarGroupBound = 1e5;
+
+// Whether a group of several columns has a bound of kFarGroupBound or
+// more in the reduced LP.
+bool hasFarGroupBound(const ReducedModel &reduced)
+{
+    for (int c = 0; c < reduced.lp.columns; ++c) {
+        if (reduced.memberStarts[c + 1] - reduced.memberStarts[c] < 2)
+            continue;
+        for (double bound : {reduced.lp.lower[c], reduced.lp.upper[c]})
+            if (std::isfinite(bound) && std::fabs(bound) >= kFarGroupBound)
+                return true;
+    }
+    return false;
+}
 
 class ReducedSolver : public LpSolver {
 public:
     ReducedSolver(std::unique_ptr<LpSolver> inner, const ReducedModel &reduced)
         : inner_(std::move(inner)), reduced_(reduced), objective_(reduced.full->objective),
-          y_(reduced.lp.columns)
+          y_(reduced.lp.columns), farGroupBound_(hasFarGroupBound(reduced))
     {
     }
 
@@ -129,9 +147,31 @@ public:
 
     void writeBasis(const Basis &basis) override { inner_->writeBasis(innerBasis(basis)); }
     void setRestartBasis(const Basis &basis) override { inner_->setRestartBasis(innerBasis(basis)); }
-    bool certifiedObjective(double &value, bool end) override { return inner_->certifiedObjective(value, end); }
+    bool certifiedObjective(double &value, bool end) override
+    {
+        if (!inner_->certifiedObjective(value, end))
+            return false;
+        if (!end && farGroupBound_)
+            value = stepToFullLp(value);
+        return true;
+    }
 
 private:
+    // The certificate holds for the reduced LP, whose group bounds are a
+    // member's bound over its ratio, rounded: at bounds of 999999 that is
+    // 1e-10 of flux, and the reduced optimum lay above the full model's
+    // exact one by 1.1e-14 on iMM904 (3.7e-14 of it) and by 1.6e-15 on
+    // iAF1260, a held row the model's own LP does not meet. There the
+    // value held steps further toward the feasible side. (Not where the
+    // bounds are small: on yeast-GEM, held 1e-15 lower than its certified
+    // optimum, ends whose problems glp_exact then calls infeasible come
+    // out in doubt.)
+    double stepToFullLp(double value) const
+    {
+        double room = kReducedLpRoom * std::max(1.0, std::fabs(value));
+        return reduced_.full->objectiveSense == 1 ? value + room : value - room;
+    }
+
     // The statuses of the reduced LP's rows and columns out of a full basis.
     Basis innerBasis(const Basis &basis) const
     {
@@ -151,6 +191,7 @@ private:
     std::vector<double> objective_;   // the full model's coefficients as set
     mutable std::vector<double> y_;   // a reduced flux, read before expanding
     int addedRows_ = 0;
+    bool farGroupBound_;
 };
 
 }  // namespace

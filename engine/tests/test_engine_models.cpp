@@ -189,25 +189,35 @@ TEST(EngineOnClp, TheOptimumIsCleanedUpToMeetEveryBound)
 
 namespace {
 
-// iAF1260 on CLP at 100 %: CLP's optimal basis lay 1.3e-16 (relative to
-// bounds of 999999) outside a bound, passed as rounding, and its optimum
-// was held 2e-11 above the exact one (0.73670093886488097, glp_exact), a
-// row no solution of the exact LP meets: every end solved again on GLPK
-// came out in doubt.
-TEST(EngineOnClp, TheHeldOptimumIsOneTheExactLpMeets)
+// The optimum held at 100 % lay above the exact one (glp_exact), a row no
+// solution of the exact LP meets, so that every end solved again on GLPK
+// came out in doubt: on iAF1260 on CLP by 2e-11, CLP's optimal basis
+// lying 1.3e-16 (relative to bounds of 999999) outside a bound, passed as
+// rounding; on iMM904 on GLPK by 1.1e-14, certified for the reduced LP,
+// whose group bounds carry their rounding.
+TEST(EngineHeldOptimum, IsOneTheModelsExactLpMeets)
 {
-    LpModel model = quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/iAF1260.mat"));
-    Options options;
-    options.percent = 100;
-    options.solver = SolverKind::Clp;
-    options.threads = 2;
-    for (int j = 0; j < 40; ++j)
-        options.reactions.push_back(j);
-    Result r = runFva(model, options);
-    ASSERT_EQ(r.status, STATUS_DONE) << r.message;
-    EXPECT_TRUE(r.optimumCertified);
-    EXPECT_LE(r.heldTarget, 0.73670093886488097);
-    EXPECT_EQ(r.solvesInDoubt, 0);
+    struct Case {
+        const char *model;
+        SolverKind solver;
+        double exactOptimum;
+    };
+    for (const Case &c : {Case{"iAF1260", SolverKind::Clp, 0.73670093886488097},
+                          Case{"iMM904", SolverKind::Glpk, 0.28786570370401648}}) {
+        SCOPED_TRACE(c.model);
+        LpModel model = quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/" + c.model + ".mat"));
+        Options options;
+        options.percent = 100;
+        options.solver = c.solver;
+        options.threads = 2;
+        for (int j = 0; j < 40; ++j)
+            options.reactions.push_back(j);
+        Result r = runFva(model, options);
+        ASSERT_EQ(r.status, STATUS_DONE) << r.message;
+        EXPECT_TRUE(r.optimumCertified);
+        EXPECT_LE(r.heldTarget, c.exactOptimum);
+        EXPECT_EQ(r.solvesInDoubt, 0);
+    }
 }
 
 }  // namespace
