@@ -153,7 +153,7 @@ SolveStatus ClpSolver::verified(int status)
         return statusOf(status);
     auto meets = [](const ClpSolutionCheck &check) {
         return check.worstViolation <= kClpVerifiedBoundSlack && check.worstDualViolation <= kVerifiedDualSlack &&
-               check.worstRowResidual <= kVerifiedRowResidual && check.largestRowTerms < kCancellingRowTerms;
+               check.worstRowResidual <= kClpVerifiedRowResidual && check.largestRowTerms < kCancellingRowTerms;
     };
     ClpSolutionCheck check = checkClpSolution(model_);
     // CLP stops at reduced costs of 1e-8 the wrong way (Human-GEM: 104 of

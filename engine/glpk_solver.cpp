@@ -33,9 +33,9 @@ const int kExactTimeLimitMs = 60000;
 // 999999) and Human-GEM (a coefficient of 77243) lie above it; the other
 // project models lie 100 times below.
 const double kRefinementMagnitude = 1e7;
-// The row residual of GLPK's screen (kVerifiedRowResidual), in
-// glp_check_kkt's relative measure: the residual of 9e-11 on yeast-GEM
-// reads below 1e-11 there.
+// The largest row residual GLPK's screen lets through (see
+// kClpVerifiedRowResidual), in glp_check_kkt's relative measure: the
+// residual of 9e-11 on yeast-GEM reads below 1e-11 there.
 const double kGlpkScreenRowResidual = 1e-12;
 // Tolerances of a second look at an optimum that fails verification.
 const double kSecondLookBoundTolerance = 1e-10;

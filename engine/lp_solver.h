@@ -55,11 +55,11 @@ const double kVerifiedDualSlack = 1e-11;
 // books, and the columns' values miss it through their factors. On
 // yeast-GEM a residual of 9e-11 let a maximum of 6.9e-11 come out 8.8e-7,
 // and CLP's of up to 1e-9 one of 2.3e-8 come out 3.5e-6: its rows let a
-// flux through at 1e4 times a residual. Past it GLPK's values are
-// refined and CLP's solve goes to GLPK (at 1e-12, 364 of yeast-GEM's
-// 8,000 ends would go, against 20; at 1e-13 GLPK's refinement made a sweep
-// of Recon3D 1.9 times as long as unchecked).
-const double kVerifiedRowResidual = 1e-11;
+// flux through at 1e4 times a residual and more. Past the limit GLPK's
+// values are refined (glpk_solver.cpp) and CLP's solve goes to GLPK. For
+// CLP, what GLPK's solves cost sets the limit: at 1e-11 Recon3D's sweep at
+// 100 % sent 998 ends to GLPK where it sent none, at 1e-10 a few dozen.
+const double kClpVerifiedRowResidual = 1e-10;
 
 class LpSolver {
 public:
