@@ -209,7 +209,7 @@ TEST(EngineHeldOptimum, IsOneTheModelsExactLpMeets)
         Options options;
         options.percent = 100;
         options.solver = c.solver;
-        options.threads = 2;
+        options.threads = 1;
         for (int j = 0; j < 40; ++j)
             options.reactions.push_back(j);
         Result r = runFva(model, options);
