@@ -12,6 +12,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -139,6 +140,8 @@ static void loadModel(const RunOptions &options, int model, LoadedModel &loaded)
         loaded.solver = solverFor(options, loaded.lp);
         loaded.columns = listedColumns(loaded.data, options.reactions);
         loaded.order = workOrder(loaded.lp, loaded.columns);
+    } catch (const std::bad_alloc &) {
+        loaded.failure = path + ": out of memory while reading the model";
     } catch (const std::exception &failure) {
         std::string text = failure.what();
         loaded.failure = text.compare(0, path.size(), path) == 0 ? text : path + ": " + text;
