@@ -12,6 +12,8 @@
 #include "standin_faults.h"
 #endif
 
+#include "clp_certificate.h"
+
 #include <ClpSimplex.hpp>
 #include <CoinPackedMatrix.hpp>
 
@@ -38,10 +40,6 @@ const double kPrimalTolerance = 1e-8;
 // optimal, where the only way up left the objective row and each unit of
 // the row's room was worth 1.4e-7 of the flux (1e3 coefficients in a chain).
 const double kDualTolerance = 1e-8;
-// A solution that leaves a bound or row by more than this is solved again
-// at this tolerance (see cleanUpSolution).
-const double kCleanupTolerance = 1e-9;
-
 // CLP start/finish options (see ClpSimplex::primal).
 const int kKeepWorkAreas = 1;
 const int kReuseFactorisation = 2;
@@ -565,51 +563,26 @@ double objectiveAtSolution(const ClpSimplex &model)
     return value;
 }
 
-// Largest amount by which the solution leaves a column bound or row bound.
-double largestViolation(const ClpSimplex &model)
-{
-    double worst = 0.0;
-    const double *x = model.getColSolution();
-    const double *lower = model.getColLower();
-    const double *upper = model.getColUpper();
-    for (int j = 0; j < model.getNumCols(); ++j)
-        worst = std::max(worst, std::max(lower[j] - x[j], x[j] - upper[j]));
-    const double *activity = model.getRowActivity();
-    const double *rowLower = model.getRowLower();
-    const double *rowUpper = model.getRowUpper();
-    for (int i = 0; i < model.getNumRows(); ++i)
-        worst = std::max(worst, std::max(rowLower[i] - activity[i], activity[i] - rowUpper[i]));
-    return worst;
-}
-
-// An optimum at 1e-8 may run a column just past its bound, and large
-// coefficients pass that on: a biomass reaction at -4.5e-9 moved 12 FVA
-// values of iML1515 at percent 100 by up to 9.5e-6. Such a solution is
-// solved again, warm, at 1e-9, which brings iML1515 to 3e-8 and iJO1366 to
-// 2e-7 of GLPK. Only about 1 % of a sweep's solves need it, so the sweep
-// keeps its speed; 1e-9 for every solve left solves without an optimum.
-// When the tighter solve does not end optimal, 1e-8 solves it once more.
+// An optimum that strays past its bounds, solved again as the engine's CLP
+// side solves it (fvaengine::tightenClpSolution). Running out of memory
+// ends the call; any other failure of the tighter solve is a status.
 int cleanUpSolution(ClpSimplex &model)
 {
-    if (largestViolation(model) <= kCleanupTolerance)
-        return kClpOptimal;
-    int clpStatus = -1;
-    model.setPrimalTolerance(kCleanupTolerance);
-    try {
-        model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
-        clpStatus = model.problemStatus();
-    } catch (const std::bad_alloc &) {
-        model.setPrimalTolerance(kPrimalTolerance);
-        throw;
-    } catch (...) {
-        clpStatus = -1;
-    }
-    model.setPrimalTolerance(kPrimalTolerance);
-    if (clpStatus != kClpOptimal) {
+    auto tighter = [&model] {
+        try {
+            model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
+            return model.problemStatus();
+        } catch (const std::bad_alloc &) {
+            throw;
+        } catch (...) {
+            return -1;
+        }
+    };
+    auto fromBasis = [&model] {
         model.primal(0, kKeepWorkAreas);
-        clpStatus = model.problemStatus();
-    }
-    return clpStatus;
+        return model.problemStatus();
+    };
+    return fvaengine::tightenClpSolution(model, tighter, fromBasis);
 }
 
 int solveProblem(CPXCENVptr env, CPXLPptr lp)

@@ -200,7 +200,8 @@ function args = cplex_args(root, opts)
     return;
   end
   args = [{fullfile(root, 'cplex_standin', 'cplex_standin.cpp'), ...
-           ['-I' fullfile(root, 'cplex_standin', 'include')]}, clp_args(opts)];
+           ['-I' fullfile(root, 'cplex_standin', 'include')], ...
+           ['-I' fullfile(root, 'engine')]}, clp_args(opts)];
 end
 
 function args = engine_args(root, opts)
