@@ -56,7 +56,8 @@ function build_mex(varargin)
 
   targets = {
     'bandmoor',    true,  [{fullfile(root, 'glpk_plugin', 'bandmoor.cpp')}, interrupt, glpk_args(opts)]
-    'bandwick',    true,  [{fullfile(root, 'cplex_plugin', 'bandwick.cpp')}, interrupt, cplex_args(root, opts)]
+    'bandwick',    true,  [{fullfile(root, 'cplex_plugin', 'bandwick.cpp'), ...
+                            fullfile(root, 'cplex_plugin', 'bandwick_inputs.cpp')}, interrupt, cplex_args(root, opts)]
     'fvaengine',   false, [engine_mex_sources(root), interrupt, engine_args(root, opts)]
     'fvaloopless', false, [loopless_mex_sources(root), interrupt, loopless_args(root, opts)]
     'readsbml',    false, reader_args(root, 'sbml', opts)
