@@ -145,30 +145,22 @@ private:
         return (int)out_.nodes.size() - 1;
     }
 
-    int parseOr(int depth)
-    {
-        std::vector<int> operands{parseAnd(depth)};
-        while (token_.kind == Token::OR) {
-            std::string op = token_.text;
-            advance();
-            if (token_.kind == Token::END)
-                fail("ends after \"" + op + "\"");
-            operands.push_back(parseAnd(depth));
-        }
-        return join(RuleNode::OR, operands);
-    }
+    // Operands joined by or (the looser) or by and.
+    int parseOr(int depth) { return parseJoined(Token::OR, depth); }
+    int parseAnd(int depth) { return parseJoined(Token::AND, depth); }
 
-    int parseAnd(int depth)
+    int parseJoined(Token::Kind op, int depth)
     {
-        std::vector<int> operands{parseOperand(depth)};
-        while (token_.kind == Token::AND) {
-            std::string op = token_.text;
+        auto operand = [&] { return op == Token::OR ? parseAnd(depth) : parseOperand(depth); };
+        std::vector<int> operands{operand()};
+        while (token_.kind == op) {
+            std::string written = token_.text;
             advance();
             if (token_.kind == Token::END)
-                fail("ends after \"" + op + "\"");
-            operands.push_back(parseOperand(depth));
+                fail("ends after \"" + written + "\"");
+            operands.push_back(operand());
         }
-        return join(RuleNode::AND, operands);
+        return join(op == Token::OR ? RuleNode::OR : RuleNode::AND, operands);
     }
 
     int parseOperand(int depth)
