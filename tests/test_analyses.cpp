@@ -1,15 +1,54 @@
 // The analyses around FVA on small networks whose answers follow by hand.
+#include "deletions.h"
 #include "gene_rules.h"
+#include "lp_solver.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 using namespace fvaanalyses;
+using fvaengine::LpModel;
+using fvaengine::SolverKind;
 
 namespace {
+
+// A network written as one row per metabolite, all rows balanced.
+LpModel networkModel(const std::vector<std::vector<double>> &S, const std::vector<double> &lower,
+                     const std::vector<double> &upper, const std::vector<double> &objective)
+{
+    LpModel model;
+    model.rows = (int)S.size();
+    model.columns = (int)lower.size();
+    model.columnStarts.push_back(0);
+    for (int j = 0; j < model.columns; j++) {
+        for (int i = 0; i < model.rows; i++)
+            if (S[i][j] != 0) {
+                model.rowIndices.push_back(i);
+                model.values.push_back(S[i][j]);
+            }
+        model.columnStarts.push_back((long long)model.values.size());
+    }
+    model.rhs.assign(model.rows, 0.0);
+    model.rowSenses.assign(model.rows, 'E');
+    model.objective = objective;
+    model.lower = lower;
+    model.upper = upper;
+    return model;
+}
+
+// R1 takes up A (at most 10); R2 (at most 7) and R3 (at most 4) turn A into
+// B; R4 exports B (at least 2) and is the objective; R5 turns A into D,
+// which nothing uses, so it never carries flux. The wild type grows 10.
+LpModel knockoutToy()
+{
+    return networkModel({{1, -1, -1, 0, -1}, {0, 1, 1, -1, 0}, {0, 0, 0, 0, 1}}, {0, 0, 0, 2, 0},
+                        {10, 7, 4, 1000, 1000}, {0, 0, 0, 1, 0});
+}
 
 const std::vector<std::string> kGenes{"b0001", "b0002", "b0003", "g.4-a"};
 
@@ -112,6 +151,94 @@ TEST(GeneRules, RefusesAGeneListedTwiceAndMismatchedLists)
     } catch (const std::invalid_argument &e) {
         EXPECT_EQ("parseGeneRules: reaction 2: rule \"b0001 and\" ends after \"and\"", std::string(e.what()));
     }
+}
+
+struct KnockoutCase {
+    std::vector<int> columns;
+    int status;
+    double growth;      // NaN where there is none
+};
+
+// Every knock-out's growth by hand: R3 alone carries 4, R2 alone 7; without
+// R1 or both converters the export of 2 cannot be met; R4 at 0 drops its
+// own lower bound; R5 (and no column at all) leaves the wild type's
+// optimum, settled without a solve.
+TEST(Deletions, GrowthOfEachKnockoutOfTheToy)
+{
+    const KnockoutCase cases[] = {
+        {{1}, DELETION_OPTIMAL, 4},
+        {{2}, DELETION_OPTIMAL, 7},
+        {{2, 2}, DELETION_OPTIMAL, 7},
+        {{0}, DELETION_INFEASIBLE, NAN},
+        {{1, 2}, DELETION_INFEASIBLE, NAN},
+        {{3}, DELETION_OPTIMAL, 0},
+        {{4}, DELETION_OPTIMAL, 10},
+        {{}, DELETION_OPTIMAL, 10},
+        {{4, 1}, DELETION_OPTIMAL, 4},
+    };
+    std::vector<std::vector<int>> knockouts;
+    for (const KnockoutCase &c : cases)
+        knockouts.push_back(c.columns);
+    for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
+        for (int threads : {1, 3}) {
+            DeletionOptions options;
+            options.solver = solver;
+            options.threads = threads;
+            DeletionResult r = runDeletions(knockoutToy(), knockouts, options);
+            std::string run = std::string(fvaengine::solverName(solver)) + ", " + std::to_string(threads) +
+                              " thread(s)";
+            EXPECT_EQ(DELETION_OPTIMAL, r.wildTypeStatus) << run;
+            EXPECT_EQ(10, r.wildType) << run;
+            EXPECT_FALSE(r.cancelled) << run;
+            EXPECT_EQ(threads, r.threadsUsed) << run;
+            EXPECT_EQ(2, r.settledByWildType) << run;
+            for (size_t k = 0; k < knockouts.size(); ++k) {
+                EXPECT_EQ(cases[k].status, r.status[k]) << run << ", knock-out " << k;
+                if (std::isnan(cases[k].growth))
+                    EXPECT_TRUE(std::isnan(r.growth[k])) << run << ", knock-out " << k;
+                else
+                    EXPECT_EQ(cases[k].growth, r.growth[k]) << run << ", knock-out " << k;
+            }
+        }
+    }
+}
+
+// A wild type without an optimum settles nothing: each knock-out is solved
+// on its own, and fixing the export's forced flux at 0 makes one feasible.
+TEST(Deletions, KnockoutsOfAnInfeasibleWildTypeAreEachSolved)
+{
+    LpModel model = knockoutToy();
+    model.lower[3] = 20;
+    DeletionResult r = runDeletions(model, {{3}, {1}, {}}, DeletionOptions());
+    EXPECT_EQ(DELETION_INFEASIBLE, r.wildTypeStatus);
+    EXPECT_TRUE(std::isnan(r.wildType));
+    EXPECT_EQ((std::vector<int>{DELETION_OPTIMAL, DELETION_INFEASIBLE, DELETION_INFEASIBLE}), r.status);
+    EXPECT_EQ(0, r.growth[0]);
+    EXPECT_EQ(0, r.settledByWildType);
+}
+
+TEST(Deletions, ACancelBeforeTheStartRunsNoKnockout)
+{
+    std::atomic<bool> cancel{true};
+    DeletionOptions options;
+    options.cancel = &cancel;
+    options.threads = 2;
+    DeletionResult r = runDeletions(knockoutToy(), {{1}, {2}, {4}}, options);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(std::vector<int>(3, DELETION_NOT_RUN), r.status);
+    EXPECT_TRUE(std::isnan(r.growth[0]) && std::isnan(r.growth[1]) && std::isnan(r.growth[2]));
+}
+
+TEST(Deletions, RefusesAColumnOutsideTheModel)
+{
+    try {
+        runDeletions(knockoutToy(), {{1}, {0, 5}}, DeletionOptions());
+        ADD_FAILURE();
+    } catch (const std::invalid_argument &e) {
+        EXPECT_EQ("runDeletions: knock-out 2 names column 5 (0-based) of a model with 5 columns",
+                  std::string(e.what()));
+    }
+    EXPECT_THROW(runDeletions(knockoutToy(), {{-1}}, DeletionOptions()), std::invalid_argument);
 }
 
 }  // namespace
