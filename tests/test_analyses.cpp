@@ -1,5 +1,6 @@
 // The analyses around FVA on small networks whose answers follow by hand.
 #include "blocked_reactions.h"
+#include "conditions.h"
 #include "deletions.h"
 #include "gene_rules.h"
 #include "lp_solver.h"
@@ -392,6 +393,95 @@ TEST(PfbaModel, RefusesABadFactorAndAModelWithoutOptimum)
         ADD_FAILURE();
     } catch (const std::runtime_error &e) {
         EXPECT_EQ("pfbaBoundedModel: the model has no optimum: infeasible", std::string(e.what()));
+    }
+}
+
+struct ConditionCase {
+    Condition condition;
+    int status;
+    double objective;
+    std::vector<double> minimum, maximum;   // of R2 and R3 at 100 %
+};
+
+// The knock-out toy under four conditions, each FVA by hand; the
+// infeasible one does not stop the next, and each condition's bounds are
+// gone before the next runs.
+TEST(Conditions, EachConditionItsOwnOptimumAndRanges)
+{
+    const ConditionCase cases[] = {
+        {{"as it is", {}}, fvaengine::STATUS_DONE, 10, {6, 3}, {7, 4}},
+        {{"without R2", {{1, 0, 0}}}, fvaengine::STATUS_DONE, 4, {0, 4}, {0, 4}},
+        {{"too little A", {{0, 0, 1}}}, fvaengine::STATUS_INITIAL_FAILED, NAN, {NAN, NAN}, {NAN, NAN}},
+        {{"half the A, R3 at 4", {{0, 0, 5}, {2, 4, 4}}}, fvaengine::STATUS_DONE, 5, {1, 4}, {1, 4}},
+        {{"as it is again", {}}, fvaengine::STATUS_DONE, 10, {6, 3}, {7, 4}},
+    };
+    std::vector<Condition> conditions;
+    for (const ConditionCase &c : cases)
+        conditions.push_back(c.condition);
+    fvaengine::Options options;
+    options.percent = 100;
+    options.reactions = {1, 2};
+    options.threads = 2;
+    long long lastDone = -1, lastTotal = -1;
+    options.progress = [&](const fvaengine::Progress &p) {
+        lastDone = p.done;
+        lastTotal = p.total;
+        return true;
+    };
+    std::vector<fvaengine::Result> results = runConditions(knockoutToy(), conditions, options);
+    ASSERT_EQ(5u, results.size());
+    for (size_t c = 0; c < results.size(); ++c) {
+        const fvaengine::Result &r = results[c];
+        EXPECT_EQ(cases[c].status, r.status) << cases[c].condition.name << ": " << r.message;
+        for (int p = 0; p < 2; ++p) {
+            if (std::isnan(cases[c].minimum[p])) {
+                EXPECT_TRUE(std::isnan(r.minimum[p]) && std::isnan(r.maximum[p])) << cases[c].condition.name;
+                continue;
+            }
+            EXPECT_NEAR(cases[c].objective, r.objective, 1e-9) << cases[c].condition.name;
+            EXPECT_NEAR(cases[c].minimum[p], r.minimum[p], 1e-9) << cases[c].condition.name << ", " << p;
+            EXPECT_NEAR(cases[c].maximum[p], r.maximum[p], 1e-9) << cases[c].condition.name << ", " << p;
+        }
+    }
+    EXPECT_EQ("infeasible", results[2].noOptimum);
+    EXPECT_EQ(20, lastTotal);
+    EXPECT_EQ(20, lastDone);
+}
+
+TEST(Conditions, ACancelledCallLeavesTheRestNotRun)
+{
+    std::atomic<bool> cancel{true};
+    fvaengine::Options options;
+    options.reactions = {1, 2};
+    options.cancel = &cancel;
+    std::vector<fvaengine::Result> results =
+        runConditions(knockoutToy(), {{"a", {}}, {"b", {{1, 0, 0}}}}, options);
+    ASSERT_EQ(2u, results.size());
+    for (const fvaengine::Result &r : results) {
+        EXPECT_EQ(fvaengine::STATUS_CANCELLED, r.status);
+        EXPECT_TRUE(std::isnan(r.minimum[0]) && std::isnan(r.maximum[1]));
+    }
+}
+
+TEST(Conditions, RefusesAChangeOutsideTheModelOrWithoutFlux)
+{
+    fvaengine::Options options;
+    options.reactions = {1};
+    const std::pair<BoundChange, std::string> cases[] = {
+        {{5, 0, 1}, "runConditions: condition 2 (low), change 1 names column 5 (0-based) of a model with 5 columns"},
+        {{1, 2, 1},
+         "runConditions: condition 2 (low), change 1 gives column 1 bounds [2.000000, 1.000000], which leave it no "
+         "flux"},
+        {{1, NAN, 1}, "runConditions: condition 2 (low), change 1 gives column 1 bounds [nan, 1.000000], which "
+                      "leave it no flux"},
+    };
+    for (const auto &c : cases) {
+        try {
+            runConditions(knockoutToy(), {{"", {}}, {"low", {c.first}}}, options);
+            ADD_FAILURE() << c.second;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_EQ(c.second, std::string(e.what()));
+        }
     }
 }
 
