@@ -331,7 +331,8 @@ Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFac
         }
     }
     if (workers.empty())
-        throw std::runtime_error("no worker thread could be started");
+        throw std::runtime_error("no worker thread could be started (the process is short of memory "
+                                 "or of threads)");
     bool cancelled = watchWorkers(board, options);
     for (std::thread &worker : workers)
         worker.join();

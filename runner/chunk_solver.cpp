@@ -400,7 +400,10 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
         out.model = model;
         out.chunk = chunk;
         out.modelFailed = true;
-        out.message = options.modelFiles[model] + ": " + failure.what();
+        // A plain std::bad_alloc says only its type.
+        bool plainBadAlloc = dynamic_cast<const std::bad_alloc *>(&failure) &&
+                             std::string(failure.what()) == std::bad_alloc().what();
+        out.message = options.modelFiles[model] + ": " + (plainBadAlloc ? "out of memory" : failure.what());
     }
     return out;
 }
