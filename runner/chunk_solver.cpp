@@ -18,6 +18,7 @@
 
 namespace quarvel {
 
+using fvaengine::Cooperation;
 using fvaengine::Options;
 
 fvaengine::LpModel engineModel(const MetabolicModel &model)
@@ -210,7 +211,7 @@ static bool sameOptimum(const BoundsNote &note, const LoadedModel &loaded)
     return note.model == loaded.model && note.objective == loaded.optimum.objective;
 }
 
-static void addBits(const BoundsNote &note, Options::BoundBits &bits)
+static void addBits(const BoundsNote &note, Cooperation::BoundBits &bits)
 {
     for (size_t i = 0; i < note.columns.size(); ++i)
         bits.emplace_back(note.columns[i], note.bits[i]);
@@ -221,17 +222,19 @@ static void addBits(const BoundsNote &note, Options::BoundBits &bits)
 static void shareBounds(fvaengine::Options &engine, const Assignment &work, const LoadedModel &loaded,
                         const ChunkTrader &trader)
 {
-    engine.reportBoundsReached = true;
+    engine.cooperation.reportBoundsReached = true;
     if (sameOptimum(work.bounds, loaded)) {
-        engine.boundsReached.assign(loaded.lp.columns, 0);
+        engine.cooperation.boundsReached.assign(loaded.lp.columns, 0);
         for (size_t i = 0; i < work.bounds.columns.size(); ++i) {
             int j = work.bounds.columns[i];
             if (j >= 0 && j < loaded.lp.columns)
-                engine.boundsReached[j] = work.bounds.bits[i] & (fvaengine::BOUND_LOWER | fvaengine::BOUND_UPPER);
+                engine.cooperation.boundsReached[j] =
+                    work.bounds.bits[i] & (fvaengine::BOUND_LOWER | fvaengine::BOUND_UPPER);
         }
     }
     const LoadedModel *model = &loaded;
-    engine.tradeBounds = [model, &trader](const Options::BoundBits &found, Options::BoundBits &learned) {
+    engine.cooperation.tradeBounds = [model, &trader](const Cooperation::BoundBits &found,
+                                                      Cooperation::BoundBits &learned) {
         BoundsNote out;
         out.model = model->model;
         out.objective = model->optimum.objective;
@@ -286,9 +289,9 @@ static void shareEnds(fvaengine::Options &engine, const Assignment &work, const 
     const LoadedModel *model = &loaded;
     int chunk = work.chunk;
     auto pace = std::make_shared<EndsPace>();
-    engine.handOutFromEnd = work.help;
+    engine.cooperation.handOutFromEnd = work.help;
     pace->paired = work.help;
-    engine.tradeEnds = [model, chunk, &trader, pace](fvaengine::EndsTrade &trade) {
+    engine.cooperation.tradeEnds = [model, chunk, &trader, pace](fvaengine::EndsTrade &trade) {
         EndsNote &waiting = pace->waiting;
         for (const fvaengine::SolvedEnd &end : trade.found) {
             waiting.columns.push_back(end.column);
@@ -338,7 +341,7 @@ static void analyseChunk(const RunOptions &options, const Assignment &work, cons
         known.solver = engine.solver;
         known.basisRows = loaded.optimum.basisRows;
         known.basisColumns = loaded.optimum.basisColumns;
-        engine.knownOptimum = &known;
+        engine.cooperation.knownOptimum = &known;
         if (options.heldObjective) {
             engine.hold = fvaengine::HoldRule::Given;
             engine.heldTarget = heldObjective(known.objective, loaded.lp.objectiveSense == -1, options.percent);
