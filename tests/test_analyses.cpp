@@ -187,6 +187,12 @@ TEST(Deletions, GrowthOfEachKnockoutOfTheToy)
             DeletionOptions options;
             options.solver = solver;
             options.threads = threads;
+            long long lastDone = -1, lastTotal = -1;
+            options.progress = [&](long long done, long long total) {
+                lastDone = done;
+                lastTotal = total;
+                return true;
+            };
             DeletionResult r = runDeletions(knockoutToy(), knockouts, options);
             std::string run = std::string(fvaengine::solverName(solver)) + ", " + std::to_string(threads) +
                               " thread(s)";
@@ -195,6 +201,8 @@ TEST(Deletions, GrowthOfEachKnockoutOfTheToy)
             EXPECT_FALSE(r.cancelled) << run;
             EXPECT_EQ(threads, r.threadsUsed) << run;
             EXPECT_EQ(2, r.settledByWildType) << run;
+            EXPECT_EQ(9, lastDone) << run;
+            EXPECT_EQ(9, lastTotal) << run;
             for (size_t k = 0; k < knockouts.size(); ++k) {
                 EXPECT_EQ(cases[k].status, r.status[k]) << run << ", knock-out " << k;
                 if (std::isnan(cases[k].growth))
@@ -343,6 +351,17 @@ TEST(BlockedReactions, AnInfeasibleModelFailsEveryColumn)
     EXPECT_EQ(2, r.status);
     EXPECT_TRUE(r.blocked.empty());
     EXPECT_EQ((std::vector<int>{0, 4}), r.failedColumns);
+}
+
+TEST(BlockedReactions, ACancelBeforeTheStartDecidesNoColumn)
+{
+    std::atomic<bool> cancel{true};
+    BlockedOptions options;
+    options.cancel = &cancel;
+    BlockedResult r = findBlockedReactions(blockedToy(), {3, 4, 7}, options);
+    EXPECT_EQ(3, r.status);
+    EXPECT_TRUE(r.blocked.empty());
+    EXPECT_TRUE(r.failedColumns.empty());
 }
 
 TEST(BlockedReactions, RefusesBadColumnsAndCutoffs)
