@@ -353,6 +353,27 @@ TEST(BlockedReactions, AnInfeasibleModelFailsEveryColumn)
     EXPECT_EQ((std::vector<int>{0, 4}), r.failedColumns);
 }
 
+// R1 takes up A, R2 exports it, R3 turns A into D, which nothing uses: S
+// alone holds R3 at 0, blocked without a solve, but only where the model
+// has a flux vector at all. A column of a pathway is decided with it even
+// when it alone is listed (R5 of the blocked toy, tied to R4 by D).
+TEST(BlockedReactions, ColumnsHeldAtZeroByTheNetworkAndPathways)
+{
+    LpModel deadEnd = networkModel({{1, -1, -1}, {0, 0, 1}}, {0, 0, 0}, {10, 10, 10}, {0, 1, 0});
+    BlockedResult r = findBlockedReactions(deadEnd, {0, 1, 2}, BlockedOptions());
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(std::vector<int>{2}, r.blocked);
+    deadEnd.lower[1] = 20;   // exports 20 where at most 10 is taken up
+    deadEnd.upper[1] = 1000;
+    r = findBlockedReactions(deadEnd, {0, 1, 2}, BlockedOptions());
+    EXPECT_EQ(2, r.status);
+    EXPECT_TRUE(r.blocked.empty());
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), r.failedColumns);
+
+    EXPECT_EQ(std::vector<int>{4}, findBlockedReactions(blockedToy(), {4}, BlockedOptions()).blocked);
+    EXPECT_EQ(std::vector<int>{}, findBlockedReactions(blockedToy(), {6}, BlockedOptions()).blocked);
+}
+
 TEST(BlockedReactions, ACancelBeforeTheStartDecidesNoColumn)
 {
     std::atomic<bool> cancel{true};
