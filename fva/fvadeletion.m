@@ -69,10 +69,7 @@ function r = fvadeletion(model, kind, list, varargin)
   progress_finish(progress);
 
   r.ids = cellfun(@(s) strjoin(names(s), ';'), sets, 'UniformOutput', false);
-  r.knocked = names(cell2mat(sets));
-  if isempty(sets)
-    r.knocked = cell(0, 1 + opts.double);
-  end
+  r.knocked = reshape(names(cell2mat(sets)), numel(sets), 1 + opts.double);
   r.growth = d.growth;
   r.status = deletion_status_text(d.status);
   r.wildType = d.wildType;
