@@ -45,7 +45,7 @@ function C = conditions_table(file, rxns)
     if isempty(strtrim(line)) || line(1) == '#' || (i == 1 && strncmpi(line, 'condition', 9))
       continue
     end
-    fields = strsplit(line, "\t");
+    fields = strsplit(line, sprintf('\t'));
     bounds = str2double(fields(3:min(end, 4)));
     if numel(fields) ~= 4 || isempty(fields{1}) || isempty(fields{2}) || any(isnan(bounds))
       error('fva:badConditions', ['%s line %d: a line holds condition, reaction, lower and ' ...
