@@ -1,4 +1,5 @@
 // The analyses around FVA on small networks whose answers follow by hand.
+#include "blocked_reactions.h"
 #include "deletions.h"
 #include "gene_rules.h"
 #include "lp_solver.h"
@@ -239,6 +240,83 @@ TEST(Deletions, RefusesAColumnOutsideTheModel)
                   std::string(e.what()));
     }
     EXPECT_THROW(runDeletions(knockoutToy(), {{-1}}, DeletionOptions()), std::invalid_argument);
+}
+
+// Metabolites A, B, D, E. R1 takes up A, R2 turns A into B, R3 exports B;
+// R4 turns A into D, whose export R5 is closed; R6 (reversible, at most 10
+// either way) turns E into A, and E is made by nothing but R6's reverse
+// and used by R7 (E to B), so R6 carries flux only downward; R8 (A to B)
+// is fixed at 0. No objective.
+LpModel blockedToy()
+{
+    return networkModel({{1, -1, 0, -1, 0, 1, 0, -1},
+                         {0, 1, -1, 0, 0, 0, 1, 1},
+                         {0, 0, 0, 1, -1, 0, 0, 0},
+                         {0, 0, 0, 0, 0, -1, -1, 0}},
+                        {0, 0, 0, 0, 0, -10, 0, 0}, {10, 1000, 1000, 1000, 0, 10, 10, 0},
+                        {0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+// R4 and R5 are blocked while D's export is closed, and not once every
+// exchange (R1, R3, R5: one entry each) is opened; R8 always; R6, which
+// moves only downward, never.
+TEST(BlockedReactions, BlockedColumnsOfTheToy)
+{
+    for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
+        for (int threads : {1, 3}) {
+            for (bool open : {false, true}) {
+                BlockedOptions options;
+                options.solver = solver;
+                options.threads = threads;
+                options.openExchanges = open;
+                BlockedResult r = findBlockedReactions(blockedToy(), {0, 1, 2, 3, 4, 5, 6, 7}, options);
+                std::string run = std::string(fvaengine::solverName(solver)) + ", " + std::to_string(threads) +
+                                  " thread(s)" + (open ? ", open" : "");
+                EXPECT_EQ(0, r.status) << run;
+                EXPECT_EQ(open ? std::vector<int>{7} : (std::vector<int>{3, 4, 7}), r.blocked) << run;
+                EXPECT_TRUE(r.failedColumns.empty()) << run;
+            }
+        }
+    }
+}
+
+// A list in any order, with repeats, gives its blocked columns once each,
+// ascending; the objective, whatever it is, changes nothing.
+TEST(BlockedReactions, ListedColumnsOnceAscendingWhateverTheObjective)
+{
+    LpModel model = blockedToy();
+    model.objective[2] = 1;
+    BlockedResult r = findBlockedReactions(model, {7, 5, 3, 3, 0}, BlockedOptions());
+    EXPECT_EQ((std::vector<int>{3, 7}), r.blocked);
+    model.objective[2] = 0;
+    model.objective[5] = -1;
+    model.objectiveSense = 1;
+    EXPECT_EQ((std::vector<int>{3, 7}), findBlockedReactions(model, {7, 5, 3, 3, 0}, BlockedOptions()).blocked);
+}
+
+// No flux vector at all: no column can be called blocked, each is failed.
+TEST(BlockedReactions, AnInfeasibleModelFailsEveryColumn)
+{
+    LpModel model = blockedToy();
+    model.lower[2] = 500;   // B exported at 500, where at most 10 is taken up
+    BlockedResult r = findBlockedReactions(model, {0, 4}, BlockedOptions());
+    EXPECT_EQ(2, r.status);
+    EXPECT_TRUE(r.blocked.empty());
+    EXPECT_EQ((std::vector<int>{0, 4}), r.failedColumns);
+}
+
+TEST(BlockedReactions, RefusesBadColumnsAndCutoffs)
+{
+    try {
+        findBlockedReactions(blockedToy(), {0, 8}, BlockedOptions());
+        ADD_FAILURE();
+    } catch (const std::invalid_argument &e) {
+        EXPECT_EQ("findBlockedReactions: columns(2) is 8 (0-based), outside the model's 8 columns",
+                  std::string(e.what()));
+    }
+    BlockedOptions options;
+    options.zeroCutoff = NAN;
+    EXPECT_THROW(findBlockedReactions(blockedToy(), {0}, options), std::invalid_argument);
 }
 
 }  // namespace
