@@ -68,7 +68,7 @@ function r = fvadeletion(model, kind, list, varargin)
   d = call_analysis('deletions', problem, disabled, options);
   progress_finish(progress);
 
-  r.ids = cellfun(@(s) strjoin(names(s), ';'), sets, 'UniformOutput', false);
+  r.ids = cellfun(@(s) strjoin(reshape(names(s), 1, []), ';'), sets, 'UniformOutput', false);
   r.knocked = reshape(names(cell2mat(sets)), numel(sets), 1 + opts.double);
   r.growth = d.growth;
   r.status = deletion_status_text(d.status);
