@@ -10,6 +10,7 @@ function test_fva_deletions()
     check_essential(model, ref, kind{1});
   end
   check_isozymes(model, ref);
+  check_rules_form(model);
   check_double_reactions(model, ref);
   check_written(model);
 end
@@ -52,6 +53,21 @@ function check_isozymes(model, ref)
   expect_close(r.growth, ref.growth(strcmp(ref.ids, 'ACALD')), 1e-9, 'growth without ACALD');
   single = fvadeletion(model, 'genes', {'b0351', 'b1241'});
   assert(all(cellfun(@isempty, single.disabled)), 'b0351 or b1241 alone disables a reaction');
+end
+
+function check_rules_form(model)
+  % COBRA's rules form, x(k) for model.genes{k} with & and |, disables
+  % the same reactions as grRules.
+  coded = rmfield(model, 'grRules');
+  coded.rules = model.grRules;
+  for k = numel(model.genes):-1:1            % x(12) before x(1) cannot clash
+    coded.rules = regexprep(coded.rules, ['\<' model.genes{k} '\>'], sprintf('x(%d)', k));
+  end
+  coded.rules = strrep(strrep(coded.rules, ' and ', ' & '), ' or ', ' | ');
+  assert(any(~cellfun(@isempty, strfind(coded.rules, '&'))), 'no rule in the rules form has &');
+  expected = fvadeletion(model, 'genes', [], 'double', true);
+  got = fvadeletion(coded, 'genes', [], 'double', true);
+  assert(isequal(got.disabled, expected.disabled), 'the rules form disables other reactions');
 end
 
 function check_double_reactions(model, ref)
