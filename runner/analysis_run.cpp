@@ -7,10 +7,12 @@
 #include "file_hash.h"
 #include "model_files.h"
 #include "pfba_model.h"
+#include "result_guard.h"
 #include "result_table.h"
 #include "run_settings.h"
 #include "stop_signal.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +22,11 @@
 namespace quarvel {
 
 namespace {
+
+// Results of other settings where this run would write: the run's refusal.
+struct OtherSettings : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // One table: the listed reactions' ranges of one engine run.
 ModelResult rangesOf(const MetabolicModel &model, const std::vector<int> &columns,
@@ -85,28 +92,51 @@ std::string fileNamePart(const std::string &name)
     return part;
 }
 
+std::string conditionTablePath(const RunOptions &options, const std::string &modelPath,
+                               const std::string &condition)
+{
+    return resultPath(options.outDir, resultName(modelPath) + "." + fileNamePart(condition), options.format);
+}
+
+// Tables of other settings in the way are replaced only with --force.
+void refuseOtherSettings(const RunOptions &options, const std::string &modelPath,
+                         const std::vector<std::string> &tables)
+{
+    if (options.force)
+        return;
+    for (const std::string &table : tables) {
+        std::string problem = otherSettingsProblem(options, resultName(modelPath), table);
+        if (!problem.empty())
+            throw OtherSettings(problem);
+    }
+}
+
 void runConditionsOf(const RunOptions &options, const std::string &modelPath)
 {
     MetabolicModel model = readModelFile(modelPath);
     fvaengine::LpModel lp = engineModel(model);
     std::vector<fvaanalyses::Condition> conditions = readConditionsTable(options.conditionsFile, model.rxns);
+    std::vector<std::string> tables;
+    for (const fvaanalyses::Condition &condition : conditions)
+        tables.push_back(conditionTablePath(options, modelPath, condition.name));
+    refuseOtherSettings(options, modelPath, tables);
     std::vector<int> columns = listedColumns(model, options.reactions);
     fvaengine::SolverKind solver = solverFor(options, lp);
     std::vector<fvaengine::Result> runs =
         fvaanalyses::runConditions(lp, conditions, engineOptions(options, solver, columns));
     if (stopRequested())
         return;
-    std::string name = resultName(modelPath);
     for (size_t i = 0; i < runs.size(); ++i) {
-        std::string path =
-            resultPath(options.outDir, name + "." + fileNamePart(conditions[i].name), options.format);
+        std::string path = conditionTablePath(options, modelPath, conditions[i].name);
         writeTable(options, path, modelPath, rangesOf(model, columns, runs[i], options, solver),
-                   {{"conditions", options.conditionsFile}, {"condition", conditions[i].name}});
+                   {{"condition", conditions[i].name}});
     }
 }
 
 void runPfbaOf(const RunOptions &options, const std::string &modelPath)
 {
+    std::string table = resultPath(options.outDir, resultName(modelPath), options.format);
+    refuseOtherSettings(options, modelPath, {table});
     MetabolicModel model = readModelFile(modelPath);
     fvaengine::LpModel lp = engineModel(model);
     std::vector<int> columns = listedColumns(model, options.reactions);
@@ -122,9 +152,8 @@ void runPfbaOf(const RunOptions &options, const std::string &modelPath)
     ModelResult result = rangesOf(model, columns, run, options, solver);
     result.objective = bounded.optimum;
     result.held = bounded.optimum + lp.objectiveSense * (1 - options.percent / 100) * std::fabs(bounded.optimum);
-    writeTable(options, resultPath(options.outDir, resultName(modelPath), options.format), modelPath, result,
-               {{"pfba-factor", tableNumber(options.pfbaFactor)},
-                {"minimum-total-flux", tableNumber(bounded.minimumTotal)}});
+    writeTable(options, table, modelPath, result,
+               {{"minimum-total-flux", tableNumber(bounded.minimumTotal)}});
 }
 
 }  // namespace
@@ -156,9 +185,13 @@ int runAnalysisModels(const RunOptions &options)
                 runPfbaOf(options, path);
             else
                 runConditionsOf(options, path);
+        } catch (const OtherSettings &refusal) {
+            std::fprintf(stderr, "quarvel-fva: %s\n", refusal.what());
+            status = 2;
+            continue;
         } catch (const std::exception &failure) {
             std::fprintf(stderr, "quarvel-fva: %s: %s\n", path.c_str(), failure.what());
-            status = 1;
+            status = std::max(status, 1);
         }
         if (stopRequested())
             return 3;

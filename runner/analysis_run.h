@@ -17,8 +17,9 @@ std::string analysisRunProblem(const RunOptions &options, int processes);
 
 // Runs every model file: with conditions, DIR/NAME.CONDITION.tsv for each
 // condition (one table per condition); with a pFBA factor, DIR/NAME.tsv.
+// A table of other settings in the way is replaced only with --force.
 // Returns the exit status: 0 all written, 1 a model failed (the others are
-// written), 3 stopped.
+// written), 2 a model's tables are of other settings, 3 stopped.
 int runAnalysisModels(const RunOptions &options);
 
 }  // namespace quarvel

@@ -2,7 +2,8 @@
 # quarvel-fva --conditions and --pfba-factor give fva's ranges within 1e-9
 # on e_coli_core: one table per condition, each that of fva(model,
 # 'conditions', C) for it, and the pFBA-bounded table that of fva(model,
-# 'pfbaFactor', 1.1); a bad line of the conditions table is refused,
+# 'pfbaFactor', 1.1); tables of other settings in the way are replaced
+# only with --force; a bad line of the conditions table is refused,
 # naming the line, and writes nothing.
 # Usage: test_analyses.sh QUARVEL_FVA MODELS_DIR WORK_DIR OCTAVE_DIR
 . "$(dirname "$0")/common.sh" "$@"
@@ -32,6 +33,18 @@ grep -q "^# condition	glucose 5$" conditions/e_coli_core.glucose_5.tsv ||
 "$quarvel" --pfba-factor 1.1 --threads 2 --quiet --out pfba "$models/e_coli_core.mat"
 $compare front_pfba.tsv pfba/e_coli_core.tsv
 grep -q "^# pfba-factor	1.1$" pfba/e_coli_core.tsv || fail "the table does not record its factor"
+
+# Another factor, or plain FVA's table, in the way: refused unless --force.
+status=0
+"$quarvel" --pfba-factor 1.2 --quiet --out pfba "$models/e_coli_core.mat" 2> other.err || status=$?
+[ "$status" -eq 2 ] && grep -q "pfba-factor 1.1" other.err || fail "another factor was not refused: $(cat other.err)"
+$compare front_pfba.tsv pfba/e_coli_core.tsv
+"$quarvel" --quiet --out plain "$models/e_coli_core.mat"
+status=0
+"$quarvel" --pfba-factor 1.1 --quiet --out plain "$models/e_coli_core.mat" 2> other.err || status=$?
+[ "$status" -eq 2 ] || fail "a pFBA run wrote over plain FVA's table: $(cat other.err)"
+"$quarvel" --pfba-factor 1.1 --force --quiet --out plain "$models/e_coli_core.mat"
+$compare front_pfba.tsv plain/e_coli_core.tsv
 
 printf 'anaerobic\tEX_o2_e\t0\t0\nanaerobic\tPGI\tnone\t0\n' > bad.tsv
 status=0
