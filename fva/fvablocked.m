@@ -50,7 +50,10 @@ function [ids, details] = fvablocked(model, varargin)
   ids = problem.rxns(b.blocked);
   details = struct('ids', {ids}, 'numbers', b.blocked, 'lpsSolved', b.lpsSolved, ...
                    'status', b.status, 'failed', {problem.rxns(b.failed)});
-  if b.status == 2
+  if b.status == 2 && numel(b.failed) == numel(opts.reactions)
+    error('fva:notSolved', ['fvablocked: no programme was solved for any reaction; the model ' ...
+                            'may be infeasible (no flux vector meets its constraints and bounds).']);
+  elseif b.status == 2
     warning('fva:notSolved', ['The solver failed on %d reaction(s) (details.failed), which are ' ...
                               'not counted as blocked.'], numel(b.failed));
   end

@@ -34,7 +34,8 @@ function r = fvadeletion(model, kind, list, varargin)
 %     growth     k x 1: the optimum without them (NaN when there is none)
 %     status     k x 1 texts: 'optimal', 'infeasible', 'unbounded',
 %                'failed' (the solver gave no answer) or 'not run'
-%     wildType   the optimum of the model itself
+%     wildType   the optimum of the model itself (NaN when it has none)
+%     wildTypeStatus  its status in words, as status says it
 %     kind       'genes' or 'reactions'
 %     disabled   k x 1 cell: the reaction numbers each knock-out fixes at 0
 %   FVAWRITE writes it as a table (id, growth, status) and FVASHOW shows it.
@@ -73,6 +74,7 @@ function r = fvadeletion(model, kind, list, varargin)
   r.growth = d.growth;
   r.status = deletion_status_text(d.status);
   r.wildType = d.wildType;
+  r.wildTypeStatus = char(deletion_status_text(d.wildTypeStatus));
   r.kind = kind;
   r.disabled = disabled;
   if opts.fva

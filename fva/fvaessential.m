@@ -33,6 +33,11 @@ function [ids, r] = fvaessential(model, kind, varargin)
   end
   [threshold, rest] = take_option(varargin, 'threshold', 0.01);
   r = fvadeletion(model, kind, [], rest{:});
+  if ~strcmp(r.wildTypeStatus, 'optimal')
+    error(['fva:' regexprep(r.wildTypeStatus, 'failed|not run', 'noOptimum')], ...
+          'fvaessential: the model itself has no optimum (%s), so nothing is essential to it.', ...
+          r.wildTypeStatus);
+  end
   r.threshold = threshold * r.wildType;
   r.essential = ~strcmp(r.status, 'optimal') | r.growth < r.threshold;
   ids = r.ids(r.essential);

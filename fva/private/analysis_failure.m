@@ -10,11 +10,8 @@ function analysis_failure(failure)
     case 'fvaanalyses:outOfMemory'
       error('fva:outOfMemory', 'The analysis ran out of memory; fewer threads need less.');
     case 'fvaanalyses:noOptimum'
-      kind = 'noOptimum';
-      if any(strcmp(strtok(message, ' .:'), {'infeasible', 'unbounded'}))
-        kind = strtok(message, ' .:');
-      end
-      error(['fva:' kind], 'The model has no optimum: %s', message);
+      status = no_optimum_status(regexp(message, 'infeasible|unbounded', 'match', 'once'));
+      error(status.identifier, 'fva: %s', status.message);
   end
   rethrow(failure);
 end

@@ -12,6 +12,8 @@ function test_fva_analyses_refusals()
   stranger = model;
   stranger.grRules{strcmp(model.rxns, 'ENO')} = 'b2779 or b9999';
   genesless = rmfield(model, 'genes');
+  starved = model;
+  starved.lb(strcmp(model.rxns, 'ATPM')) = 900;     % more maintenance than glucose allows
   expect_refusals(@fvadeletion, {
     {model, 'genes', {'b0351', 'b9999'}},           'b9999'
     {model, 'genes', 500},                          'genes 1 to 137'
@@ -29,11 +31,13 @@ function test_fva_analyses_refusals()
   expect_refusals(@fvaessential, {
     {model, 'genes', 'threshold', 2},               'threshold'
     {model, 'enzymes'},                             'enzymes'
+    {starved, 'reactions'},                         'no optimum (infeasible)'
   });
   expect_refusals(@fvablocked, {
     {model, 'zeroCutoff', -1},                      'zeroCutoff'
     {model, 'reactions', {'NOPE'}},                 'NOPE'
     {model, 'openExchanges', [1 1]},                'openExchanges'
+    {starved, 'threads', 2},                        'may be infeasible'
   });
   expect_refusals(@fva, {
     {model, 'conditions', badLine},                 'line 3'
@@ -44,6 +48,7 @@ function test_fva_analyses_refusals()
     {model, 'conditions', struct('name', 'x', 'rxns', {{'PGI'}}, 'lb', 1, 'ub', 0)}, 'PGI the bounds [1, 0]'
     {model, 'pfbaFactor', 0.5},                     'pfbaFactor'
     {model, 'pfbaFactor', 1.1, 'loopless', true},   'pfbaFactor'
+    {starved, 'pfbaFactor', 1.1},                   'The model is infeasible'
   });
 end
 
