@@ -142,11 +142,11 @@ function files = loopless_sources(root)
     'loop_law_milp.cpp', 'loop_law_milp_glpk.cpp', 'loop_law_milp_cbc.cpp'});
 end
 
-% The analyses library, as analyses/CMakeLists.txt compiles it.
+% The analyses library: every .cpp of analyses/, as analyses/CMakeLists.txt
+% compiles them (the folder holds nothing else of C++ but mex/).
 function files = analyses_sources(root)
-  files = in_folder(fullfile(root, 'analyses'), {
-    'analysis_threads.cpp', 'gene_rules.cpp', 'deletions.cpp', 'blocked_reactions.cpp', ...
-    'pfba_model.cpp', 'conditions.cpp'});
+  found = dir(fullfile(root, 'analyses', '*.cpp'));
+  files = in_folder(fullfile(root, 'analyses'), sort({found.name}));
 end
 
 % The reader library, as reader/CMakeLists.txt compiles it.
