@@ -41,7 +41,7 @@ function [ids, details] = fvablocked(model, varargin)
                                            'reactions', (1:problem.n)', 'threads', 0, ...
                                            'solver', 'glpk', 'progress', []), ...
                           problem, 'fvablocked');
-  [options, progress] = thread_options(opts, numel(opts.reactions));
+  [options, progress] = thread_options(opts, numel(opts.reactions), 'reactions');
   cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error or Ctrl-C
   options.zeroCutoff = opts.zeroCutoff;
   options.openExchanges = opts.openExchanges;

@@ -64,7 +64,7 @@ function r = fvadeletion(model, kind, list, varargin)
                                            'threads', 0, 'solver', 'glpk', 'progress', []), ...
                           problem, 'fvadeletion');
   [names, sets, disabled] = knockout_targets(model, problem, kind, list, opts.double);
-  [options, progress] = thread_options(opts, numel(sets));
+  [options, progress] = thread_options(opts, numel(sets), 'knock-outs');
   cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error or Ctrl-C
   d = call_analysis('deletions', problem, disabled, options);
   progress_finish(progress);

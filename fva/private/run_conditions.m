@@ -5,7 +5,8 @@ function R = run_conditions(problem, opts, conditions)
   asked = opts.reactions(:);
   options = struct('percent', opts.percent, 'threads', opts.threads, 'solver', opts.solver, ...
                    'fluxVectors', opts.fluxVectors, 'keepOnInterrupt', false);
-  progress = progress_start(opts.progress, numel(asked) * numel(conditions));
+  progress = progress_start(opts.progress, numel(asked) * numel(conditions), '', ...
+                            'reactions (all conditions)');
   cleanup = onCleanup(@() progress_forget(progress));  %#ok<NASGU> also on an error or Ctrl-C
   if progress.on
     options.progress = @(done, total, seconds) progress_show(progress, done, total, seconds);
