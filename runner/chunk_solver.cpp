@@ -75,7 +75,7 @@ std::vector<int> workOrder(const fvaengine::LpModel &model, const std::vector<in
 
 // The columns of the listed reaction ids, in the order given; every
 // column when there is no list.
-static std::vector<int> listedColumns(const MetabolicModel &model, const std::vector<std::string> &ids)
+std::vector<int> listedColumns(const MetabolicModel &model, const std::vector<std::string> &ids)
 {
     std::vector<int> columns;
     if (ids.empty()) {
@@ -98,7 +98,7 @@ static std::vector<int> listedColumns(const MetabolicModel &model, const std::ve
 // The solver --solver names, else the engine's choice for the model's
 // size: every rank takes the same for a model, so an optimum's basis
 // passed on is in the codes of the solver that takes it up.
-static fvaengine::SolverKind solverFor(const RunOptions &options, const fvaengine::LpModel &lp)
+fvaengine::SolverKind solverFor(const RunOptions &options, const fvaengine::LpModel &lp)
 {
     if (options.solver == "clp")
         return fvaengine::SolverKind::Clp;
