@@ -43,7 +43,8 @@ namespace
 struct ThreadLog {
     double firstLoadStart = INFINITY, firstLoadEnd = INFINITY;
     double coldStart = INFINITY, coldEnd = INFINITY;  // the optimum's solve
-    double firstWarm = INFINITY, lastEnd = 0;         // the sweep's solves
+    double held = INFINITY;                           // its first held row added
+    double firstWarm = INFINITY, lastEnd = 0;         // the sweep's solves, after it
     double loading = 0, warm = 0, certifying = 0;     // summed
     double warmCpu = 0;                               // the thread's CPU time in them
     double cpuAtLastEnd = 0;                          // its whole CPU time then
@@ -128,6 +129,8 @@ public:
     SolveStatus solveWarm() override
     {
         ThreadLog &log = logOfThisThread();
+        if (!std::isfinite(log.held))
+            return inner_->solveWarm();  // the optimum's, on GLPK from CLP's basis
         double start = now(), cpu = threadCpu();
         SolveStatus status = inner_->solveWarm();
         double end = now();
@@ -165,6 +168,8 @@ public:
     }
     int addRow(const std::vector<int> &columns, const std::vector<double> &values, double lower, double upper) override
     {
+        ThreadLog &log = logOfThisThread();
+        log.held = std::min(log.held, now());
         return inner_->addRow(columns, values, lower, upper);
     }
     void setRowBounds(int row, double lower, double upper) override { inner_->setRowBounds(row, lower, upper); }
@@ -231,9 +236,9 @@ Phases phasesOf(double wall, long long lps)
     p.load = lastLoad - earliestLoad;
     if (first) {
         p.optimum = first->coldEnd - first->coldStart;
-        // From the optimum's end to the first warm solve: its certification
-        // (a GLPK copy loaded and checked), the held row, the order.
-        p.certify = sweepStart - first->coldEnd;
+        // From CLP's optimum to the held row: on GLPK the optimum solved
+        // again there from CLP's basis; its certification.
+        p.certify = first->held - first->coldEnd;
     }
     p.wait = sweepStart - lastLoad;
     p.busy = firstOut - sweepStart;
@@ -243,21 +248,21 @@ Phases phasesOf(double wall, long long lps)
     return p;
 }
 
-// The optimum's thread in ms: its load, the optimum's solve, the GLPK
-// copy's load and the certification, and the rest up to its first warm
-// solve (the held row, the hand-out order, the first settling).
+// The optimum's thread in ms: its loads (its own LP, the CLP copy that
+// solves a GLPK sweep's optimum, the GLPK copy that certifies a CLP
+// sweep's), CLP's optimum, the way to the held row and the certification
+// on it, and the rest up to its first warm solve (the hand-out order, the
+// first settling).
 void printOptimumThread()
 {
     for (auto &log : logs) {
         if (!std::isfinite(log->coldStart))
             continue;
-        double ownLoad = log->loading - log->glpkLoading;
-        double rest = log->firstWarm - log->coldEnd - log->glpkLoading - log->certifying;
         note(
-            "optimum's thread, ms: load %.1f, optimum %.1f, GLPK copy's load %.1f, "
-            "certification %.1f, rest %.1f\n",
-            1e3 * ownLoad, 1e3 * (log->coldEnd - log->coldStart), 1e3 * log->glpkLoading, 1e3 * log->certifying,
-            1e3 * rest);
+            "optimum's thread, ms: loads %.1f, of which GLPK's %.1f; CLP's optimum %.1f; from it to the held row "
+            "%.1f, of which certification %.1f; from there to its first warm solve %.1f\n",
+            1e3 * log->loading, 1e3 * log->glpkLoading, 1e3 * (log->coldEnd - log->coldStart),
+            1e3 * (log->held - log->coldEnd), 1e3 * log->certifying, 1e3 * (log->firstWarm - log->held));
     }
 }
 
@@ -361,8 +366,8 @@ int main(int argc, char **argv)
     std::printf("\nBoard's preparation alone: %.3f s\n\n", prepare);
     std::printf(
         "Shares of the wall-clock time, %%: before the first load (prepare), the last load's end "
-        "past the first's start (load), the optimum's solve, from it to the first warm solve "
-        "(certify), the last load to the sweep's start (wait), every worker sweeping (busy), the "
+        "past the first's start (load), CLP's solve of the optimum (optimum), from it to the held row "
+        "(certify: on a GLPK sweep the optimum solved again there, warm; the certification), the last load to the sweep's start (wait), every worker sweeping (busy), the "
         "first worker out of work to the last (tail), after (gather); solving: the workers' summed "
         "solve time over threads x wall; CPU ms per warm solve: the threads' own CPU time in warm solves over their "
         "number (unlike wall time, not stretched by other work on the machine); GLPK loads and solves: how many, and "
