@@ -6,6 +6,7 @@
 #include "file_hash.h"
 #include "chunk_solver.h"
 #include "model_files.h"
+#include "result_files.h"
 #include "model_result.h"
 #include "mpi_link.h"
 #include "result_guard.h"
