@@ -9,8 +9,8 @@ function build_mex(varargin)
 %     bandwick32   CPLEX plug-in, 32-bit sizes
 %     fvaengine    the threaded engine (GLPK and CLP) that fva runs on
 %     fvaloopless  loopless FVA (GLPK, CLP and CBC)
-%     readsbml     the SBML reader (libSBML, zlib)
-%     readjson     the COBRA JSON reader (RapidJSON, zlib)
+%     readsbml     the SBML reader (libSBML, matio, zlib)
+%     readjson     the COBRA JSON reader (RapidJSON, libSBML, matio, zlib)
 %   all with the separate-complex API (-R2017b) that the sources use. Only
 %   the two plug-ins have 32-bit builds: their names and calls are fixed for
 %   callers that were built against 32-bit sizes; fva calls the other four
@@ -25,6 +25,7 @@ function build_mex(varargin)
 %     'cbc'        folder of a COIN-OR CBC installation (default: 'clp')
 %     'sbml'       folder of a libSBML installation (include/sbml, lib/)
 %     'rapidjson'  folder of a RapidJSON installation (include/rapidjson)
+%     'matio'      folder of a matio installation (include/matio.h, lib/)
 %     'zlib'       folder of a zlib installation (include/zlib.h, lib/)
 %     'zliblib'    name of zlib's library (default 'z'; on Windows often
 %                  'zlib')
@@ -41,7 +42,7 @@ function build_mex(varargin)
 %     build_mex()                 % Linux, from the system's packages
 %     build_mex('glpk', 'C:\glpk-4.65', 'glpklib', 'glpk_4_65', ...
 %               'clp', 'C:\coin-or', 'sbml', 'C:\libsbml', ...
-%               'rapidjson', 'C:\rapidjson', 'zlib', 'C:\zlib', 'zliblib', 'zlib')
+%               'rapidjson', 'C:\rapidjson', 'matio', 'C:\matio', 'zlib', 'C:\zlib', 'zliblib', 'zlib')
 %   then run('.../matlab/quarvel_setup.m') to put the toolkit on the path.
 %
 %   See also MEX, QUARVEL_SETUP.
@@ -52,7 +53,8 @@ function build_mex(varargin)
   % Every MEX file that runs long asks MATLAB (libut) whether the user
   % pressed Ctrl-C.
   interrupt = {fullfile(root, 'contract', 'host_interrupt.cpp'), '-lut'};
-  common = {'-R2017b', cxx17_flag(), ['-I' fullfile(root, 'contract')], '-outdir', here};
+  common = {'-R2017b', cxx17_flag(), ['-I' fullfile(root, 'contract')], ['-I' fullfile(root, 'model')], ...
+            '-outdir', here};
 
   targets = {
     'bandmoor',    true,  [{fullfile(root, 'glpk_plugin', 'bandmoor.cpp')}, interrupt, glpk_args(opts)]
@@ -145,7 +147,8 @@ function files = reader_sources(root)
     'sbml_stoichiometry.cpp', 'sbml_bounds.cpp', 'sbml_objective.cpp', 'sbml_genes.cpp', ...
     'sbml_subsystems.cpp', 'sbml_helpers.cpp', 'model_check.cpp', 'model_text.cpp', ...
     'guarded_read.cpp', 'json_reader.cpp', 'json_file_text.cpp', 'json_document.cpp', ...
-    'json_metabolites.cpp', 'json_reactions.cpp', 'json_fields.cpp'});
+    'json_metabolites.cpp', 'json_reactions.cpp', 'json_fields.cpp', 'mat_model.cpp', ...
+    'mat_inflate.cpp', 'model_files.cpp'});
 end
 
 function files = engine_mex_sources(root)
@@ -225,12 +228,13 @@ function args = reader_args(root, kind, opts)
   reader = fullfile(root, 'reader');
   args = [in_folder(reader, {['read' kind '_mex.cpp'], 'mex_model.cpp', 'mex_arguments.cpp'}), ...
           reader_sources(root), {['-I' reader]}, prefix_args(opts.sbml, ''), ...
-          prefix_args(opts.rapidjson, ''), prefix_args(opts.zlib, ''), {'-lsbml', ['-l' opts.zliblib]}];
+          prefix_args(opts.rapidjson, ''), prefix_args(opts.matio, ''), prefix_args(opts.zlib, ''), ...
+          {'-lsbml', '-lmatio', ['-l' opts.zliblib]}];
 end
 
 function opts = read_options(args)
   opts = struct('glpk', '', 'glpklib', 'glpk', 'clp', '', 'cbc', '', 'sbml', '', ...
-                'rapidjson', '', 'zlib', '', 'zliblib', 'z', 'cplex', '', 'only', {{}}, 'dryrun', false);
+                'rapidjson', '', 'matio', '', 'zlib', '', 'zliblib', 'z', 'cplex', '', 'only', {{}}, 'dryrun', false);
   names = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
     error('build_mex:badCall', 'build_mex: options come in name, value pairs.');
@@ -272,7 +276,7 @@ function opts = homebrew_defaults(opts, given)
   if exist('/opt/homebrew', 'dir')
     prefix = '/opt/homebrew';
   end
-  for name = {'glpk', 'clp', 'sbml', 'rapidjson', 'zlib'}
+  for name = {'glpk', 'clp', 'sbml', 'rapidjson', 'matio', 'zlib'}
     if ~any(strcmp(given, name{1}))
       opts.(name{1}) = prefix;
     end

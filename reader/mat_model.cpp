@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -223,14 +224,14 @@ std::string senseText(matvar_t *model)
     return sense;
 }
 
-double objectiveSense(matvar_t *model)
+int objectiveSense(matvar_t *model)
 {
     std::vector<double> osense = numericVector(model, "osense");
     if (osense.size() == 1) {
         if (osense[0] != 1 && osense[0] != -1)
             throw Refusal("field osense is " + std::to_string(osense[0]) +
                           "; it must be -1 (maximise) or 1 (minimise)");
-        return osense[0];
+        return (int)osense[0];
     }
     if (!osense.empty())
         throw Refusal("field osense must be one number");
@@ -260,43 +261,47 @@ void readMatrix(matvar_t *model, MetabolicModel &out)
         throw Refusal("has no stoichiometric matrix (no field S or A)");
     if (var->rank != 2 || var->isComplex)
         throw Refusal(std::string("field ") + name + " is not a real matrix");
-    out.m = var->dims[0];
-    out.n = var->dims[1];
-    out.col_start.assign(1, 0);
+    // The engine and the solvers index rows and columns with int.
+    if (var->dims[0] >= (size_t)INT_MAX || var->dims[1] >= (size_t)INT_MAX)
+        throw Refusal(std::string("field ") + name + " has more rows or columns than the solvers take (2^31)");
+    const size_t rows = var->dims[0], columns = var->dims[1];
+    out.rows = (int)rows;
+    out.columns = (int)columns;
+    out.columnStarts.assign(1, 0);
     if (var->class_type == MAT_C_SPARSE) {
         const mat_sparse_t *sparse = static_cast<const mat_sparse_t *>(var->data);
         if (var->data_type != MAT_T_DOUBLE)
             throw Refusal(std::string("field ") + name + " is a sparse matrix of non-doubles");
-        if (!sparse || sparse->njc != out.n + 1)
+        if (!sparse || sparse->njc != columns + 1)
             throw Refusal(std::string("field ") + name + " has a malformed sparse layout");
         const double *data = static_cast<const double *>(sparse->data);
-        for (size_t j = 0; j < out.n; ++j) {
+        for (size_t j = 0; j < columns; ++j) {
             size_t begin = sparse->jc[j], end = sparse->jc[j + 1];
             if (end < begin || end > sparse->nir || end > sparse->ndata)
                 throw Refusal(std::string("field ") + name + " has a malformed sparse layout");
             for (size_t k = begin; k < end; ++k) {
-                if (sparse->ir[k] >= out.m)
+                if (sparse->ir[k] >= rows)
                     throw Refusal(std::string("field ") + name + " has a row index out of range");
                 if (data[k] != 0) {
-                    out.row_index.push_back(sparse->ir[k]);
-                    out.value.push_back(data[k]);
+                    out.rowIndices.push_back(sparse->ir[k]);
+                    out.values.push_back(data[k]);
                 }
             }
-            out.col_start.push_back(out.row_index.size());
+            out.columnStarts.push_back(out.rowIndices.size());
         }
         return;
     }
     if (!isNumericClass(var->class_type) || (!var->data && elementCount(var) > 0))
         throw Refusal(std::string("field ") + name + " is not numeric");
-    for (size_t j = 0; j < out.n; ++j) {
-        for (size_t i = 0; i < out.m; ++i) {
-            double v = numberAt(var, j * out.m + i);
+    for (size_t j = 0; j < columns; ++j) {
+        for (size_t i = 0; i < rows; ++i) {
+            double v = numberAt(var, j * rows + i);
             if (v != 0) {
-                out.row_index.push_back(i);
-                out.value.push_back(v);
+                out.rowIndices.push_back(i);
+                out.values.push_back(v);
             }
         }
-        out.col_start.push_back(out.row_index.size());
+        out.columnStarts.push_back(out.rowIndices.size());
     }
 }
 
@@ -318,37 +323,37 @@ MetabolicModel modelFromStruct(matvar_t *model)
 {
     MetabolicModel out;
     readMatrix(model, out);
-    out.c = numericVector(model, "c");
-    out.lb = numericVector(model, "lb");
-    out.ub = numericVector(model, "ub");
+    out.objective = numericVector(model, "c");
+    out.lower = numericVector(model, "lb");
+    out.upper = numericVector(model, "ub");
     if (Mat_VarGetStructFieldByName(model, "c", 0) == nullptr)
         throw Refusal("has no field c (the objective coefficients)");
     if (Mat_VarGetStructFieldByName(model, "lb", 0) == nullptr)
         throw Refusal("has no field lb (the lower flux bounds)");
     if (Mat_VarGetStructFieldByName(model, "ub", 0) == nullptr)
         throw Refusal("has no field ub (the upper flux bounds)");
-    requireCount("c", out.c.size(), out.n, "reaction");
-    requireCount("lb", out.lb.size(), out.n, "reaction");
-    requireCount("ub", out.ub.size(), out.n, "reaction");
-    out.b = numericVector(model, "b");
-    if (out.b.empty())
-        out.b.assign(out.m, 0.0);
-    requireCount("b", out.b.size(), out.m, "row of S");
-    out.csense = senseText(model);
-    if (out.csense.empty())
-        out.csense.assign(out.m, 'E');
-    requireCount("csense", out.csense.size(), out.m, "row of S");
-    out.osense = objectiveSense(model);
+    requireCount("c", out.objective.size(), out.columns, "reaction");
+    requireCount("lb", out.lower.size(), out.columns, "reaction");
+    requireCount("ub", out.upper.size(), out.columns, "reaction");
+    out.rhs = numericVector(model, "b");
+    if (out.rhs.empty())
+        out.rhs.assign(out.rows, 0.0);
+    requireCount("b", out.rhs.size(), out.rows, "row of S");
+    out.rowSenses = senseText(model);
+    if (out.rowSenses.empty())
+        out.rowSenses.assign(out.rows, 'E');
+    requireCount("csense", out.rowSenses.size(), out.rows, "row of S");
+    out.objectiveSense = objectiveSense(model);
     out.rxns = textList(model, "rxns");
     if (out.rxns.empty())
-        for (size_t j = 0; j < out.n; ++j)
+        for (int j = 0; j < out.columns; ++j)
             out.rxns.push_back("R" + std::to_string(j + 1));
-    requireCount("rxns", out.rxns.size(), out.n, "reaction");
-    out.mets = annotation(model, "mets", out.m);
-    out.rxnNames = annotation(model, "rxnNames", out.n);
-    out.metNames = annotation(model, "metNames", out.m);
-    out.subSystems = annotation(model, "subSystems", out.n);
-    out.grRules = annotation(model, "grRules", out.n);
+    requireCount("rxns", out.rxns.size(), out.columns, "reaction");
+    out.mets = annotation(model, "mets", out.rows);
+    out.rxnNames = annotation(model, "rxnNames", out.columns);
+    out.metNames = annotation(model, "metNames", out.rows);
+    out.subSystems = annotation(model, "subSystems", out.columns);
+    out.grRules = annotation(model, "grRules", out.columns);
     out.genes = textList(model, "genes");
     out.description = oneText(model, "description");
     return out;

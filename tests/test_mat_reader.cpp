@@ -137,14 +137,14 @@ void writeBytes(const std::string &path, const std::string &bytes)
 TEST(MatModel, ReadsAProjectModelAsTheReaderDescribesIt)
 {
     MetabolicModel m = readMatModel(std::string(MODELS_DIR) + "/e_coli_core.mat");
-    EXPECT_EQ(m.n, 95u);
-    EXPECT_EQ(m.m, 72u);
-    EXPECT_EQ(m.value.size(), 360u);
-    EXPECT_EQ(m.col_start.back(), 360u);
-    EXPECT_EQ(m.osense, -1);
-    EXPECT_EQ(m.csense, std::string(72, 'E'));
+    EXPECT_EQ(m.columns, 95);
+    EXPECT_EQ(m.rows, 72);
+    EXPECT_EQ(m.values.size(), 360u);
+    EXPECT_EQ(m.columnStarts.back(), 360);
+    EXPECT_EQ(m.objectiveSense, -1);
+    EXPECT_EQ(m.rowSenses, std::string(72, 'E'));
     EXPECT_EQ(m.rxns[0], "ACALD");
-    EXPECT_EQ(m.c[std::find(m.rxns.begin(), m.rxns.end(), "BIOMASS_Ecoli_core_w_GAM") - m.rxns.begin()], 1);
+    EXPECT_EQ(m.objective[std::find(m.rxns.begin(), m.rxns.end(), "BIOMASS_Ecoli_core_w_GAM") - m.rxns.begin()], 1);
 }
 
 TEST(MatModel, FollowsTheCobraConventions)
@@ -179,13 +179,13 @@ TEST(MatModel, FollowsTheCobraConventions)
     for (size_t i = 0; i < cases.size(); ++i) {
         const Case &c = cases[i];
         MetabolicModel m = readMatModel(matFile(dir, "case" + std::to_string(i), {{c.variable, c.fields}}));
-        EXPECT_EQ(m.osense, c.osense) << c.what;
-        EXPECT_EQ(m.csense, c.csense) << c.what;
-        EXPECT_EQ(m.m, c.rows) << c.what;
-        ASSERT_EQ(m.n, 3u) << c.what;
-        EXPECT_EQ(m.value.size(), 4u) << c.what;
+        EXPECT_EQ(m.objectiveSense, c.osense) << c.what;
+        EXPECT_EQ(m.rowSenses, c.csense) << c.what;
+        EXPECT_EQ(m.rows, c.rows) << c.what;
+        ASSERT_EQ(m.columns, 3) << c.what;
+        EXPECT_EQ(m.values.size(), 4u) << c.what;
         EXPECT_EQ(m.rxns, (std::vector<std::string>{"EX_a", "R1", "R2"})) << c.what;
-        EXPECT_EQ(m.lb[0], -10) << c.what;
+        EXPECT_EQ(m.lower[0], -10) << c.what;
     }
 }
 
@@ -194,7 +194,7 @@ TEST(MatModel, TakesTheModelAmongOtherStructs)
     std::string dir = scratchFolder("others");
     Fields options = {{"percent", [] { return column({90}); }}};
     MetabolicModel m = readMatModel(matFile(dir, "two", {{"options", options}, {"iJO", chainModel()}}));
-    EXPECT_EQ(m.n, 3u);
+    EXPECT_EQ(m.columns, 3);
 }
 
 // The model variable of a project file, written again uncompressed by matio.
@@ -220,15 +220,15 @@ TEST(MatModel, ReadsCompressedFilesInflatedAsMatioReadsThemUncompressed)
     EXPECT_EQ(none.open(plain), plain);
 
     MetabolicModel a = readMatModel(compressed), b = readMatModel(plain);
-    EXPECT_EQ(a.col_start, b.col_start);
-    EXPECT_EQ(a.row_index, b.row_index);
-    EXPECT_EQ(a.value, b.value);
-    EXPECT_EQ(a.b, b.b);
-    EXPECT_EQ(a.csense, b.csense);
-    EXPECT_EQ(a.c, b.c);
-    EXPECT_EQ(a.lb, b.lb);
-    EXPECT_EQ(a.ub, b.ub);
-    EXPECT_EQ(a.osense, b.osense);
+    EXPECT_EQ(a.columnStarts, b.columnStarts);
+    EXPECT_EQ(a.rowIndices, b.rowIndices);
+    EXPECT_EQ(a.values, b.values);
+    EXPECT_EQ(a.rhs, b.rhs);
+    EXPECT_EQ(a.rowSenses, b.rowSenses);
+    EXPECT_EQ(a.objective, b.objective);
+    EXPECT_EQ(a.lower, b.lower);
+    EXPECT_EQ(a.upper, b.upper);
+    EXPECT_EQ(a.objectiveSense, b.objectiveSense);
     EXPECT_EQ(a.rxns, b.rxns);
     EXPECT_EQ(a.mets, b.mets);
     EXPECT_EQ(a.rxnNames, b.rxnNames);
@@ -261,8 +261,8 @@ TEST(MatModel, ReadsVersion73Files)
     std::string dir = scratchFolder("v73");
     std::string path = matFile(dir, "hdf5", {{"model", chainModel()}}, MAT_FT_MAT73);
     MetabolicModel m = readMatModel(path);
-    EXPECT_EQ(m.n, 3u);
-    EXPECT_EQ(m.value.size(), 4u);
+    EXPECT_EQ(m.columns, 3);
+    EXPECT_EQ(m.values.size(), 4u);
     EXPECT_EQ(m.rxns[2], "R2");
 }
 
