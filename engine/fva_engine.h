@@ -35,7 +35,7 @@ enum class HoldRule {
     // of optimisation: c'v >= z - (1 - p/100)|z| when maximising,
     // c'v <= z + (1 - p/100)|z| when minimising; never nearer z than
     // 1e-7 max(1, |z|), the solvers' tolerance
-    FrontDoor,
+    PercentOfOptimum,
     // c'v >= heldTarget (maximising) or c'v <= heldTarget (minimising)
     Given
 };
@@ -76,7 +76,7 @@ struct EndsTrade {
 
 struct Options {
     double percent = 90;
-    HoldRule hold = HoldRule::FrontDoor;
+    HoldRule hold = HoldRule::PercentOfOptimum;
     double heldTarget = 0;            // used when hold is Given
     std::vector<int> reactions;       // 0-based columns; may repeat
     int threads = 0;                  // 0: every core the process may use

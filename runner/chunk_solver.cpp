@@ -1,6 +1,7 @@
 #include "chunk_solver.h"
 
 #include "coupled_columns.h"
+#include "fva_contract.h"
 #include "model_files.h"
 
 #ifdef QUARVEL_WITH_LOOPLESS
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -97,16 +97,6 @@ static fvaengine::Options engineOptions(const RunOptions &options, const LoadedM
     engine.exact = options.exact;
     engine.cancel = cancel;
     return engine;
-}
-
-// The plug-ins' held objective: the optimum rounded to 1e-6 toward the
-// looser side of the row, times the percentage.
-static double roundedTarget(double optimum, double percent, int objectiveSense)
-{
-    const double granularity = 1e-6;
-    double q = optimum / granularity;
-    double r = objectiveSense == -1 ? std::floor(q) : std::ceil(q);
-    return r * granularity * percent / 100;
 }
 
 static void loadModel(const RunOptions &options, int model, LoadedModel &loaded)
@@ -329,9 +319,9 @@ static void analyseChunk(const RunOptions &options, const Assignment &work, cons
         known.basisRows = loaded.optimum.basisRows;
         known.basisColumns = loaded.optimum.basisColumns;
         engine.knownOptimum = &known;
-        if (options.roundedTarget) {
+        if (options.heldObjective) {
             engine.hold = fvaengine::HoldRule::Given;
-            engine.heldTarget = roundedTarget(known.objective, options.percent, loaded.data.objectiveSense);
+            engine.heldTarget = heldObjective(known.objective, loaded.data.objectiveSense == -1, options.percent);
         }
         if (trader && !options.loopless) {
             engine.progressSeconds = TRADE_SECONDS;

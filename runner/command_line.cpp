@@ -38,8 +38,10 @@ std::string usageText()
         "  --raw-text        write ids and names as they are: without it, one that a\n"
         "                    spreadsheet would run as a formula (it starts with =, +,\n"
         "                    -, @, a tab or a carriage return) gets a ' in front\n"
-        "  --rounded-target  round the optimum down to 1e-6 before taking the\n"
-        "                    percentage, as the bandmoor and bandwick plug-ins do\n"
+        "  --held-objective  hold the objective as the bandmoor and bandwick plug-ins\n"
+        "                    do (fvaheldobjective): the optimum rounded to 1e-6 toward\n"
+        "                    the held row's looser side, then the percentage of it;\n"
+        "                    --rounded-target is the same option by its older name\n"
         "  --force           replace results of other settings in DIR (without it,\n"
         "                    a run refuses to write over them, naming the setting)\n"
         "  --quiet           print only problems\n"
@@ -163,8 +165,8 @@ static bool setFlag(const std::string &option, RunOptions &options)
         options.loopless = true;
     else if (option == "--exact")
         options.exact = true;
-    else if (option == "--rounded-target")
-        options.roundedTarget = true;
+    else if (option == "--held-objective" || option == "--rounded-target")
+        options.heldObjective = true;
     else if (option == "--quiet")
         options.quiet = true;
     else if (option == "--force")

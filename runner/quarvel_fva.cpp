@@ -85,8 +85,8 @@ static int run(RunOptions &options)
     if (options.loopless && options.exact)
         return refuse("--exact and --loopless do not go together: loopless FVA does not certify "
                       "its solves.");
-    if (options.loopless && options.roundedTarget)
-        return refuse("--rounded-target and --loopless do not go together: loopless FVA holds "
+    if (options.loopless && options.heldObjective)
+        return refuse("--held-objective and --loopless do not go together: loopless FVA holds "
                       "the loopless optimum itself.");
     if (options.threads == 0)
         options.threads = defaultThreads();

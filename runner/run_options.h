@@ -9,7 +9,7 @@ namespace quarvel {
 
 struct RunOptions {
     double percent = 100;               // share of the optimum held, 0 to 100
-    bool roundedTarget = false;         // hold the optimum rounded as the plug-ins do
+    bool heldObjective = false;         // hold the objective as the plug-ins do (heldObjective)
     int threads = 0;                    // engine threads per process; 0: a fair share of the cores
     std::string outDir = ".";
     std::string format = "tsv";         // "tsv" or "csv"

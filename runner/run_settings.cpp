@@ -29,7 +29,9 @@ static std::string reactionsValue(const std::vector<std::string> &ids)
 std::vector<Setting> resultSettings(const RunOptions &options)
 {
     return {{"percent", tableNumber(options.percent)},
-            {"rounded-target", yesNo(options.roundedTarget)},
+            // The record keeps the setting's first name, so that the
+            // folders of earlier runs still match theirs.
+            {"rounded-target", yesNo(options.heldObjective)},
             {"loopless", yesNo(options.loopless)},
             {"solver", options.solver.empty() ? "by model size" : options.solver},
             {"reactions", reactionsValue(options.reactions)},

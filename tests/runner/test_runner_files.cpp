@@ -333,7 +333,7 @@ TEST(Checkpoint, TheKeyChangesWithAllTheResultsDependOn)
     std::vector<std::pair<const char *, std::function<void(RunOptions &)>>> changes = {
         {"percent", [](RunOptions &o) { o.percent = 90; }},
         {"percent by 1 ulp", [](RunOptions &o) { o.percent = std::nextafter(100.0, 0.0); }},
-        {"rounded target", [](RunOptions &o) { o.roundedTarget = true; }},
+        {"held objective", [](RunOptions &o) { o.heldObjective = true; }},
         {"loopless", [](RunOptions &o) { o.loopless = true; }},
         {"exact", [](RunOptions &o) { o.exact = true; }},
         {"solver glpk", [](RunOptions &o) { o.solver = "glpk"; }},
