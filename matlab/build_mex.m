@@ -123,13 +123,19 @@ function files = in_folder(folder, names)
   end
 end
 
-% The engine library, as engine/CMakeLists.txt compiles it.
+% The engine library, as engine/CMakeLists.txt compiles it, and the model check it links.
 function files = engine_sources(root)
-  files = in_folder(fullfile(root, 'engine'), {
+  files = [in_folder(fullfile(root, 'engine'), {
     'fva_engine.cpp', 'check_inputs.cpp', 'coupled_columns.cpp', 'sweep_board.cpp', ...
     'sweep_worker.cpp', 'lp_solver.cpp', 'glpk_guard.cpp', 'glpk_certificate.cpp', ...
     'glpk_solver.cpp', 'clp_solver.cpp', 'clp_certificate.cpp', 'held_objective.cpp', ...
-    'zero_columns.cpp', 'reduced_model.cpp', 'reduced_solver.cpp', 'optimum_solve.cpp'});
+    'zero_columns.cpp', 'reduced_model.cpp', 'reduced_solver.cpp', 'optimum_solve.cpp'}), ...
+           model_sources(root)];
+end
+
+% The model check, as model/CMakeLists.txt compiles it.
+function files = model_sources(root)
+  files = in_folder(fullfile(root, 'model'), {'lp_model_check.cpp'});
 end
 
 % The loopless library, as loopless/CMakeLists.txt compiles it.
@@ -140,15 +146,15 @@ function files = loopless_sources(root)
     'loop_law_milp.cpp', 'loop_law_milp_glpk.cpp', 'loop_law_milp_cbc.cpp'});
 end
 
-% The reader library, as reader/CMakeLists.txt compiles it.
+% The reader library, as reader/CMakeLists.txt compiles it, and the model check it links.
 function files = reader_sources(root)
-  files = in_folder(fullfile(root, 'reader'), {
+  files = [in_folder(fullfile(root, 'reader'), {
     'sbml_reader.cpp', 'sbml_document.cpp', 'sbml_annotations_filter.cpp', 'sbml_metabolites.cpp', ...
     'sbml_stoichiometry.cpp', 'sbml_bounds.cpp', 'sbml_objective.cpp', 'sbml_genes.cpp', ...
     'sbml_subsystems.cpp', 'sbml_helpers.cpp', 'model_check.cpp', 'model_text.cpp', ...
     'guarded_read.cpp', 'json_reader.cpp', 'json_file_text.cpp', 'json_document.cpp', ...
     'json_metabolites.cpp', 'json_reactions.cpp', 'json_fields.cpp', 'mat_model.cpp', ...
-    'mat_inflate.cpp', 'model_files.cpp'});
+    'mat_inflate.cpp', 'model_files.cpp'}), model_sources(root)];
 end
 
 function files = engine_mex_sources(root)

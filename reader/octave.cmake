@@ -5,8 +5,8 @@ set(reader_dir ${CMAKE_SOURCE_DIR}/reader)
 foreach(reader sbml json)
   add_octave_mex(read${reader}
     SOURCES ${reader_dir}/read${reader}_mex.cpp ${reader_dir}/mex_model.cpp ${reader_dir}/mex_arguments.cpp
-    FLAGS -I${reader_dir} $<TARGET_FILE:sbmlreader> ${LIBSBML_MEX_LDFLAGS} -lz
-    DEPENDS sbmlreader ${reader_dir}/mex_model.h
+    FLAGS -I${reader_dir} $<TARGET_FILE:sbmlreader> $<TARGET_FILE:lpmodel> ${LIBSBML_MEX_LDFLAGS} -lz
+    DEPENDS sbmlreader lpmodel ${reader_dir}/mex_model.h
             ${reader_dir}/sbml_reader.h ${reader_dir}/json_reader.h)
   configure_file(${reader_dir}/read${reader}.m ${OCTAVE_OUT}/read${reader}.m COPYONLY)
 endforeach()

@@ -145,7 +145,7 @@ TEST(JsonReader, RefusesEachHostileFileNamingTheElement)
         {with_reaction(R"({"id": "R", "metabolites": {}, "lower_bound": 0, "lower_bound": 1, "upper_bound": 1})"),
          "reaction 'R' gives \"lower_bound\" twice"},
         {with_reaction(R"({"id": "R", "metabolites": {}, "lower_bound": "inf", "upper_bound": "inf"})"),
-         "reaction 'R' has a lower bound of Inf"},
+         "reaction 'R': column 1 has lb = inf and ub = inf, which leave it no flux"},
         {with_reaction(R"({"id": "R", "metabolites": {}, "lower_bound": 0, "upper_bound": 1, "objective_coefficient": "1"})"),
          "reaction 'R' has no number for objective_coefficient: it is text"},
         {with_reaction(R"({"id": "R", "metabolites": {}, "lower_bound": 0, "upper_bound": 1e999})"),

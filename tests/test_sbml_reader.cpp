@@ -156,18 +156,20 @@ TEST(ModelCheck, NamesTheFirstFault)
         const char *words;
         void (*breakIt)(MetabolicModel &);
     } cases[] = {
-        {"model.b has 1 entries", [](MetabolicModel &m) { m.rhs.pop_back(); }},
-        {"model.rxns has 3 entries", [](MetabolicModel &m) { m.rxns.push_back("R3"); }},
-        {"column starts of S", [](MetabolicModel &m) { m.columnStarts.back() = 5; }},
-        {"row index out of order or range", [](MetabolicModel &m) { m.rowIndices[1] = 2; }},
-        {"zero, NaN or Inf entry", [](MetabolicModel &m) { m.values[0] = 0; }},
-        {"zero, NaN or Inf entry", [](MetabolicModel &m) { m.values[1] = kInf; }},
-        {"csense has 'X'", [](MetabolicModel &m) { m.rowSenses[1] = 'X'; }},
-        {"osense must be 1 or -1", [](MetabolicModel &m) { m.objectiveSense = 0; }},
-        {"'R2' has a NaN bound", [](MetabolicModel &m) { m.upper[1] = kNaN; }},
-        {"lower bound of Inf", [](MetabolicModel &m) { m.lower[0] = kInf; }},
-        {"objective coefficient", [](MetabolicModel &m) { m.objective[0] = -kInf; }},
-        {"model.grRules has 1 entries", [](MetabolicModel &m) { m.grRules = {""}; }},
+        {"b has 1 entries; the model needs 2", [](MetabolicModel &m) { m.rhs.pop_back(); }},
+        {"rxns has 3 entries; the model needs 2", [](MetabolicModel &m) { m.rxns.push_back("R3"); }},
+        {"S has 2 row indices and 2 values for 5 entries", [](MetabolicModel &m) { m.columnStarts.back() = 5; }},
+        {"reaction 'R2': S's entry 2 has row index 2 of 2 rows", [](MetabolicModel &m) { m.rowIndices[1] = 2; }},
+        {"reaction 'R1': S's column 1 has its row indices out of order",
+         [](MetabolicModel &m) { m.columnStarts = {0, 2, 2}; m.rowIndices = {1, 0}; }},
+        {"reaction 'R1': S's column 1 stores a zero in row 1", [](MetabolicModel &m) { m.values[0] = 0; }},
+        {"reaction 'R2': S's value(2) is inf", [](MetabolicModel &m) { m.values[1] = kInf; }},
+        {"csense(2) is 'X'", [](MetabolicModel &m) { m.rowSenses[1] = 'X'; }},
+        {"osense is 0; use -1 (maximise) or 1 (minimise)", [](MetabolicModel &m) { m.objectiveSense = 0; }},
+        {"reaction 'R2': column 2 has lb = 0 and ub = nan", [](MetabolicModel &m) { m.upper[1] = kNaN; }},
+        {"reaction 'R1': column 1 has lb = inf", [](MetabolicModel &m) { m.lower[0] = kInf; }},
+        {"reaction 'R1': c(1) is -inf", [](MetabolicModel &m) { m.objective[0] = -kInf; }},
+        {"grRules has 1 entries; the model needs 2", [](MetabolicModel &m) { m.grRules = {""}; }},
     };
     EXPECT_EQ(model_problem(two_by_two()), "");
     for (const Case &c : cases) {
