@@ -10,6 +10,8 @@
 // Prints one line of name=value figures (see floor_common.h).
 #include "floor_common.h"
 
+#include "clp_certificate.h"
+
 #include <ClpSimplex.hpp>
 
 #include <algorithm>
@@ -23,7 +25,6 @@ const int kSkipInitialisation = 4;
 // Bit of whatsChanged(): the work copy of the objective is current.
 const int kObjectiveSame = 64;
 const double kPrimalTolerance = 1e-8;
-const double kCleanupTolerance = 1e-9;
 
 double clpBound(double value)
 {
@@ -67,37 +68,20 @@ void releaseWorkAreas(ClpSweep &sweep)
     sweep.workAreasKept = false;
 }
 
-// Largest amount by which the solution leaves a column or row bound.
-double largestViolation(const ClpSimplex &model)
-{
-    double worst = 0.0;
-    const double *x = model.getColSolution();
-    const double *lower = model.getColLower(), *upper = model.getColUpper();
-    for (int j = 0; j < model.getNumCols(); ++j)
-        worst = std::max(worst, std::max(lower[j] - x[j], x[j] - upper[j]));
-    const double *activity = model.getRowActivity();
-    const double *rowLower = model.getRowLower(), *rowUpper = model.getRowUpper();
-    for (int i = 0; i < model.getNumRows(); ++i)
-        worst = std::max(worst, std::max(rowLower[i] - activity[i], activity[i] - rowUpper[i]));
-    return worst;
-}
-
-// The stand-in's second look at an optimum: warm at 1e-9 when it strays,
-// once more at 1e-8 from the basis when that does not end optimal.
+// The stand-in's second look at an optimum (fvaengine::tightenClpSolution),
+// counted.
 int cleanUpSolution(ClpSimplex &model, FloorFigures &figures)
 {
-    if (largestViolation(model) <= kCleanupTolerance)
-        return 0;
-    ++figures.cleanups;
-    model.setPrimalTolerance(kCleanupTolerance);
-    model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
-    int status = model.problemStatus();
-    model.setPrimalTolerance(kPrimalTolerance);
-    if (status != 0) {
+    auto tighter = [&model, &figures] {
+        ++figures.cleanups;
+        model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
+        return model.problemStatus();
+    };
+    auto fromBasis = [&model] {
         model.primal(0, kKeepWorkAreas);
-        status = model.problemStatus();
-    }
-    return status;
+        return model.problemStatus();
+    };
+    return fvaengine::tightenClpSolution(model, tighter, fromBasis);
 }
 
 // One solve as the stand-in's CPXlpopt does it; true when optimal.

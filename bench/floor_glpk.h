@@ -3,6 +3,7 @@
 #pragma once
 
 #include "floor_common.h"
+#include "glpk_bound_type.h"
 
 #include <glpk.h>
 
@@ -10,21 +11,8 @@
 
 namespace {
 
-// Bound types as bandmoor maps them (the model file holds no others).
-int columnBoundType(double lo, double up)
-{
-    if (lo == up)
-        return GLP_FX;
-    if (std::isinf(lo) && std::isinf(up))
-        return GLP_FR;
-    if (std::isinf(up))
-        return GLP_LO;
-    if (std::isinf(lo))
-        return GLP_UP;
-    return GLP_DB;
-}
-
-// Columns, rows, objective, bounds, the matrix in one load, row senses.
+// Columns, rows, objective, bounds (typed as bandmoor types them), the
+// matrix in one load, row senses.
 glp_prob *loadProblem(const fvaengine::LpModel &model)
 {
     glp_prob *problem = glp_create_prob();
@@ -33,7 +21,7 @@ glp_prob *loadProblem(const fvaengine::LpModel &model)
         glp_add_rows(problem, model.rows);
     for (int j = 1; j <= model.columns; ++j) {
         glp_set_obj_coef(problem, j, model.objective[j - 1]);
-        glp_set_col_bnds(problem, j, columnBoundType(model.lower[j - 1], model.upper[j - 1]),
+        glp_set_col_bnds(problem, j, glpkBoundType(model.lower[j - 1], model.upper[j - 1]),
                          model.lower[j - 1], model.upper[j - 1]);
     }
     int entries = (int)model.values.size();

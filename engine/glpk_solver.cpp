@@ -11,6 +11,7 @@
 
 #include "glpk_certificate.h"
 #include "glpk_guard.h"
+#include "glpk_bound_type.h"
 
 #include <glpk.h>
 
@@ -36,19 +37,6 @@ const double kRefinementMagnitude = 1e7;
 // Tolerances of a second look at an optimum that fails verification.
 const double kSecondLookBoundTolerance = 1e-10;
 const double kSecondLookReducedCostTolerance = 1e-11;
-
-int columnType(double lower, double upper)
-{
-    if (lower == upper)
-        return GLP_FX;
-    if (std::isinf(lower) && std::isinf(upper))
-        return GLP_FR;
-    if (std::isinf(upper))
-        return GLP_LO;
-    if (std::isinf(lower))
-        return GLP_UP;
-    return GLP_DB;
-}
 
 SolveStatus statusOf(glp_prob *problem, int returned)
 {
@@ -110,7 +98,7 @@ public:
         verified_ = false;
         primalHolds_ = false;
         work_.boundsRead = false;
-        glp_set_col_bnds(problem_, column + 1, columnType(lower, upper), lower, upper);
+        glp_set_col_bnds(problem_, column + 1, glpkBoundType(lower, upper), lower, upper);
     }
     int addRow(const std::vector<int> &columns, const std::vector<double> &values, double lower,
                double upper) override;
@@ -119,7 +107,7 @@ public:
         verified_ = false;
         primalHolds_ = false;
         work_.boundsRead = false;
-        glp_set_row_bnds(problem_, row + 1, columnType(lower, upper), lower, upper);
+        glp_set_row_bnds(problem_, row + 1, glpkBoundType(lower, upper), lower, upper);
     }
     Basis readBasis() const override;
     void writeBasis(const Basis &basis) override;
@@ -558,7 +546,7 @@ int GlpkSolver::addRow(const std::vector<int> &columns, const std::vector<double
         coefficients[t + 1] = values[t];
     }
     glp_set_mat_row(problem_, row, (int)columns.size(), numbers.data(), coefficients.data());
-    glp_set_row_bnds(problem_, row, columnType(lower, upper), lower, upper);
+    glp_set_row_bnds(problem_, row, glpkBoundType(lower, upper), lower, upper);
     double scale = 0.0;
     for (double v : values)
         scale = std::max(scale, std::fabs(v));

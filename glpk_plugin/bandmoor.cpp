@@ -15,6 +15,7 @@
 #include "mex.h"
 #include "fva_contract.h"
 #include "fva_inputs.h"
+#include "glpk_bound_type.h"
 #include "host_interrupt.h"
 #include "solution_refinement.h"
 
@@ -198,15 +199,7 @@ static int columnBoundType(double lo, double up)
 {
     if (lo == INFINITY || up == -INFINITY || (lo == up && std::isinf(lo)))
         return -1;
-    if (lo == up)
-        return GLP_FX;
-    if (std::isinf(lo) && std::isinf(up))
-        return GLP_FR;
-    if (std::isinf(up))
-        return GLP_LO;
-    if (std::isinf(lo))
-        return GLP_UP;
-    return GLP_DB;
+    return glpkBoundType(lo, up);
 }
 
 /* ---------------------------------------------------------------------- */

@@ -58,7 +58,8 @@ function build_mex(varargin)
 
   targets = {
     'bandmoor',    true,  [{fullfile(root, 'glpk_plugin', 'bandmoor.cpp')}, interrupt, glpk_args(opts)]
-    'bandwick',    true,  [{fullfile(root, 'cplex_plugin', 'bandwick.cpp')}, interrupt, cplex_args(root, opts)]
+    'bandwick',    true,  [{fullfile(root, 'cplex_plugin', 'bandwick.cpp'), ...
+                            fullfile(root, 'cplex_plugin', 'bandwick_inputs.cpp')}, interrupt, cplex_args(root, opts)]
     'fvaengine',   false, [engine_mex_sources(root), interrupt, engine_args(root, opts)]
     'fvaloopless', false, [loopless_mex_sources(root), interrupt, loopless_args(root, opts)]
     'readsbml',    false, reader_args(root, 'sbml', opts)
@@ -209,7 +210,9 @@ function args = cplex_args(root, opts)
     return;
   end
   args = [{fullfile(root, 'cplex_standin', 'cplex_standin.cpp'), ...
-           ['-I' fullfile(root, 'cplex_standin', 'include')]}, clp_args(opts)];
+           fullfile(root, 'cplex_standin', 'standin_checks.cpp'), ...
+           ['-I' fullfile(root, 'cplex_standin', 'include')], ...
+           ['-I' fullfile(root, 'engine')]}, clp_args(opts)];
 end
 
 function args = engine_args(root, opts)
