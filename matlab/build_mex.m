@@ -11,9 +11,10 @@ function build_mex(varargin)
 %     fvaloopless  loopless FVA (GLPK, CLP and CBC)
 %     readsbml     the SBML reader (libSBML, matio, zlib)
 %     readjson     the COBRA JSON reader (RapidJSON, libSBML, matio, zlib)
+%     readmat      the COBRA MAT reader (matio, libSBML, zlib)
 %   all with the separate-complex API (-R2017b) that the sources use. Only
 %   the two plug-ins have 32-bit builds: their names and calls are fixed for
-%   callers that were built against 32-bit sizes; fva calls the other four
+%   callers that were built against 32-bit sizes; fva calls the other five
 %   by one name, and 64-bit sizes are what every 64-bit MATLAB has.
 %
 %   BUILD_MEX(name, value, ...) takes
@@ -64,6 +65,7 @@ function build_mex(varargin)
     'fvaloopless', false, [loopless_mex_sources(root), interrupt, loopless_args(root, opts)]
     'readsbml',    false, reader_args(root, 'sbml', opts)
     'readjson',    false, reader_args(root, 'json', opts)
+    'readmat',     false, reader_args(root, 'mat', opts)
   };
   for i = 1:size(targets, 1)
     build_target(targets{i, 1}, {}, common, targets{i, 3}, opts);
@@ -102,7 +104,8 @@ function copy_help_files(root, here)
     fullfile(root, 'glpk_plugin', 'bandmoor.m'),  fullfile(root, 'glpk_plugin', 'bandmoor32.m'), ...
     fullfile(root, 'cplex_plugin', 'bandwick.m'), fullfile(root, 'cplex_plugin', 'bandwick32.m'), ...
     fullfile(root, 'engine', 'mex', 'fvaengine.m'), fullfile(root, 'loopless', 'mex', 'fvaloopless.m'), ...
-    fullfile(root, 'reader', 'readsbml.m'), fullfile(root, 'reader', 'readjson.m')};
+    fullfile(root, 'reader', 'readsbml.m'), fullfile(root, 'reader', 'readjson.m'), ...
+    fullfile(root, 'reader', 'readmat.m')};
   for i = 1:numel(help_files)
     copyfile(help_files{i}, here);
   end
@@ -155,7 +158,7 @@ function files = reader_sources(root)
     'sbml_subsystems.cpp', 'sbml_helpers.cpp', 'model_check.cpp', 'model_text.cpp', ...
     'guarded_read.cpp', 'json_reader.cpp', 'json_file_text.cpp', 'json_document.cpp', ...
     'json_metabolites.cpp', 'json_reactions.cpp', 'json_fields.cpp', 'mat_model.cpp', ...
-    'mat_inflate.cpp', 'model_files.cpp'}), model_sources(root)];
+    'mat_inflate.cpp', 'mat_variable.cpp', 'model_files.cpp'}), model_sources(root)];
 end
 
 function files = engine_mex_sources(root)

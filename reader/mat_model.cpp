@@ -213,7 +213,8 @@ std::string senseText(matvar_t *model)
     } else if (var->class_type == MAT_C_CELL) {
         for (const std::string &one : textList(model, "csense")) {
             if (one.size() != 1)
-                throw Refusal("field csense holds '" + one + "' where one character belongs");
+                throw Refusal("field csense is a cell but not of single characters: it holds '" + one +
+                              "' where one character belongs");
             sense += one;
         }
     } else {
@@ -350,6 +351,9 @@ MetabolicModel modelFromStruct(matvar_t *model)
             out.rxns.push_back("R" + std::to_string(j + 1));
     requireCount("rxns", out.rxns.size(), out.columns, "reaction");
     out.mets = annotation(model, "mets", out.rows);
+    if (out.mets.empty() && !Mat_VarGetStructFieldByName(model, "mets", 0))
+        for (int i = 0; i < out.rows; ++i)
+            out.mets.push_back("M" + std::to_string(i + 1));
     out.rxnNames = annotation(model, "rxnNames", out.columns);
     out.metNames = annotation(model, "metNames", out.rows);
     out.subSystems = annotation(model, "subSystems", out.columns);
@@ -373,8 +377,8 @@ std::string nameList(const std::vector<std::string> &names)
 }
 
 // The model struct of the file: its one 1 x 1 struct, or among several the
-// one with a matrix S or A.
-MatVar modelStruct(mat_t *file)
+// one with a matrix S or A; its variable's name into name.
+MatVar modelStruct(mat_t *file, std::string &name)
 {
     std::vector<std::string> structs, variables;
     while (matvar_t *info = Mat_VarReadNextInfo(file)) {
@@ -386,14 +390,14 @@ MatVar modelStruct(mat_t *file)
     }
     std::vector<MatVar> models;
     std::vector<std::string> names;
-    for (const std::string &name : structs) {
+    for (const std::string &candidate : structs) {
         Mat_Rewind(file);
-        MatVar var(Mat_VarRead(file, name.c_str()));
+        MatVar var(Mat_VarRead(file, candidate.c_str()));
         if (!var)
-            throw Refusal("has a struct " + name + " that cannot be read (the file may be truncated)");
+            throw Refusal("has a struct " + candidate + " that cannot be read (the file may be truncated)");
         if (structs.size() == 1 || hasMatrix(var.get())) {
             models.push_back(std::move(var));
-            names.push_back(name);
+            names.push_back(candidate);
         }
     }
     if (models.empty())
@@ -401,12 +405,13 @@ MatVar modelStruct(mat_t *file)
                       (variables.empty() ? std::string("none") : nameList(variables)) + ")");
     if (models.size() > 1)
         throw Refusal("holds several model structs (" + nameList(names) + "); it should hold one");
+    name = names[0];
     return std::move(models[0]);
 }
 
 }  // namespace
 
-MetabolicModel readMatModel(const std::string &path)
+MetabolicModel readMatModel(const std::string &path, std::string *variable)
 {
     // The inflated copy where there is one; the file itself should its
     // /proc name not open (no /proc mounted).
@@ -416,10 +421,14 @@ MetabolicModel readMatModel(const std::string &path)
     if (!file && readable != path)
         file.reset(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
     if (!file)
-        throw std::runtime_error(path + ": not a MAT file this program can read (or it cannot be opened)");
+        throw std::runtime_error(path + ": not a readable MAT file (or it cannot be opened)");
     try {
-        MatVar model = modelStruct(file.get());
-        return modelFromStruct(model.get());
+        std::string name;
+        MatVar model = modelStruct(file.get(), name);
+        MetabolicModel read = modelFromStruct(model.get());
+        if (variable)
+            *variable = name;
+        return read;
     } catch (const Refusal &refusal) {
         throw std::runtime_error(path + ": the MAT file " + refusal.what() + ".");
     }

@@ -2,6 +2,7 @@
 // refusals that name the file and the fault.
 #include "mat_inflate.h"
 #include "mat_model.h"
+#include "mat_variable.h"
 #include "model_files.h"
 #include "scratch_folder.h"
 
@@ -9,6 +10,7 @@
 #include <matio.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -254,6 +256,53 @@ TEST(MatModel, ReadsCompressedFilesInflatedAsMatioReadsThemUncompressed)
                 << refusal.what();
         }
     }
+}
+
+// Only a struct can be the model: a large variable beside it stays
+// compressed in the copy read, so a small file cannot take the memory of
+// what it would inflate to.
+TEST(MatModel, InflatesTheModelAloneNotALargeVariableBesideIt)
+{
+    std::string dir = scratchFolder("beside");
+    std::string path = dir + "/beside.mat";
+    const size_t rows = 4096, cols = 2048;  // 64 MiB of zeros, a few hundred kB compressed
+    std::vector<double> zeros(rows * cols, 0.0);
+    mat_t *file = Mat_CreateVer(path.c_str(), nullptr, MAT_FT_MAT5);
+    matvar_t *large = doubles(zeros, rows, cols);
+    large->name = strdup("samples");
+    Mat_VarWrite(file, large, MAT_COMPRESSION_ZLIB);
+    Mat_VarFree(large);
+    std::vector<const char *> names;
+    Fields chain = chainModel();
+    for (auto &f : chain)
+        names.push_back(f.first.c_str());
+    names.push_back(nullptr);
+    size_t dims[2] = {1, 1};
+    matvar_t *model = Mat_VarCreateStruct2("model", 2, dims, names.data());
+    for (auto &f : chain)
+        Mat_VarSetStructFieldByName(model, f.first.c_str(), 0, f.second());
+    Mat_VarWrite(file, model, MAT_COMPRESSION_ZLIB);
+    Mat_VarFree(model);
+    Mat_Close(file);
+    ASSERT_LT(fs::file_size(path), 4u << 20);
+
+    InflatedMatFile copy;
+    std::string readable = copy.open(path);
+    ASSERT_NE(readable, path);  // the model struct was inflated
+    EXPECT_LT(fs::file_size(readable), 4u << 20);
+    std::string variable;
+    MetabolicModel m = readMatModel(path, &variable);
+    EXPECT_EQ(m.columns, 3);
+    EXPECT_EQ(m.rxns, (std::vector<std::string>{"EX_a", "R1", "R2"}));
+    EXPECT_EQ(variable, "model");
+
+    // The model's variable alone, as a host loads it: still compressed.
+    std::string alone = dir + "/alone.mat";
+    ASSERT_TRUE(copyMatVariable(path, variable, alone));
+    EXPECT_LT(fs::file_size(alone), 64u << 10);
+    EXPECT_EQ(readMatModel(alone).rxns, m.rxns);
+    EXPECT_FALSE(copyMatVariable(path, "none", dir + "/none.mat"));
+    EXPECT_FALSE(fs::exists(dir + "/none.mat"));
 }
 
 TEST(MatModel, ReadsVersion73Files)
