@@ -25,7 +25,8 @@ std::string conditionName(const std::vector<Condition> &conditions, size_t c)
 void checkConditions(const LpModel &model, const std::vector<Condition> &conditions,
                      const fvaengine::Options &options)
 {
-    if (options.knownOptimum || !options.boundsReached.empty() || options.tradeEnds || options.tradeBounds)
+    const fvaengine::Cooperation &shared = options.cooperation;
+    if (shared.knownOptimum || !shared.boundsReached.empty() || shared.tradeEnds || shared.tradeBounds)
         throw std::invalid_argument("runConditions: knownOptimum, boundsReached, tradeEnds and tradeBounds "
                                     "cannot be used: each condition has its own optimum");
     for (size_t c = 0; c < conditions.size(); ++c) {

@@ -61,7 +61,7 @@ std::string checkBasisCodes(const std::vector<int> &codes, const char *what, Sol
 // A known optimum fits the model and the solver.
 std::string checkKnownOptimum(const LpModel &model, const Options &options)
 {
-    const KnownOptimum *known = options.knownOptimum;
+    const KnownOptimum *known = options.cooperation.knownOptimum;
     char text[200];
     if (!known)
         return "";
@@ -102,7 +102,7 @@ std::string checkKnownOptimum(const LpModel &model, const Options &options)
 
 std::string checkBoundsReached(const LpModel &model, const Options &options)
 {
-    const std::vector<unsigned char> &reached = options.boundsReached;
+    const std::vector<unsigned char> &reached = options.cooperation.boundsReached;
     char text[200];
     if (reached.empty())
         return "";
@@ -124,7 +124,7 @@ std::string checkBoundsReached(const LpModel &model, const Options &options)
 
 std::string checkTradeEnds(const Options &options)
 {
-    if (options.tradeEnds && options.fluxVectors)
+    if (options.cooperation.tradeEnds && options.fluxVectors)
         return "tradeEnds cannot be used with flux vectors: the solutions of the ends learned are not at hand";
     return "";
 }

@@ -33,7 +33,7 @@ int threadsFor(const Options &options, size_t tasks)
 // elsewhere settle what they can.
 void tradeBounds(SweepBoard &board, const Options &options, std::vector<unsigned char> &sent)
 {
-    Options::BoundBits found, learned;
+    Cooperation::BoundBits found, learned;
     for (size_t j = 0; j < sent.size(); ++j) {
         unsigned char bits = board.boundsReached[j].load(std::memory_order_relaxed);
         if (bits != sent[j]) {
@@ -41,7 +41,7 @@ void tradeBounds(SweepBoard &board, const Options &options, std::vector<unsigned
             sent[j] = bits;
         }
     }
-    options.tradeBounds(found, learned);
+    options.cooperation.tradeBounds(found, learned);
     if (learned.empty())
         return;
     std::vector<unsigned char> reached(sent.size(), 0);
@@ -84,7 +84,7 @@ bool tradeEnds(SweepBoard &board, const Options &options, EndsLedger &ledger)
             trade.found.push_back({board.columns[t % d], t >= d, board.value[t]});
         ledger.sent[t] = 1;
     }
-    bool goOn = options.tradeEnds(trade);
+    bool goOn = options.cooperation.tradeEnds(trade);
     for (const SolvedEnd &end : trade.learned) {
         if (end.column < 0 || (size_t)end.column >= ledger.taskOf.size() || ledger.taskOf[end.column] < 0 ||
             std::isnan(end.value))
@@ -102,12 +102,12 @@ bool watchWorkers(SweepBoard &board, const Options &options)
 {
     // What the caller gave is known elsewhere already.
     std::vector<unsigned char> sent;
-    if (board.recordBounds && options.tradeBounds) {
-        sent = options.boundsReached;
+    if (board.recordBounds && options.cooperation.tradeBounds) {
+        sent = options.cooperation.boundsReached;
         sent.resize(board.model->columns, 0);
     }
     EndsLedger ledger;
-    if (options.tradeEnds)
+    if (options.cooperation.tradeEnds)
         ledger = openLedger(board);
     bool cancelled = false;
     auto period = std::chrono::duration<double>(options.progressSeconds > 0 ? options.progressSeconds : 0.1);
@@ -127,7 +127,7 @@ bool watchWorkers(SweepBoard &board, const Options &options)
         bool goOn = !options.progress || options.progress(now);
         if (!sent.empty() && sweeping)
             tradeBounds(board, options, sent);
-        if (options.tradeEnds && sweeping && !tradeEnds(board, options, ledger))
+        if (options.cooperation.tradeEnds && sweeping && !tradeEnds(board, options, ledger))
             goOn = false;
         if (options.cancel && options.cancel->load())
             goOn = false;

@@ -34,8 +34,8 @@ void solveOptimum(SweepBoard &board, LpSolver &solver, const Options &options)
 {
     const LpModel &model = *board.model;
     SolveStatus status = SolveStatus::Optimal;
-    if (options.knownOptimum) {
-        takeKnownOptimum(board, solver, *options.knownOptimum);
+    if (options.cooperation.knownOptimum) {
+        takeKnownOptimum(board, solver, *options.cooperation.knownOptimum);
     } else {
         status = solveOptimumFromScratch(board, solver);
         board.solved++;
@@ -65,7 +65,7 @@ void solveOptimum(SweepBoard &board, LpSolver &solver, const Options &options)
                                                : held >= board.heldTarget - slack;
         if (meets && board.optimumVerified)
             settleFromSolution(board, board.optimumFlux.data());
-        settleFromEarlierCalls(board, options.boundsReached);
+        settleFromEarlierCalls(board, options.cooperation.boundsReached);
     }
     std::lock_guard<std::mutex> lock(board.mutex);
     board.optimumStatus = status;

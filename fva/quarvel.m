@@ -22,6 +22,15 @@ function quarvel()
 %     fvaheldobjective  the value at which the plug-ins hold the objective
 %     fvaminimises      whether the plug-ins minimise for an objSense
 %
+%   Around FVA
+%     fvablocked        the reactions that can carry no flux
+%     fvaessential      the genes or reactions the model cannot grow without
+%     fvadeletion       growth after single or double gene or reaction
+%                       knock-outs, optionally FVA per knock-out
+%     fva(model, 'conditions', C)   FVA under several conditions at once
+%     fva(model, 'pfbaFactor', F)   FVA near the most parsimonious flux
+%     fvaanalyses       the threaded analyses these run on (MEX function)
+%
 %   Show and keep the result
 %     fvashow           an aligned table in the command window
 %     fvawrite          a .tsv or .csv table, in full precision

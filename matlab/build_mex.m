@@ -9,6 +9,8 @@ function build_mex(varargin)
 %     bandwick32   CPLEX plug-in, 32-bit sizes
 %     fvaengine    the threaded engine (GLPK and CLP) that fva runs on
 %     fvaloopless  loopless FVA (GLPK, CLP and CBC)
+%     fvaanalyses  knock-outs, blocked reactions, conditions and pFBA
+%                  bounds on the engine's threads (GLPK and CLP)
 %     readsbml     the SBML reader (libSBML, matio, zlib)
 %     readjson     the COBRA JSON reader (RapidJSON, libSBML, matio, zlib)
 %     readmat      the COBRA MAT reader (matio, libSBML, zlib)
@@ -63,6 +65,7 @@ function build_mex(varargin)
                             fullfile(root, 'cplex_plugin', 'bandwick_inputs.cpp')}, interrupt, cplex_args(root, opts)]
     'fvaengine',   false, [engine_mex_sources(root), interrupt, engine_args(root, opts)]
     'fvaloopless', false, [loopless_mex_sources(root), interrupt, loopless_args(root, opts)]
+    'fvaanalyses', false, [analyses_mex_sources(root), interrupt, analyses_args(root, opts)]
     'readsbml',    false, reader_args(root, 'sbml', opts)
     'readjson',    false, reader_args(root, 'json', opts)
     'readmat',     false, reader_args(root, 'mat', opts)
@@ -104,6 +107,7 @@ function copy_help_files(root, here)
     fullfile(root, 'glpk_plugin', 'bandmoor.m'),  fullfile(root, 'glpk_plugin', 'bandmoor32.m'), ...
     fullfile(root, 'cplex_plugin', 'bandwick.m'), fullfile(root, 'cplex_plugin', 'bandwick32.m'), ...
     fullfile(root, 'engine', 'mex', 'fvaengine.m'), fullfile(root, 'loopless', 'mex', 'fvaloopless.m'), ...
+    fullfile(root, 'analyses', 'mex', 'fvaanalyses.m'), ...
     fullfile(root, 'reader', 'readsbml.m'), fullfile(root, 'reader', 'readjson.m'), ...
     fullfile(root, 'reader', 'readmat.m')};
   for i = 1:numel(help_files)
@@ -150,6 +154,13 @@ function files = loopless_sources(root)
     'loop_law_milp.cpp', 'loop_law_milp_glpk.cpp', 'loop_law_milp_cbc.cpp'});
 end
 
+% The analyses library: every .cpp of analyses/, as analyses/CMakeLists.txt
+% compiles them (the folder holds nothing else of C++ but mex/).
+function files = analyses_sources(root)
+  found = dir(fullfile(root, 'analyses', '*.cpp'));
+  files = in_folder(fullfile(root, 'analyses'), sort({found.name}));
+end
+
 % The reader library, as reader/CMakeLists.txt compiles it, and the model check it links.
 function files = reader_sources(root)
   files = [in_folder(fullfile(root, 'reader'), {
@@ -169,6 +180,14 @@ end
 function files = loopless_mex_sources(root)
   files = [in_folder(fullfile(root, 'loopless', 'mex'), {'fvaloopless.cpp', 'loopless_mex.cpp'}), ...
            {fullfile(root, 'engine', 'mex', 'engine_mex.cpp')}, loopless_sources(root), ...
+           engine_sources(root)];
+end
+
+function files = analyses_mex_sources(root)
+  files = [in_folder(fullfile(root, 'analyses', 'mex'), {
+             'fvaanalyses.cpp', 'analyses_mex.cpp', 'deletions_mex.cpp', 'blocked_mex.cpp', ...
+             'pfba_mex.cpp', 'conditions_mex.cpp', 'gene_rules_mex.cpp'}), ...
+           {fullfile(root, 'engine', 'mex', 'engine_mex.cpp')}, analyses_sources(root), ...
            engine_sources(root)];
 end
 
@@ -227,6 +246,11 @@ function args = loopless_args(root, opts)
   args = [{['-I' fullfile(root, 'loopless')], ['-I' fullfile(root, 'engine')], ...
            ['-I' fullfile(root, 'engine', 'mex')]}, glpk_args(opts), cbc, ...
           {'-lCbcSolver', '-lCbc', '-lCgl', '-lOsiClp', '-lOsi'}, clp_args(opts), thread_args()];
+end
+
+function args = analyses_args(root, opts)
+  args = [{['-I' fullfile(root, 'analyses')], ['-I' fullfile(root, 'engine')], ...
+           ['-I' fullfile(root, 'engine', 'mex')]}, glpk_args(opts), clp_args(opts), thread_args()];
 end
 
 function args = thread_args()

@@ -18,6 +18,7 @@
 
 namespace quarvel {
 
+using fvaengine::Cooperation;
 using fvaengine::Options;
 
 std::vector<int> workOrder(const fvaengine::LpModel &model, const std::vector<int> &columns)
@@ -55,7 +56,7 @@ std::vector<int> workOrder(const fvaengine::LpModel &model, const std::vector<in
 
 // The columns of the listed reaction ids, in the order given; every
 // column when there is no list.
-static std::vector<int> listedColumns(const MetabolicModel &model, const std::vector<std::string> &ids)
+std::vector<int> listedColumns(const MetabolicModel &model, const std::vector<std::string> &ids)
 {
     std::vector<int> columns;
     if (ids.empty()) {
@@ -78,7 +79,7 @@ static std::vector<int> listedColumns(const MetabolicModel &model, const std::ve
 // The solver --solver names, else the engine's choice for the model's
 // size: every rank takes the same for a model, so an optimum's basis
 // passed on is in the codes of the solver that takes it up.
-static fvaengine::SolverKind solverFor(const RunOptions &options, const fvaengine::LpModel &lp)
+fvaengine::SolverKind solverFor(const RunOptions &options, const fvaengine::LpModel &lp)
 {
     if (options.solver == "clp")
         return fvaengine::SolverKind::Clp;
@@ -190,7 +191,7 @@ static bool sameOptimum(const BoundsNote &note, const LoadedModel &loaded)
     return note.model == loaded.model && note.objective == loaded.optimum.objective;
 }
 
-static void addBits(const BoundsNote &note, Options::BoundBits &bits)
+static void addBits(const BoundsNote &note, Cooperation::BoundBits &bits)
 {
     for (size_t i = 0; i < note.columns.size(); ++i)
         bits.emplace_back(note.columns[i], note.bits[i]);
@@ -201,17 +202,19 @@ static void addBits(const BoundsNote &note, Options::BoundBits &bits)
 static void shareBounds(fvaengine::Options &engine, const Assignment &work, const LoadedModel &loaded,
                         const ChunkTrader &trader)
 {
-    engine.reportBoundsReached = true;
+    engine.cooperation.reportBoundsReached = true;
     if (sameOptimum(work.bounds, loaded)) {
-        engine.boundsReached.assign(loaded.data.columns, 0);
+        engine.cooperation.boundsReached.assign(loaded.data.columns, 0);
         for (size_t i = 0; i < work.bounds.columns.size(); ++i) {
             int j = work.bounds.columns[i];
             if (j >= 0 && j < loaded.data.columns)
-                engine.boundsReached[j] = work.bounds.bits[i] & (fvaengine::BOUND_LOWER | fvaengine::BOUND_UPPER);
+                engine.cooperation.boundsReached[j] =
+                    work.bounds.bits[i] & (fvaengine::BOUND_LOWER | fvaengine::BOUND_UPPER);
         }
     }
     const LoadedModel *model = &loaded;
-    engine.tradeBounds = [model, &trader](const Options::BoundBits &found, Options::BoundBits &learned) {
+    engine.cooperation.tradeBounds = [model, &trader](const Cooperation::BoundBits &found,
+                                                      Cooperation::BoundBits &learned) {
         BoundsNote out;
         out.model = model->model;
         out.objective = model->optimum.objective;
@@ -266,9 +269,9 @@ static void shareEnds(fvaengine::Options &engine, const Assignment &work, const 
     const LoadedModel *model = &loaded;
     int chunk = work.chunk;
     auto pace = std::make_shared<EndsPace>();
-    engine.handOutFromEnd = work.help;
+    engine.cooperation.handOutFromEnd = work.help;
     pace->paired = work.help;
-    engine.tradeEnds = [model, chunk, &trader, pace](fvaengine::EndsTrade &trade) {
+    engine.cooperation.tradeEnds = [model, chunk, &trader, pace](fvaengine::EndsTrade &trade) {
         EndsNote &waiting = pace->waiting;
         for (const fvaengine::SolvedEnd &end : trade.found) {
             waiting.columns.push_back(end.column);
@@ -318,7 +321,7 @@ static void analyseChunk(const RunOptions &options, const Assignment &work, cons
         known.solver = engine.solver;
         known.basisRows = loaded.optimum.basisRows;
         known.basisColumns = loaded.optimum.basisColumns;
-        engine.knownOptimum = &known;
+        engine.cooperation.knownOptimum = &known;
         if (options.heldObjective) {
             engine.hold = fvaengine::HoldRule::Given;
             engine.heldTarget = heldObjective(known.objective, loaded.data.objectiveSense == -1, options.percent);

@@ -100,6 +100,12 @@ ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &
                                    KeptModels &kept, const std::atomic<bool> *cancel,
                                    const ChunkTrader *trader, ProbeAhead &ahead);
 
+// The columns of the listed reaction ids, in the order given; every column
+// when there is no list. Throws std::runtime_error naming an unknown id.
+std::vector<int> listedColumns(const MetabolicModel &model, const std::vector<std::string> &ids);
+// The solver --solver names, else the engine's choice for the model's size.
+fvaengine::SolverKind solverFor(const RunOptions &options, const fvaengine::LpModel &lp);
+
 // The work order of the list positions of `columns`: each group of coupled
 // columns together, and groups spread evenly over the order, each kind
 // (single columns, larger groups) in list order.

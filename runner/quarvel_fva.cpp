@@ -1,5 +1,6 @@
 // quarvel-fva: flux variability analysis of model files from the command
 // line, on one machine or over MPI. See usageText() or --help.
+#include "analysis_run.h"
 #include "command_line.h"
 #include "coordinator.h"
 #include "fva_engine.h"
@@ -92,6 +93,12 @@ static int run(RunOptions &options)
         options.threads = defaultThreads();
     warnAboutBinding(options.threads);
     watchStopSignals();
+    if (isAnalysisRun(options)) {
+        std::string problem = analysisRunProblem(options, processCount());
+        if (!problem.empty())
+            return refuse(problem);
+        return processRank() == 0 ? runAnalysisModels(options) : 0;
+    }
     if (processRank() != 0)
         return runWorkerRank(options);
     return runCoordinator(options, processCount() - 1);

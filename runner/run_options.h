@@ -24,6 +24,8 @@ struct RunOptions {
     bool quiet = false;
     bool force = false;
     bool rawText = false;               // text fields as they are, formulas too                 // replace results of other settings in outDir
+    std::string conditionsFile;         // --conditions: FVA under each condition of this table
+    double pfbaFactor = 0;              // --pfba-factor: total flux at most this x its least; 0 none
     std::vector<std::string> modelFiles;
 };
 

@@ -22,7 +22,7 @@ if(TARGET quarvel-fva)
     # sanitized MEX files of a sanitizer build; the other runs go there too.
     set(runner_scripts model_list faults records)
     if(NOT FVA_SANITIZE AND NOT FVA_FUZZ)
-      list(APPEND runner_scripts front_door)
+      list(APPEND runner_scripts front_door analyses)
     endif()
     foreach(script ${runner_scripts})
       add_test(NAME runner.mpi_${script}

@@ -187,6 +187,12 @@ TEST(Deletions, GrowthOfEachKnockoutOfTheToy)
             DeletionOptions options;
             options.solver = solver;
             options.threads = threads;
+            long long lastDone = -1, lastTotal = -1;
+            options.progress = [&](long long done, long long total) {
+                lastDone = done;
+                lastTotal = total;
+                return true;
+            };
             DeletionResult r = runDeletions(knockoutToy(), knockouts, options);
             std::string run = std::string(fvaengine::solverName(solver)) + ", " + std::to_string(threads) +
                               " thread(s)";
@@ -195,6 +201,8 @@ TEST(Deletions, GrowthOfEachKnockoutOfTheToy)
             EXPECT_FALSE(r.cancelled) << run;
             EXPECT_EQ(threads, r.threadsUsed) << run;
             EXPECT_EQ(2, r.settledByWildType) << run;
+            EXPECT_EQ(9, lastDone) << run;
+            EXPECT_EQ(9, lastTotal) << run;
             for (size_t k = 0; k < knockouts.size(); ++k) {
                 EXPECT_EQ(cases[k].status, r.status[k]) << run << ", knock-out " << k;
                 if (std::isnan(cases[k].growth))
@@ -204,6 +212,44 @@ TEST(Deletions, GrowthOfEachKnockoutOfTheToy)
             }
         }
     }
+}
+
+// R1 takes up A (at most 10), R2 turns A into B, R3 exports B: one linear
+// pathway, so knocking out any of its columns is one LP, solved once. Not
+// when R3 must carry at least 1: then knocking out R1 or R2 leaves no
+// flux vector, while knocking out R3 itself drops that bound.
+TEST(Deletions, KnockoutsOfOnePathwayAreOneLpUnlessAColumnNeedsFlux)
+{
+    LpModel chain = networkModel({{1, -1, 0}, {0, 1, -1}}, {0, 0, 0}, {10, 1000, 1000}, {0, 0, 1});
+    DeletionResult r = runDeletions(chain, {{0}, {1}, {2}, {2, 1}}, DeletionOptions());
+    EXPECT_EQ(10, r.wildType);
+    EXPECT_EQ(std::vector<int>(4, DELETION_OPTIMAL), r.status);
+    EXPECT_EQ(std::vector<double>(4, 0), r.growth);
+    EXPECT_EQ(3, r.sameAsEarlier);
+    EXPECT_EQ(2, r.lpsSolved);
+
+    chain.lower[2] = 1;
+    r = runDeletions(chain, {{0}, {1}, {2}}, DeletionOptions());
+    EXPECT_EQ((std::vector<int>{DELETION_INFEASIBLE, DELETION_INFEASIBLE, DELETION_OPTIMAL}), r.status);
+    EXPECT_EQ(0, r.growth[2]);
+    EXPECT_EQ(0, r.sameAsEarlier);
+}
+
+// Knock-outs whose columns an optimal flux vector of another knock-out
+// leaves at 0 keep the wild type's optimum unsolved. With R2 and R3 of the
+// knock-out toy both at most 10, the wild type sends all through one of
+// them: knocking out the other (with or without R5) is settled by it, and
+// the one knock-out solved finds an optimum that settles the last pair.
+TEST(Deletions, AnOptimumFoundByOneKnockoutSettlesOthers)
+{
+    LpModel model = knockoutToy();
+    model.upper[1] = model.upper[2] = 10;
+    DeletionOptions options;
+    options.threads = 1;
+    DeletionResult r = runDeletions(model, {{1}, {2}, {1, 4}, {2, 4}}, options);
+    EXPECT_EQ(std::vector<double>(4, 10), r.growth);
+    EXPECT_EQ(3, r.settledByWildType);
+    EXPECT_EQ(2, r.lpsSolved);
 }
 
 // A wild type without an optimum settles nothing: each knock-out is solved
@@ -305,6 +351,38 @@ TEST(BlockedReactions, AnInfeasibleModelFailsEveryColumn)
     EXPECT_EQ(2, r.status);
     EXPECT_TRUE(r.blocked.empty());
     EXPECT_EQ((std::vector<int>{0, 4}), r.failedColumns);
+}
+
+// R1 takes up A, R2 exports it, R3 turns A into D, which nothing uses: S
+// alone holds R3 at 0, blocked without a solve, but only where the model
+// has a flux vector at all. A column of a pathway is decided with it even
+// when it alone is listed (R5 of the blocked toy, tied to R4 by D).
+TEST(BlockedReactions, ColumnsHeldAtZeroByTheNetworkAndPathways)
+{
+    LpModel deadEnd = networkModel({{1, -1, -1}, {0, 0, 1}}, {0, 0, 0}, {10, 10, 10}, {0, 1, 0});
+    BlockedResult r = findBlockedReactions(deadEnd, {0, 1, 2}, BlockedOptions());
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(std::vector<int>{2}, r.blocked);
+    deadEnd.lower[1] = 20;   // exports 20 where at most 10 is taken up
+    deadEnd.upper[1] = 1000;
+    r = findBlockedReactions(deadEnd, {0, 1, 2}, BlockedOptions());
+    EXPECT_EQ(2, r.status);
+    EXPECT_TRUE(r.blocked.empty());
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), r.failedColumns);
+
+    EXPECT_EQ(std::vector<int>{4}, findBlockedReactions(blockedToy(), {4}, BlockedOptions()).blocked);
+    EXPECT_EQ(std::vector<int>{}, findBlockedReactions(blockedToy(), {6}, BlockedOptions()).blocked);
+}
+
+TEST(BlockedReactions, ACancelBeforeTheStartDecidesNoColumn)
+{
+    std::atomic<bool> cancel{true};
+    BlockedOptions options;
+    options.cancel = &cancel;
+    BlockedResult r = findBlockedReactions(blockedToy(), {3, 4, 7}, options);
+    EXPECT_EQ(3, r.status);
+    EXPECT_TRUE(r.blocked.empty());
+    EXPECT_TRUE(r.failedColumns.empty());
 }
 
 TEST(BlockedReactions, RefusesBadColumnsAndCutoffs)

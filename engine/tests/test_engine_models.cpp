@@ -74,7 +74,7 @@ TEST(EngineOnRecon1, GlpkFindsTheEndThatEveryUnscaledPathCalledInfeasible)
     Options options;
     options.reactions = {columnOf(data, "O2Stm")};
     options.threads = 1;
-    options.knownOptimum = &known;
+    options.cooperation.knownOptimum = &known;
     Result r = runFva(model, options);
     EXPECT_EQ(STATUS_DONE, r.status) << r.message;
     EXPECT_NEAR(-20000, r.minimum[0], 2e-6 * 20000);

@@ -7,12 +7,13 @@ function check_build_mex_lines()
   text = evalc('build_mex(''dryrun'', true)');
   lines = strsplit(strtrim(text), "\n");
   names = {'bandmoor', 'bandmoor32', 'bandwick', 'bandwick32', ...
-           'fvaengine', 'fvaloopless', 'readsbml', 'readjson', 'readmat'};
+           'fvaengine', 'fvaloopless', 'fvaanalyses', 'readsbml', 'readjson', 'readmat'};
   if numel(lines) ~= numel(names)
     error('build_mex printed %d lines, expected %d:\n%s', numel(lines), numel(names), text);
   end
   root = fileparts(fileparts(which('build_mex')));
   libraries = struct('fvaengine', {{'engine', 'model'}}, 'fvaloopless', {{'engine', 'loopless', 'model'}}, ...
+                     'fvaanalyses', {{'engine', 'analyses', 'model'}}, ...
                      'readsbml', {{'reader', 'model'}}, 'readjson', {{'reader', 'model'}}, ...
                      'readmat', {{'reader', 'model'}});
   documented = {'-R2017b', '-compatibleArrayDims', '-outdir', '-output'};
@@ -68,9 +69,9 @@ end
 % and a bad option is refused by name.
 function check_options()
   cases = {
-    {'glpklib', 'glpk_4_65'}, {'-lglpk_4_65'},                   {'bandmoor', 'bandmoor32', 'fvaengine', 'fvaloopless'}
-    {'glpk', '/opt/glpk'},    {'-I/opt/glpk/include', '-L/opt/glpk/lib'}, {'bandmoor', 'bandmoor32', 'fvaengine', 'fvaloopless'}
-    {'clp', '/opt/coin'},     {'-L/opt/coin/lib'},                {'bandwick', 'bandwick32', 'fvaengine', 'fvaloopless'}
+    {'glpklib', 'glpk_4_65'}, {'-lglpk_4_65'},                   {'bandmoor', 'bandmoor32', 'fvaengine', 'fvaloopless', 'fvaanalyses'}
+    {'glpk', '/opt/glpk'},    {'-I/opt/glpk/include', '-L/opt/glpk/lib'}, {'bandmoor', 'bandmoor32', 'fvaengine', 'fvaloopless', 'fvaanalyses'}
+    {'clp', '/opt/coin'},     {'-L/opt/coin/lib'},                {'bandwick', 'bandwick32', 'fvaengine', 'fvaloopless', 'fvaanalyses'}
     {'sbml', '/opt/sbml'},    {'-I/opt/sbml/include', '-L/opt/sbml/lib'}, {'readsbml', 'readjson', 'readmat'}
     {'zliblib', 'zlib'},      {'-lzlib'},                         {'readsbml', 'readjson', 'readmat'}
   };

@@ -77,7 +77,7 @@ TEST(KnownOptimum, SameAnswersAsSolvingTheOptimum)
         fluxOnly.basisColumns.clear();
         for (const KnownOptimum *start : {&known, &fluxOnly}) {
             Options warm = options;
-            warm.knownOptimum = start;
+            warm.cooperation.knownOptimum = start;
             Result r = runFva(model, warm);
             EXPECT_EQ(r.status, solved.status);
             EXPECT_EQ(r.message, solved.message);
@@ -101,7 +101,7 @@ TEST(KnownOptimum, GivenHoldAndAChunkOfTheListKeepTheirMeaning)
     ASSERT_EQ(optimum.status, STATUS_DONE);
     EXPECT_EQ(optimum.lpsSolved, 1);
     KnownOptimum known = knownOptimumOf(optimum, probe.solver);
-    probe.knownOptimum = &known;
+    probe.cooperation.knownOptimum = &known;
     Result again = runFva(model, probe);
     EXPECT_EQ(again.lpsSolved, 0);   // nothing solved again
     EXPECT_EQ(again.objective, optimum.objective);
@@ -113,7 +113,7 @@ TEST(KnownOptimum, GivenHoldAndAChunkOfTheListKeepTheirMeaning)
     for (int j = 40; j < 70; ++j)
         chunk.reactions.push_back(j);
     Result cold = runFva(model, chunk);
-    chunk.knownOptimum = &known;
+    chunk.cooperation.knownOptimum = &known;
     Result warm = runFva(model, chunk);
     EXPECT_EQ(warm.status, cold.status);
     EXPECT_EQ(warm.objective, cold.objective);
@@ -336,7 +336,7 @@ TEST(KnownOptimum, RefusalsNameWhatDoesNotFit)
         KnownOptimum known = knownOptimumOf(optimum, SolverKind::Glpk);
         Options options;
         options.reactions = enginetest::allColumns(model);
-        options.knownOptimum = &known;
+        options.cooperation.knownOptimum = &known;
         refusal.spoil(known, options);
         std::string text = checkInputs(model, options);
         EXPECT_NE(text.find(refusal.text), std::string::npos) << text;

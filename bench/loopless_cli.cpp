@@ -10,7 +10,7 @@
 // A summary goes to standard error.
 #include "loopless_fva.h"
 
-#include "../bench/floor_common.h"
+#include "floor_common.h"
 
 #include <cmath>
 #include <cstdio>
