@@ -52,7 +52,9 @@ long long badValue(const std::vector<double> &v, const char *name, bool coeffici
     for (size_t i = 0; i < v.size(); ++i) {
         double size = std::fabs(v[i]);
         long long shown = (long long)i + 1;
-        if (std::isnan(v[i]) || (!std::isfinite(v[i]) && (solvable || !infiniteAllowed)))
+        if (std::isnan(v[i]) && !solvable && infiniteAllowed)
+            std::snprintf(line, sizeof line, "%s(%lld) is nan; it must be a number", name, shown);
+        else if (std::isnan(v[i]) || (!std::isfinite(v[i]) && (solvable || !infiniteAllowed)))
             std::snprintf(line, sizeof line, "%s(%lld) is %g; it must be finite", name, shown, v[i]);
         else if (solvable && std::isfinite(v[i]) && size > kLargestValue)
             std::snprintf(line, sizeof line,

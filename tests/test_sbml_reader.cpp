@@ -164,6 +164,7 @@ TEST(ModelCheck, NamesTheFirstFault)
          [](MetabolicModel &m) { m.columnStarts = {0, 2, 2}; m.rowIndices = {1, 0}; }},
         {"reaction 'R1': S's column 1 stores a zero in row 1", [](MetabolicModel &m) { m.values[0] = 0; }},
         {"reaction 'R2': S's value(2) is inf", [](MetabolicModel &m) { m.values[1] = kInf; }},
+        {"b(1) is nan; it must be a number", [](MetabolicModel &m) { m.rhs[0] = kNaN; }},
         {"csense(2) is 'X'", [](MetabolicModel &m) { m.rowSenses[1] = 'X'; }},
         {"osense is 0; use -1 (maximise) or 1 (minimise)", [](MetabolicModel &m) { m.objectiveSense = 0; }},
         {"reaction 'R2': column 2 has lb = 0 and ub = nan", [](MetabolicModel &m) { m.upper[1] = kNaN; }},
