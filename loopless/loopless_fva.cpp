@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -529,6 +530,8 @@ Result runLooplessFva(const LpModel &model, const Options &options)
         return endedByCancel(options, result);
     int threads = std::min(threadCount(options), std::max(1, ends / 8));
     runOnThreads(threads, shared, settleByLinearProgrammes, run);
+    if (shared.outOfMemory)
+        throw std::bad_alloc();
     for (int end = 0; end < ends; end++)
         if (shared.state[end] == EndState::NeedsMilp)
             shared.milpEnds.push_back(end);
@@ -539,12 +542,16 @@ Result runLooplessFva(const LpModel &model, const Options &options)
                                       " ends left for the mixed-integer pass");
     if (open > 0) {
         run.ranged = loopReactionsInRange(run, shared, endOfColumn, threadCount(options));
+        if (shared.outOfMemory)
+            throw std::bad_alloc();
         for (LooplessRun &stepped : looser)
             stepped.ranged = widenedByTolerance(run.ranged, run.capped, run.net);
         endLoopLpThread();
     }
     if (open > 0)
         runOnThreads(std::min(threadCount(options), open), shared, settleByMilp, run);
+    if (shared.outOfMemory)
+        throw std::bad_alloc();
     shared.lps += seedLps;
     assemble(run, model, shared, endOfColumn, result);
     if (options.fluxVectors && loopFree.empty() && result.status == STATUS_DONE)

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace quarvel {
@@ -27,6 +29,14 @@ using MatVar = std::unique_ptr<matvar_t, MatVarFreer>;
 struct Refusal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// matio answers a failed allocation as it answers a damaged file, with
+// nothing; the allocator's errno tells them apart.
+void throwIfMemoryRanShort()
+{
+    if (errno == ENOMEM)
+        throw std::bad_alloc();
+}
 
 size_t elementCount(const matvar_t *var)
 {
@@ -381,18 +391,24 @@ std::string nameList(const std::vector<std::string> &names)
 MatVar modelStruct(mat_t *file, std::string &name)
 {
     std::vector<std::string> structs, variables;
+    errno = 0;
     while (matvar_t *info = Mat_VarReadNextInfo(file)) {
         MatVar held(info);
         if (info->name)
             variables.push_back(info->name);
         if (info->class_type == MAT_C_STRUCT && elementCount(info) == 1 && info->name)
             structs.push_back(info->name);
+        errno = 0;
     }
+    throwIfMemoryRanShort();
     std::vector<MatVar> models;
     std::vector<std::string> names;
     for (const std::string &candidate : structs) {
         Mat_Rewind(file);
+        errno = 0;
         MatVar var(Mat_VarRead(file, candidate.c_str()));
+        if (!var)
+            throwIfMemoryRanShort();
         if (!var)
             throw Refusal("has a struct " + candidate + " that cannot be read (the file may be truncated)");
         if (structs.size() == 1 || hasMatrix(var.get())) {
@@ -415,22 +431,30 @@ MetabolicModel readMatModel(const std::string &path, std::string *variable)
 {
     // The inflated copy where there is one; the file itself should its
     // /proc name not open (no /proc mounted).
-    InflatedMatFile inflated;
-    std::string readable = inflated.open(path);
-    MatFile file(Mat_Open(readable.c_str(), MAT_ACC_RDONLY));
-    if (!file && readable != path)
-        file.reset(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
-    if (!file)
-        throw std::runtime_error(path + ": not a readable MAT file (or it cannot be opened)");
     try {
-        std::string name;
-        MatVar model = modelStruct(file.get(), name);
-        MetabolicModel read = modelFromStruct(model.get());
-        if (variable)
-            *variable = name;
-        return read;
-    } catch (const Refusal &refusal) {
-        throw std::runtime_error(path + ": the MAT file " + refusal.what() + ".");
+        InflatedMatFile inflated;
+        std::string readable = inflated.open(path);
+        errno = 0;
+        MatFile file(Mat_Open(readable.c_str(), MAT_ACC_RDONLY));
+        if (!file && readable != path)
+            file.reset(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
+        if (!file)
+            throwIfMemoryRanShort();
+        if (!file)
+            throw std::runtime_error(path + ": not a readable MAT file (or it cannot be opened)");
+        try {
+            std::string name;
+            MatVar model = modelStruct(file.get(), name);
+            MetabolicModel read = modelFromStruct(model.get());
+            if (variable)
+                *variable = name;
+            return read;
+        } catch (const Refusal &refusal) {
+            throw std::runtime_error(path + ": the MAT file " + refusal.what() + ".");
+        }
+    } catch (const std::bad_alloc &) {
+        throw std::runtime_error(path + ": out of memory while reading the MAT file (the file itself "
+                                        "may be whole); give the process more memory");
     }
 }
 

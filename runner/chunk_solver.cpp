@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -110,6 +111,8 @@ static void loadModel(const RunOptions &options, int model, LoadedModel &loaded)
         loaded.solver = solverFor(options, loaded.data);
         loaded.columns = listedColumns(loaded.data, options.reactions);
         loaded.order = workOrder(loaded.data, loaded.columns);
+    } catch (const std::bad_alloc &) {
+        loaded.failure = path + ": out of memory while reading the model";
     } catch (const std::exception &failure) {
         std::string text = failure.what();
         loaded.failure = text.compare(0, path.size(), path) == 0 ? text : path + ": " + text;
@@ -380,7 +383,10 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
         out.model = model;
         out.chunk = chunk;
         out.modelFailed = true;
-        out.message = options.modelFiles[model] + ": " + failure.what();
+        // A plain std::bad_alloc says only its type.
+        bool plainBadAlloc = dynamic_cast<const std::bad_alloc *>(&failure) &&
+                             std::string(failure.what()) == std::bad_alloc().what();
+        out.message = options.modelFiles[model] + ": " + (plainBadAlloc ? "out of memory" : failure.what());
     }
     return out;
 }

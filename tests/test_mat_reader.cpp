@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <matio.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstring>
 #include <cmath>
@@ -351,4 +353,49 @@ TEST(MatModel, RefusesWhatIsNotOneModelNamingTheFileAndTheFault)
     writeBytes(garbage, "this is no MAT file\n");
     EXPECT_THROW(readMatModel(garbage), std::runtime_error);
     EXPECT_THROW(readModelFile(dir + "/missing.mat"), std::runtime_error);
+}
+
+// The address space this process holds now, in bytes.
+// The address space this process holds now, in bytes.
+static size_t addressSpaceInUse()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 7, "VmSize:") == 0)
+            return (size_t)std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+TEST(MatModel, MemoryRunningShortIsSaidAsSuchNotAsADamagedFile)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators end the process when the address space runs out";
+#endif
+    // The address space limited to what the process holds plus a margin,
+    // from nothing to well past what reading the model needs: matio's
+    // failed allocations come back as nothing, as a damaged file does.
+    std::string path = std::string(MODELS_DIR) + "/iJO1366.mat";
+    rlimit before;
+    getrlimit(RLIMIT_AS, &before);
+    std::vector<std::string> outcomes;
+    for (size_t margin = 0; margin <= (size_t)24 << 20; margin += (size_t)1 << 20) {
+        std::string outcome = "read";
+        rlimit limited = before;
+        limited.rlim_cur = addressSpaceInUse() + margin;
+        setrlimit(RLIMIT_AS, &limited);
+        try {
+            readMatModel(path);
+        } catch (const std::exception &failure) {
+            outcome = failure.what();
+        }
+        setrlimit(RLIMIT_AS, &before);
+        if (outcome != "read") {
+            EXPECT_NE(outcome.find(path + ": out of memory while reading the MAT file"), std::string::npos)
+                << "with " << (margin >> 20) << " MiB to spare: " << outcome;
+        }
+        outcomes.push_back(outcome);
+    }
+    EXPECT_NE(outcomes.front(), "read") << "no margin was short of memory";
+    EXPECT_EQ(outcomes.back(), "read");
 }
