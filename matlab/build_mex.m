@@ -151,7 +151,7 @@ function files = loopless_sources(root)
   files = in_folder(fullfile(root, 'loopless'), {
     'loopless_fva.cpp', 'loopless_passes.cpp', 'loopless_milp_pass.cpp', 'loopless_state.cpp', ...
     'loop_network.cpp', 'loop_ranges.cpp', 'cycle_check.cpp', 'orthant_lp.cpp', ...
-    'loop_law_milp.cpp', 'loop_law_milp_glpk.cpp', 'loop_law_milp_cbc.cpp'});
+    'loop_law_milp.cpp', 'loop_law_milp_glpk.cpp', 'loop_law_milp_cbc.cpp', 'thread_team.cpp'});
 end
 
 % The analyses library: every .cpp of analyses/, as analyses/CMakeLists.txt
