@@ -25,6 +25,7 @@
 // GLPK's format keeps 15 significant digits, which hold the decimal data
 // of the project's models exactly.
 #include "exact_basis_check.h"
+#include "fva_engine.h"
 #include "gene_rules.h"
 #include "model_files.h"
 
