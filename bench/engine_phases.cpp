@@ -342,7 +342,7 @@ int main(int argc, char **argv)
     options.solver = std::strcmp(argv[3], "clp") == 0 ? SolverKind::Clp : SolverKind::Glpk;
     options.chunkSize = std::atoi(argv[4]);
     int rounds = argc > 6 ? std::atoi(argv[6]) : 3;
-    LpModel model = quarvel::engineModel(quarvel::readModelFile(argv[5]));
+    LpModel model = quarvel::readModelFile(argv[5]);
     for (int j = 0; j < model.columns; ++j)
         options.reactions.push_back(j);
 
