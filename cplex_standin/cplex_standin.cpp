@@ -114,6 +114,26 @@ void releaseWorkAreas(cpxlp *lp)
     model.finish(0);
 }
 
+// The primal tolerance for the model's magnitudes: kPrimalTolerance up to
+// bounds of 1e6 (every project model), and as many times more as the
+// largest finite bound is beyond that. Near bounds of 1e10 neighbouring
+// doubles lie 2e-6 apart, and at 1e-8 CLP called feasible problems
+// infeasible (e_coli_core with its bounds times 1e7, at 100 %).
+double primalToleranceFor(const ClpSimplex &model)
+{
+    double largest = 0;
+    auto widen = [&largest](const double *values, int count) {
+        for (int i = 0; i < count; ++i)
+            if (std::fabs(values[i]) < COIN_DBL_MAX)
+                largest = std::max(largest, std::fabs(values[i]));
+    };
+    widen(model.columnLower(), model.numberColumns());
+    widen(model.columnUpper(), model.numberColumns());
+    widen(model.rowLower(), model.numberRows());
+    widen(model.rowUpper(), model.numberRows());
+    return kPrimalTolerance * std::max(1.0, largest / 1e6);
+}
+
 // Settings of every CLP model of the stand-in.
 void configureSolver(ClpSimplex &model)
 {
@@ -385,6 +405,7 @@ int solveProblem(CPXCENVptr env, CPXLPptr lp)
     bool useDual = env->lpMethod == CPX_ALG_DUAL ||
                    (env->lpMethod == CPX_ALG_AUTOMATIC && (!hasBasis || lp->rowsAddedSinceSolve));
     model.setMaximumIterations(env->iterationLimit);
+    model.setPrimalTolerance(primalToleranceFor(model));
 
     // Warm solve from the current basis, on kept work areas when still valid
     int options = kKeepWorkAreas;

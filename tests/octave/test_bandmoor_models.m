@@ -59,7 +59,8 @@ function test_bandmoor_models()
   end
 
   check_bounds_of_1e9();
-  check_bounds_of_1e10();
+  % Bounds of 1e10: bandmoor solves in a smaller unit.
+  expect_scaled_exact(@bandmoor, 1e7);
 end
 
 % e_coli_core with its bounds times 1e6 (1e9): GLPK's presolver could not
@@ -103,32 +104,4 @@ function check_bounds_of_1e9()
     expect_close(fmin(rows(:, 2)) / scale, rows(:, 3) / scale, 1e-7, [what ' minima vs exact']);
     expect_close(fmax(rows(:, 2)) / scale, rows(:, 4) / scale, 1e-7, [what ' maxima vs exact']);
   end
-end
-
-% e_coli_core with its bounds times 1e7 (1e10) at 100 %: GLPK's simplex
-% found no feasible basis and glp_exact, reading the data as nearby
-% fractions, put the held row past the optimum (RES 2). Scaling every
-% bound scales the LP: against 1e7 times the exact ranges at the exact
-% optimum of the model itself. The held row lies at most 1e-6 below the
-% scaled optimum, 1e-13 in the model's own units, so the exact ranges of
-% the two LPs agree far within 1e-7 of max(1e7, |v|), the accuracy the
-% project asks of every value (the run misses by 3e-11).
-function check_bounds_of_1e10()
-  s = load(fullfile(models_dir(), 'e_coli_core.mat'));
-  model = s.model;
-  scale = 1e7;
-  ref = exact_reference('e_coli_core', 'engine', 100);
-  [~, at] = ismember(ref.reactions, model.rxns);
-  maxima = strcmp(ref.ends, 'max');
-  n = size(model.S, 2);
-  [fmin, fmax, obj, res] = bandmoor(model.c, model.S, model.b, model.csense, scale * model.lb, ...
-                                    scale * model.ub, 100, model.osense, (1:n)');
-  what = sprintf('e_coli_core, bounds x %g, at 100 %%', scale);
-  if res ~= 0
-    error('%s: RES %d', what, res);
-  end
-  got = fmin(at);
-  got(maxima) = fmax(at(maxima));
-  expect_close(obj / scale, ref.optimum, 1e-7, [what ' optimum vs exact']);
-  expect_close(got / scale, ref.exact, 1e-7, [what ' ranges vs exact']);
 end
