@@ -10,6 +10,8 @@
 // Prints one line of name=value figures (see floor_common.h).
 #include "floor_common.h"
 
+#include "clp_certificate.h"
+
 #include <ClpSimplex.hpp>
 
 #include <algorithm>
@@ -23,7 +25,6 @@ const int kSkipInitialisation = 4;
 // Bit of whatsChanged(): the work copy of the objective is current.
 const int kObjectiveSame = 64;
 const double kPrimalTolerance = 1e-8;
-const double kCleanupTolerance = 1e-9;
 
 double clpBound(double value)
 {
@@ -39,25 +40,25 @@ struct ClpSweep {
     bool workAreasKept = false;
 };
 
-void loadProblem(const FloorModel &model, ClpSweep &sweep)
+void loadProblem(const fvaengine::LpModel &model, ClpSweep &sweep)
 {
     std::vector<CoinBigIndex> starts(model.columnStarts.begin(), model.columnStarts.end());
-    std::vector<double> lower(model.n), upper(model.n), rowLower(model.m), rowUpper(model.m);
-    for (int j = 0; j < model.n; ++j) {
-        lower[j] = clpBound(model.lb[j]);
-        upper[j] = clpBound(model.ub[j]);
+    std::vector<double> lower(model.columns), upper(model.columns), rowLower(model.rows), rowUpper(model.rows);
+    for (int j = 0; j < model.columns; ++j) {
+        lower[j] = clpBound(model.lower[j]);
+        upper[j] = clpBound(model.upper[j]);
     }
-    for (int i = 0; i < model.m; ++i) {
-        rowLower[i] = model.csense[i] == 'L' ? -COIN_DBL_MAX : model.b[i];
-        rowUpper[i] = model.csense[i] == 'G' ? COIN_DBL_MAX : model.b[i];
+    for (int i = 0; i < model.rows; ++i) {
+        rowLower[i] = model.rowSenses[i] == 'L' ? -COIN_DBL_MAX : model.rhs[i];
+        rowUpper[i] = model.rowSenses[i] == 'G' ? COIN_DBL_MAX : model.rhs[i];
     }
     sweep.model.setLogLevel(0);
     sweep.model.scaling(0);
     sweep.model.setPrimalTolerance(kPrimalTolerance);
-    sweep.model.loadProblem(model.n, model.m, starts.data(), model.rowIndices.data(),
-                            model.values.data(), lower.data(), upper.data(), model.c.data(),
+    sweep.model.loadProblem(model.columns, model.rows, starts.data(), model.rowIndices.data(),
+                            model.values.data(), lower.data(), upper.data(), model.objective.data(),
                             rowLower.data(), rowUpper.data());
-    sweep.model.setOptimizationDirection(minimisesFor(objectiveSenseCode(model.osense)) ? 1 : -1);
+    sweep.model.setOptimizationDirection(minimisesFor(objectiveSenseCode(model.objectiveSense)) ? 1 : -1);
 }
 
 void releaseWorkAreas(ClpSweep &sweep)
@@ -67,37 +68,20 @@ void releaseWorkAreas(ClpSweep &sweep)
     sweep.workAreasKept = false;
 }
 
-// Largest amount by which the solution leaves a column or row bound.
-double largestViolation(const ClpSimplex &model)
-{
-    double worst = 0.0;
-    const double *x = model.getColSolution();
-    const double *lower = model.getColLower(), *upper = model.getColUpper();
-    for (int j = 0; j < model.getNumCols(); ++j)
-        worst = std::max(worst, std::max(lower[j] - x[j], x[j] - upper[j]));
-    const double *activity = model.getRowActivity();
-    const double *rowLower = model.getRowLower(), *rowUpper = model.getRowUpper();
-    for (int i = 0; i < model.getNumRows(); ++i)
-        worst = std::max(worst, std::max(rowLower[i] - activity[i], activity[i] - rowUpper[i]));
-    return worst;
-}
-
-// The stand-in's second look at an optimum: warm at 1e-9 when it strays,
-// once more at 1e-8 from the basis when that does not end optimal.
+// The stand-in's second look at an optimum (fvaengine::tightenClpSolution),
+// counted.
 int cleanUpSolution(ClpSimplex &model, FloorFigures &figures)
 {
-    if (largestViolation(model) <= kCleanupTolerance)
-        return 0;
-    ++figures.cleanups;
-    model.setPrimalTolerance(kCleanupTolerance);
-    model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
-    int status = model.problemStatus();
-    model.setPrimalTolerance(kPrimalTolerance);
-    if (status != 0) {
+    auto tighter = [&model, &figures] {
+        ++figures.cleanups;
+        model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
+        return model.problemStatus();
+    };
+    auto fromBasis = [&model] {
         model.primal(0, kKeepWorkAreas);
-        status = model.problemStatus();
-    }
-    return status;
+        return model.problemStatus();
+    };
+    return fvaengine::tightenClpSolution(model, tighter, fromBasis);
 }
 
 // One solve as the stand-in's CPXlpopt does it; true when optimal.
@@ -170,7 +154,7 @@ void sweepReactions(ClpSweep &sweep, int listed, FloorFigures &figures)
 {
     auto *sweep = new ClpSweep;
     loadProblem(call.model, *sweep);
-    bool maximising = !minimisesFor(objectiveSenseCode(call.model.osense));
+    bool maximising = !minimisesFor(objectiveSenseCode(call.model.objectiveSense));
     if (!solve(*sweep, figures))
         return NAN;
     figures.iterations = sweep->model.numberIterations();

@@ -7,10 +7,12 @@
 // accepted; CLP then reports the problem infeasible.
 
 #include "cplex.h"
+#include "standin_checks.h"
 #include "standin_errors.h"
-#ifdef CPX_STANDIN_FAULTS
-#include "standin_faults.h"
-#endif
+#include "standin_fault_hooks.h"
+#include "standin_handles.h"
+
+#include "clp_certificate.h"
 
 #include <ClpSimplex.hpp>
 #include <CoinPackedMatrix.hpp>
@@ -23,11 +25,9 @@
 #include <set>
 #include <vector>
 
-namespace {
+using namespace standin;
 
-const unsigned kEnvironmentMagic = 0x43505845u;
-const unsigned kProblemMagic = 0x4350584cu;
-const unsigned kFreedMagic = 0xdeadbeefu;
+namespace {
 
 // Iteration cap per solve: far above what the largest models need cold
 // (tens of thousands), low enough that a cycling solve ends.
@@ -38,9 +38,6 @@ const double kPrimalTolerance = 1e-8;
 // optimal, where the only way up left the objective row and each unit of
 // the row's room was worth 1.4e-7 of the flux (1e3 coefficients in a chain).
 const double kDualTolerance = 1e-8;
-// A solution that leaves a bound or row by more than this is solved again
-// at this tolerance (see cleanUpSolution).
-const double kCleanupTolerance = 1e-9;
 
 // CLP start/finish options (see ClpSimplex::primal).
 const int kKeepWorkAreas = 1;
@@ -59,82 +56,6 @@ const int kClpStopped = 3;
 const int kClpStoppedOnErrors = 4;
 const int kClpLastStatus = 5;
 
-} // namespace
-
-struct cpxenv {
-    unsigned magic;
-    int lpMethod;
-    int iterationLimit;
-    // Problems created in this environment and not yet freed; closing the
-    // environment frees them, so that a caller ended between creating and
-    // freeing a problem leaks nothing once its environment is closed.
-    std::set<cpxlp *> problems;
-};
-
-struct cpxlp {
-    unsigned magic;
-    std::unique_ptr<ClpSimplex> model;
-    // CLP holds factorisation and work arrays from the last solve, valid
-    // while rows and matrix stay as they were.
-    bool workAreasKept;
-    // Rows were added since the last solve (the automatic method then
-    // prefers the dual simplex, for which the old basis stays feasible).
-    bool rowsAddedSinceSolve;
-    // CPX_STAT_* of the last solve; 0 before any solve and after a change.
-    int solutionStatus;
-    double objectiveValue;
-    cpxenv *owner;
-};
-
-namespace {
-
-#ifdef CPX_STANDIN_FAULTS
-
-struct PendingFault {
-    int callNumber;
-    int status;
-};
-
-std::vector<PendingFault> pendingFaults[STANDIN_OP_COUNT];
-int callCounts[STANDIN_OP_COUNT];
-std::set<int> codesWithoutText;
-int openEnvironments;
-int openProblems;
-int lastLpMethod = -1;
-
-// Counts the call of op; true with *status set when a test made this call fail.
-bool injectedFault(StandinOp op, int *status)
-{
-    // Count the call
-    int callNumber = ++callCounts[op];
-
-    // Take the fault planned for this call number, if any
-    std::vector<PendingFault> &faults = pendingFaults[op];
-    for (size_t k = 0; k < faults.size(); ++k) {
-        if (faults[k].callNumber == callNumber) {
-            *status = faults[k].status;
-            faults.erase(faults.begin() + k);
-            return true;
-        }
-    }
-    return false;
-}
-
-#define RETURN_IF_INJECTED(op)                 \
-    do {                                       \
-        int injectedStatus;                    \
-        if (injectedFault(op, &injectedStatus)) \
-            return injectedStatus;             \
-    } while (0)
-
-#else
-
-#define RETURN_IF_INJECTED(op) \
-    do {                       \
-    } while (0)
-
-#endif
-
 // Runs one operation with CLP's exceptions turned into status codes.
 template <typename Operation>
 int guarded(Operation operation)
@@ -146,92 +67,6 @@ int guarded(Operation operation)
     } catch (...) {
         return CPXSTANDIN_ERR_SOLVER_FAILED;
     }
-}
-
-bool isEnvironment(CPXCENVptr env)
-{
-    return env != nullptr && env->magic == kEnvironmentMagic;
-}
-
-bool isProblem(CPXCLPptr lp)
-{
-    return lp != nullptr && lp->magic == kProblemMagic;
-}
-
-int checkHandles(CPXCENVptr env, CPXCLPptr lp)
-{
-    if (!isEnvironment(env))
-        return CPXSTANDIN_ERR_NO_ENVIRONMENT;
-    if (!isProblem(lp))
-        return CPXSTANDIN_ERR_NO_PROBLEM;
-    return 0;
-}
-
-bool isInfinite(double value)
-{
-    return value >= CPX_INFBOUND || value <= -CPX_INFBOUND;
-}
-
-// A value that must be finite: objective, matrix, right-hand side, range.
-int checkFiniteValue(double value)
-{
-    if (std::isnan(value))
-        return CPXSTANDIN_ERR_NAN;
-    if (isInfinite(value))
-        return CPXSTANDIN_ERR_INFINITE;
-    return 0;
-}
-
-int checkFiniteValues(const double *values, int count)
-{
-    if (values == nullptr)
-        return 0;
-    for (int k = 0; k < count; ++k) {
-        int status = checkFiniteValue(values[k]);
-        if (status != 0)
-            return status;
-    }
-    return 0;
-}
-
-int checkBounds(const double *lb, const double *ub, int count)
-{
-    for (int j = 0; j < count; ++j) {
-        if ((lb != nullptr && std::isnan(lb[j])) || (ub != nullptr && std::isnan(ub[j])))
-            return CPXSTANDIN_ERR_NAN;
-        if ((lb != nullptr && lb[j] >= CPX_INFBOUND) || (ub != nullptr && ub[j] <= -CPX_INFBOUND))
-            return CPXSTANDIN_ERR_BAD_BOUND;
-    }
-    return 0;
-}
-
-int checkSenses(const char *sense, int count)
-{
-    if (sense == nullptr)
-        return 0;
-    for (int i = 0; i < count; ++i) {
-        char c = sense[i];
-        if (c != 'L' && c != 'E' && c != 'G' && c != 'R')
-            return CPXSTANDIN_ERR_BAD_SENSE;
-    }
-    return 0;
-}
-
-// Checks that the column indices of one row or the row indices of one
-// column lie in 0..limit-1 and that none repeats; seen has limit entries
-// of -1 or earlier owners, owner marks this vector.
-int checkIndexVector(const int *indices, long long begin, long long end, int limit,
-                     std::vector<int> &seen, int owner)
-{
-    for (long long k = begin; k < end; ++k) {
-        int index = indices[k];
-        if (index < 0 || index >= limit)
-            return CPXSTANDIN_ERR_BAD_INDEX;
-        if (seen[index] == owner)
-            return CPXSTANDIN_ERR_DUPLICATE;
-        seen[index] = owner;
-    }
-    return 0;
 }
 
 double clpBound(double value)
@@ -279,6 +114,26 @@ void releaseWorkAreas(cpxlp *lp)
     model.finish(0);
 }
 
+// The primal tolerance for the model's magnitudes: kPrimalTolerance up to
+// bounds of 1e6 (every project model), and as many times more as the
+// largest finite bound is beyond that. Near bounds of 1e10 neighbouring
+// doubles lie 2e-6 apart, and at 1e-8 CLP called feasible problems
+// infeasible (e_coli_core with its bounds times 1e7, at 100 %).
+double primalToleranceFor(const ClpSimplex &model)
+{
+    double largest = 0;
+    auto widen = [&largest](const double *values, int count) {
+        for (int i = 0; i < count; ++i)
+            if (std::fabs(values[i]) < COIN_DBL_MAX)
+                largest = std::max(largest, std::fabs(values[i]));
+    };
+    widen(model.columnLower(), model.numberColumns());
+    widen(model.columnUpper(), model.numberColumns());
+    widen(model.rowLower(), model.numberRows());
+    widen(model.rowUpper(), model.numberRows());
+    return kPrimalTolerance * std::max(1.0, largest / 1e6);
+}
+
 // Settings of every CLP model of the stand-in.
 void configureSolver(ClpSimplex &model)
 {
@@ -296,36 +151,6 @@ void configureSolver(ClpSimplex &model)
     // 1e-8 leaves too loose are redone by cleanUpSolution.
     model.setPrimalTolerance(kPrimalTolerance);
     model.setDualTolerance(kDualTolerance);
-}
-
-int checkColumnMatrix(int numcols, int numrows, const int *matbeg, const int *matcnt,
-                      const int *matind, const double *matval, long long *entryCount)
-{
-    // Column starts and counts
-    long long total = 0;
-    for (int j = 0; j < numcols; ++j) {
-        if (matbeg[j] < 0 || matcnt[j] < 0)
-            return CPXSTANDIN_ERR_BAD_LAYOUT;
-        total += matcnt[j];
-    }
-    if (total > 0 && (matind == nullptr || matval == nullptr))
-        return CPXSTANDIN_ERR_NULL_POINTER;
-    if (total > 0x7fffffff)
-        return CPXSTANDIN_ERR_BAD_LAYOUT;
-
-    // Row indices and values of every column
-    std::vector<int> seen(numrows, -1);
-    for (int j = 0; j < numcols; ++j) {
-        long long begin = matbeg[j];
-        long long end = begin + matcnt[j];
-        int status = checkIndexVector(matind, begin, end, numrows, seen, j);
-        for (long long k = begin; status == 0 && k < end; ++k)
-            status = checkFiniteValue(matval[k]);
-        if (status != 0)
-            return status;
-    }
-    *entryCount = total;
-    return 0;
 }
 
 int copyProblem(CPXCENVptr env, CPXLPptr lp, int numcols, int numrows, int objsense,
@@ -398,27 +223,6 @@ int copyProblem(CPXCENVptr env, CPXLPptr lp, int numcols, int numrows, int objse
     lp->rowsAddedSinceSolve = false;
     invalidateSolution(lp);
     return 0;
-}
-
-int checkRowMatrix(int numcols, int rcnt, int nzcnt, const int *rmatbeg, const int *rmatind,
-                   const double *rmatval)
-{
-    // Row starts ascend within 0..nzcnt
-    for (int r = 0; r < rcnt; ++r) {
-        int next = r + 1 < rcnt ? rmatbeg[r + 1] : nzcnt;
-        if (rmatbeg[r] < 0 || rmatbeg[r] > next || next > nzcnt)
-            return CPXSTANDIN_ERR_BAD_LAYOUT;
-    }
-
-    // Column indices and values of every row
-    std::vector<int> seen(numcols, -1);
-    for (int r = 0; r < rcnt; ++r) {
-        int end = r + 1 < rcnt ? rmatbeg[r + 1] : nzcnt;
-        int status = checkIndexVector(rmatind, rmatbeg[r], end, numcols, seen, r);
-        if (status != 0)
-            return status;
-    }
-    return checkFiniteValues(rmatval, nzcnt);
 }
 
 int addRows(CPXCENVptr env, CPXLPptr lp, int ccnt, int rcnt, int nzcnt, const double *rhs,
@@ -565,51 +369,26 @@ double objectiveAtSolution(const ClpSimplex &model)
     return value;
 }
 
-// Largest amount by which the solution leaves a column bound or row bound.
-double largestViolation(const ClpSimplex &model)
-{
-    double worst = 0.0;
-    const double *x = model.getColSolution();
-    const double *lower = model.getColLower();
-    const double *upper = model.getColUpper();
-    for (int j = 0; j < model.getNumCols(); ++j)
-        worst = std::max(worst, std::max(lower[j] - x[j], x[j] - upper[j]));
-    const double *activity = model.getRowActivity();
-    const double *rowLower = model.getRowLower();
-    const double *rowUpper = model.getRowUpper();
-    for (int i = 0; i < model.getNumRows(); ++i)
-        worst = std::max(worst, std::max(rowLower[i] - activity[i], activity[i] - rowUpper[i]));
-    return worst;
-}
-
-// An optimum at 1e-8 may run a column just past its bound, and large
-// coefficients pass that on: a biomass reaction at -4.5e-9 moved 12 FVA
-// values of iML1515 at percent 100 by up to 9.5e-6. Such a solution is
-// solved again, warm, at 1e-9, which brings iML1515 to 3e-8 and iJO1366 to
-// 2e-7 of GLPK. Only about 1 % of a sweep's solves need it, so the sweep
-// keeps its speed; 1e-9 for every solve left solves without an optimum.
-// When the tighter solve does not end optimal, 1e-8 solves it once more.
+// An optimum that strays past its bounds, solved again as the engine's CLP
+// side solves it (fvaengine::tightenClpSolution). Running out of memory
+// ends the call; any other failure of the tighter solve is a status.
 int cleanUpSolution(ClpSimplex &model)
 {
-    if (largestViolation(model) <= kCleanupTolerance)
-        return kClpOptimal;
-    int clpStatus = -1;
-    model.setPrimalTolerance(kCleanupTolerance);
-    try {
-        model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
-        clpStatus = model.problemStatus();
-    } catch (const std::bad_alloc &) {
-        model.setPrimalTolerance(kPrimalTolerance);
-        throw;
-    } catch (...) {
-        clpStatus = -1;
-    }
-    model.setPrimalTolerance(kPrimalTolerance);
-    if (clpStatus != kClpOptimal) {
+    auto tighter = [&model] {
+        try {
+            model.primal(0, kKeepWorkAreas | kReuseFactorisation | kSkipInitialisation);
+            return model.problemStatus();
+        } catch (const std::bad_alloc &) {
+            throw;
+        } catch (...) {
+            return -1;
+        }
+    };
+    auto fromBasis = [&model] {
         model.primal(0, kKeepWorkAreas);
-        clpStatus = model.problemStatus();
-    }
-    return clpStatus;
+        return model.problemStatus();
+    };
+    return fvaengine::tightenClpSolution(model, tighter, fromBasis);
 }
 
 int solveProblem(CPXCENVptr env, CPXLPptr lp)
@@ -626,6 +405,7 @@ int solveProblem(CPXCENVptr env, CPXLPptr lp)
     bool useDual = env->lpMethod == CPX_ALG_DUAL ||
                    (env->lpMethod == CPX_ALG_AUTOMATIC && (!hasBasis || lp->rowsAddedSinceSolve));
     model.setMaximumIterations(env->iterationLimit);
+    model.setPrimalTolerance(primalToleranceFor(model));
 
     // Warm solve from the current basis, on kept work areas when still valid
     int options = kKeepWorkAreas;
@@ -711,9 +491,7 @@ int setParameter(CPXENVptr env, int whichparam, int newvalue)
         if (newvalue != CPX_ALG_AUTOMATIC && newvalue != CPX_ALG_PRIMAL && newvalue != CPX_ALG_DUAL)
             return CPXSTANDIN_ERR_BAD_PARAM_VALUE;
         env->lpMethod = newvalue;
-#ifdef CPX_STANDIN_FAULTS
-        lastLpMethod = newvalue;
-#endif
+        noteLpMethod(newvalue);
         return 0;
     }
 
@@ -779,22 +557,18 @@ extern "C" {
 
 CPXENVptr CPXopenCPLEX(int *status_p)
 {
-#ifdef CPX_STANDIN_FAULTS
     int injectedStatus;
-    if (injectedFault(STANDIN_OPEN, &injectedStatus)) {
+    if (FAULT_INJECTED(STANDIN_OPEN, &injectedStatus)) {
         if (status_p != nullptr)
             *status_p = injectedStatus;
         return nullptr;
     }
-#endif
     // A new environment with the library's defaults
     cpxenv *env = new (std::nothrow) cpxenv{kEnvironmentMagic, CPX_ALG_AUTOMATIC, kDefaultIterationLimit, {}};
     if (status_p != nullptr)
         *status_p = env != nullptr ? 0 : CPXSTANDIN_ERR_NO_MEMORY;
-#ifdef CPX_STANDIN_FAULTS
     if (env != nullptr)
-        ++openEnvironments;
-#endif
+        countEnvironments(+1);
     return env;
 }
 
@@ -809,16 +583,12 @@ int CPXcloseCPLEX(CPXENVptr *env_p)
     for (cpxlp *lp : (*env_p)->problems) {
         lp->magic = kFreedMagic;
         delete lp;
-#ifdef CPX_STANDIN_FAULTS
-        --openProblems;
-#endif
+        countProblems(-1);
     }
     (*env_p)->magic = kFreedMagic;
     delete *env_p;
     *env_p = nullptr;
-#ifdef CPX_STANDIN_FAULTS
-    --openEnvironments;
-#endif
+    countEnvironments(-1);
     return 0;
 }
 
@@ -834,24 +604,20 @@ CPXCCHARptr CPXgeterrorstring(CPXCENVptr, int errcode, char *buffer_str)
     const char *text = errorText(errcode);
     if (text == nullptr || buffer_str == nullptr)
         return nullptr;
-#ifdef CPX_STANDIN_FAULTS
-    if (codesWithoutText.count(errcode) != 0)
+    if (errorTextWithheld(errcode))
         return nullptr;
-#endif
     std::snprintf(buffer_str, CPXMESSAGEBUFSIZE, "CPLEX stand-in error %d: %s.\n", errcode, text);
     return buffer_str;
 }
 
 CPXLPptr CPXcreateprob(CPXCENVptr env, int *status_p, const char *)
 {
-#ifdef CPX_STANDIN_FAULTS
     int injectedStatus;
-    if (injectedFault(STANDIN_CREATEPROB, &injectedStatus)) {
+    if (FAULT_INJECTED(STANDIN_CREATEPROB, &injectedStatus)) {
         if (status_p != nullptr)
             *status_p = injectedStatus;
         return nullptr;
     }
-#endif
     // Environment
     int status = isEnvironment(env) ? 0 : CPXSTANDIN_ERR_NO_ENVIRONMENT;
 
@@ -866,9 +632,7 @@ CPXLPptr CPXcreateprob(CPXCENVptr env, int *status_p, const char *)
             configureSolver(*created->model);
             owner->problems.insert(created.get());
             lp = created.release();
-#ifdef CPX_STANDIN_FAULTS
-            ++openProblems;
-#endif
+            countProblems(+1);
             return 0;
         });
     }
@@ -891,9 +655,7 @@ int CPXfreeprob(CPXCENVptr env, CPXLPptr *lp_p)
     (*lp_p)->magic = kFreedMagic;
     delete *lp_p;
     *lp_p = nullptr;
-#ifdef CPX_STANDIN_FAULTS
-    --openProblems;
-#endif
+    countProblems(-1);
     return 0;
 }
 
@@ -995,54 +757,5 @@ int CPXgetcoef(CPXCENVptr env, CPXCLPptr lp, int i, int j, double *coef_p)
     RETURN_IF_INJECTED(STANDIN_GETCOEF);
     return guarded([&]() { return readCoefficient(env, lp, i, j, coef_p); });
 }
-
-#ifdef CPX_STANDIN_FAULTS
-
-void standinFailCall(StandinOp op, int nth, int status)
-{
-    if (op < 0 || op >= STANDIN_OP_COUNT || nth < 1)
-        return;
-    pendingFaults[op].push_back(PendingFault{callCounts[op] + nth, status});
-}
-
-void standinNoErrorText(int code)
-{
-    codesWithoutText.insert(code);
-}
-
-// Also forgets the last method set, so that a test sees only its own.
-void standinResetFaults(void)
-{
-    for (int op = 0; op < STANDIN_OP_COUNT; ++op) {
-        pendingFaults[op].clear();
-        callCounts[op] = 0;
-    }
-    codesWithoutText.clear();
-    lastLpMethod = -1;
-}
-
-int standinCallCount(StandinOp op)
-{
-    if (op < 0 || op >= STANDIN_OP_COUNT)
-        return 0;
-    return callCounts[op];
-}
-
-int standinOpenEnvironments(void)
-{
-    return openEnvironments;
-}
-
-int standinOpenProblems(void)
-{
-    return openProblems;
-}
-
-int standinLastLpMethod(void)
-{
-    return lastLpMethod;
-}
-
-#endif
 
 } // extern "C"

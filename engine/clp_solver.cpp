@@ -19,7 +19,6 @@ namespace fvaengine {
 namespace {
 
 const double kPrimalTolerance = 1e-8;
-const double kCleanupTolerance = 1e-9;
 // CLP's own 1e-7 ends a warm maximum early where the only way up leaves the
 // held row, through coefficients of 1e3 that make each unit of its room
 // worth 1.4e-7 of the flux: a range 1 % short, stated optimal.
@@ -42,20 +41,6 @@ double clpBound(double value)
     if (value == -INFINITY)
         return -COIN_DBL_MAX;
     return value;
-}
-
-double largestViolation(const ClpSimplex &model)
-{
-    double worst = 0.0;
-    const double *x = model.getColSolution();
-    const double *lower = model.getColLower(), *upper = model.getColUpper();
-    for (int j = 0; j < model.getNumCols(); ++j)
-        worst = std::max(worst, std::max(lower[j] - x[j], x[j] - upper[j]));
-    const double *activity = model.getRowActivity();
-    const double *rowLower = model.getRowLower(), *rowUpper = model.getRowUpper();
-    for (int i = 0; i < model.getNumRows(); ++i)
-        worst = std::max(worst, std::max(rowLower[i] - activity[i], activity[i] - rowUpper[i]));
-    return worst;
 }
 
 int basicCount(ClpSimplex &model)
@@ -226,19 +211,12 @@ int ClpSolver::runPrimal(int options)
     }
 }
 
-// An optimum at 1e-8 may run a column just past its bound, and large
-// coefficients pass that on to other fluxes: solve it again at 1e-9, and
-// at 1e-8 once more when the tighter solve does not end optimal.
+// An optimum that leaves a bound or row by more than 1e-9 is solved again
+// (tightenClpSolution in clp_certificate.h).
 int ClpSolver::tightenSolution()
 {
-    if (largestViolation(model_) <= kCleanupTolerance)
-        return 0;
-    model_.setPrimalTolerance(kCleanupTolerance);
-    int status = runPrimalOnKeptWork();
-    model_.setPrimalTolerance(kPrimalTolerance);
-    if (status != 0)
-        status = runPrimal(kKeepWorkAreas);
-    return status;
+    return tightenClpSolution(
+        model_, [this] { return runPrimalOnKeptWork(); }, [this] { return runPrimal(kKeepWorkAreas); });
 }
 
 // The primal simplex after CLP's presolver: on Recon3D's optimum 0.09 s,
@@ -248,6 +226,10 @@ int ClpSolver::solvePresolved()
     ClpSolve settings;
     settings.setSolveType(ClpSolve::usePrimal);
     settings.setPresolveType(ClpSolve::presolveOn);
+    // Without it initialSolve puts its own SIGINT handler in the process's
+    // for the call: a Ctrl-C then only cuts CLP's iterations short, and the
+    // host never sees it (nor, with calls on several threads, again).
+    settings.setSpecialOption(2, 1);
     int status;
     try {
         model_.initialSolve(settings);

@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -33,7 +34,7 @@ int threadsFor(const Options &options, size_t tasks)
 // elsewhere settle what they can.
 void tradeBounds(SweepBoard &board, const Options &options, std::vector<unsigned char> &sent)
 {
-    Options::BoundBits found, learned;
+    Cooperation::BoundBits found, learned;
     for (size_t j = 0; j < sent.size(); ++j) {
         unsigned char bits = board.boundsReached[j].load(std::memory_order_relaxed);
         if (bits != sent[j]) {
@@ -41,7 +42,7 @@ void tradeBounds(SweepBoard &board, const Options &options, std::vector<unsigned
             sent[j] = bits;
         }
     }
-    options.tradeBounds(found, learned);
+    options.cooperation.tradeBounds(found, learned);
     if (learned.empty())
         return;
     std::vector<unsigned char> reached(sent.size(), 0);
@@ -84,7 +85,7 @@ bool tradeEnds(SweepBoard &board, const Options &options, EndsLedger &ledger)
             trade.found.push_back({board.columns[t % d], t >= d, board.value[t]});
         ledger.sent[t] = 1;
     }
-    bool goOn = options.tradeEnds(trade);
+    bool goOn = options.cooperation.tradeEnds(trade);
     for (const SolvedEnd &end : trade.learned) {
         if (end.column < 0 || (size_t)end.column >= ledger.taskOf.size() || ledger.taskOf[end.column] < 0 ||
             std::isnan(end.value))
@@ -102,12 +103,12 @@ bool watchWorkers(SweepBoard &board, const Options &options)
 {
     // What the caller gave is known elsewhere already.
     std::vector<unsigned char> sent;
-    if (board.recordBounds && options.tradeBounds) {
-        sent = options.boundsReached;
+    if (board.recordBounds && options.cooperation.tradeBounds) {
+        sent = options.cooperation.boundsReached;
         sent.resize(board.model->columns, 0);
     }
     EndsLedger ledger;
-    if (options.tradeEnds)
+    if (options.cooperation.tradeEnds)
         ledger = openLedger(board);
     bool cancelled = false;
     auto period = std::chrono::duration<double>(options.progressSeconds > 0 ? options.progressSeconds : 0.1);
@@ -127,7 +128,7 @@ bool watchWorkers(SweepBoard &board, const Options &options)
         bool goOn = !options.progress || options.progress(now);
         if (!sent.empty() && sweeping)
             tradeBounds(board, options, sent);
-        if (options.tradeEnds && sweeping && !tradeEnds(board, options, ledger))
+        if (options.cooperation.tradeEnds && sweeping && !tradeEnds(board, options, ledger))
             goOn = false;
         if (options.cancel && options.cancel->load())
             goOn = false;
@@ -330,13 +331,17 @@ Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFac
         }
     }
     if (workers.empty())
-        throw std::runtime_error("no worker thread could be started");
+        throw std::runtime_error("no worker thread could be started (the process is short of memory "
+                                 "or of threads)");
     bool cancelled = watchWorkers(board, options);
     for (std::thread &worker : workers)
         worker.join();
     // A cancel that the workers saw before the calling thread did.
     if (options.cancel && options.cancel->load() && board.done < board.endsTotal)
         cancelled = true;
+    // Out of memory on any thread is the caller's out of memory.
+    if (board.workerOutOfMemory)
+        throw std::bad_alloc();
     if (!board.workerError.empty())
         throw std::runtime_error(board.workerError);
 

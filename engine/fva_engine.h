@@ -18,29 +18,14 @@
 #ifndef FVA_ENGINE_H
 #define FVA_ENGINE_H
 
+#include "lp_model.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace fvaengine {
-
-// A linear programme over one flux per reaction, as the host gives it:
-// S in compressed-column form (0-based row indices), one right-hand side
-// and one sense ('E' =, 'G' >=, 'L' <=) per row, one objective coefficient
-// and bounds per column; -Inf and +Inf bounds are allowed.
-struct LpModel {
-    int rows = 0;
-    int columns = 0;
-    std::vector<long long> columnStarts;  // columns + 1 entries, from 0
-    std::vector<int> rowIndices;          // columnStarts[columns] entries
-    std::vector<double> values;           // likewise
-    std::vector<double> rhs;              // b, rows entries
-    std::string rowSenses;                // csense, rows characters
-    std::vector<double> objective;        // c, columns entries
-    std::vector<double> lower, upper;     // lb, ub, columns entries
-    int objectiveSense = -1;              // -1 maximises, 1 minimises
-};
 
 enum class SolverKind { Glpk, Clp };
 
@@ -50,7 +35,7 @@ enum class HoldRule {
     // of optimisation: c'v >= z - (1 - p/100)|z| when maximising,
     // c'v <= z + (1 - p/100)|z| when minimising; never nearer z than
     // 1e-7 max(1, |z|), the solvers' tolerance
-    FrontDoor,
+    PercentOfOptimum,
     // c'v >= heldTarget (maximising) or c'v <= heldTarget (minimising)
     Given
 };
@@ -82,42 +67,18 @@ struct SolvedEnd {
     double value = 0;
 };
 
-// One trade of solved ends (Options::tradeEnds).
+// One trade of solved ends (Cooperation::tradeEnds).
 struct EndsTrade {
     std::vector<SolvedEnd> found;     // ends done here since the last trade
     long long open = 0;               // ends not yet done here
     std::vector<SolvedEnd> learned;   // filled by the callee: ends done elsewhere
 };
 
-struct Options {
-    double percent = 90;
-    HoldRule hold = HoldRule::FrontDoor;
-    double heldTarget = 0;            // used when hold is Given
-    std::vector<int> reactions;       // 0-based columns; may repeat
-    int threads = 0;                  // 0: every core the process may use
-    SolverKind solver = SolverKind::Glpk;
-    bool fluxVectors = false;
-    bool inspectSolutions = true;     // settle reactions at their bounds for free
-    // Certify every solved end as the optimum is certified: its final basis
-    // (a CLP basis written into a GLPK copy) checked primal and dual
-    // feasible for the model's own data at the rounding of its values,
-    // glp_exact from it where it is not. Ends that still fail count in
-    // Result::solvesInDoubt.
-    bool exact = false;
-    // Off: the solvers' optima are taken unchecked, as before verification
-    // (for measuring what it costs; bench/engine_trust).
-    bool verifySolutions = true;
-    // Solve one column of each linear pathway (columns tied by two-entry
-    // equality rows with b = 0) and scale its range to the others; settle
-    // columns that such rows hold at zero from the first solution.
-    bool coupleColumns = true;
-    int chunkSize = 0;                // reaction ends per hand-out; 0 picks one
-    // Called on the calling thread about every progressSeconds while the
-    // workers run, and once at the end; returning false cancels the call.
-    std::function<bool(const Progress &)> progress;
-    double progressSeconds = 0.1;
-    // Set from anywhere (a signal handler, another thread) to cancel.
-    const std::atomic<bool> *cancel = nullptr;
+// How a call works with calls on the same model running elsewhere (the
+// cluster runner's chunks and the ranks that help them): the optimum they
+// start from, and the bounds and ends they trade as they go. Left as it is,
+// the call works alone.
+struct Cooperation {
     // Start from this optimum instead of solving it (the caller keeps it).
     const KnownOptimum *knownOptimum = nullptr;
     // Bounds that solutions of earlier calls on this model reached under
@@ -149,7 +110,40 @@ struct Options {
     bool handOutFromEnd = false;
 };
 
-// Bits of Options::boundsReached and Result::boundsReached.
+struct Options {
+    double percent = 90;
+    HoldRule hold = HoldRule::PercentOfOptimum;
+    double heldTarget = 0;            // used when hold is Given
+    std::vector<int> reactions;       // 0-based columns; may repeat
+    int threads = 0;                  // 0: every core the process may use
+    SolverKind solver = SolverKind::Glpk;
+    bool fluxVectors = false;
+    bool inspectSolutions = true;     // settle reactions at their bounds for free
+    // Certify every solved end as the optimum is certified: its final basis
+    // (a CLP basis written into a GLPK copy) checked primal and dual
+    // feasible for the model's own data at the rounding of its values,
+    // glp_exact from it where it is not. Ends that still fail count in
+    // Result::solvesInDoubt.
+    bool exact = false;
+    // Off: the solvers' optima are taken unchecked, as before verification
+    // (for measuring what it costs; bench/engine_trust).
+    bool verifySolutions = true;
+    // Solve one column of each linear pathway (columns tied by two-entry
+    // equality rows with b = 0) and scale its range to the others; settle
+    // columns that such rows hold at zero from the first solution.
+    bool coupleColumns = true;
+    int chunkSize = 0;                // reaction ends per hand-out; 0 picks one
+    // Called on the calling thread about every progressSeconds while the
+    // workers run, and once at the end; returning false cancels the call.
+    std::function<bool(const Progress &)> progress;
+    double progressSeconds = 0.1;
+    // Set from anywhere (a signal handler, another thread) to cancel.
+    const std::atomic<bool> *cancel = nullptr;
+    // Work shared with calls on the same model running elsewhere.
+    Cooperation cooperation;
+};
+
+// Bits of Cooperation::boundsReached and Result::boundsReached.
 enum { BOUND_LOWER = 1, BOUND_UPPER = 2 };
 
 enum {
@@ -207,9 +201,10 @@ struct Result {
     // the optimum's solve.
     long long endsCoupled = 0;
     int threadsUsed = 0;
-    // With options.reportBoundsReached: per column, the bounds that some
-    // solution of this call meeting the held row reached (BOUND_LOWER,
-    // BOUND_UPPER), with the given options.boundsReached.
+    // With options.cooperation.reportBoundsReached: per column, the bounds
+    // that some solution of this call meeting the held row reached
+    // (BOUND_LOWER, BOUND_UPPER), with the given
+    // options.cooperation.boundsReached.
     std::vector<unsigned char> boundsReached;
 };
 

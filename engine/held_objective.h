@@ -12,7 +12,8 @@ namespace fvaengine {
 double objectiveAt(const LpModel &model, const double *x);
 
 // The bound of the held row for this optimum: the caller's (HoldRule::
-// Given), or the front door's percent of the way from the worst to it.
+// Given), or percent of the way from the worst to it (HoldRule::
+// PercentOfOptimum).
 double targetFor(const Options &options, double optimum, bool certified, int sense);
 
 // Hold the objective by one row, then clear the objective: from here on

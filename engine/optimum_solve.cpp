@@ -9,28 +9,39 @@ namespace {
 
 // A CLP copy of the LP the sweep's solvers hold, solved from scratch; the
 // basis it ends at, in GLPK's codes, or an empty one.
-Basis clpOptimumBasis(SweepBoard &board)
+Basis clpOptimumBasis(const LpModel &model, const SolverFactory &makeSolver, const ReducedModel &reduced)
 {
-    std::unique_ptr<LpSolver> clp = board.makeSolver(SolverKind::Clp);
-    if (board.reduced.full)
-        clp = reducedSolver(std::move(clp), board.reduced);
-    if (!clp->load(*board.model).empty() || clp->solveCold() != SolveStatus::Optimal)
+    std::unique_ptr<LpSolver> clp = makeSolver(SolverKind::Clp);
+    if (reduced.full)
+        clp = reducedSolver(std::move(clp), reduced);
+    if (!clp->load(model).empty() || clp->solveCold() != SolveStatus::Optimal)
         return Basis();
     return basisFor(SolverKind::Glpk, clp->readBasis(), SolverKind::Clp);
+}
+
+SolveStatus solveFromScratchVia(LpSolver &solver, const LpModel &model, SolverKind kind,
+                                const SolverFactory &makeSolver, const ReducedModel &reduced)
+{
+    if (kind != SolverKind::Glpk)
+        return solver.solveCold();
+    Basis start = clpOptimumBasis(model, makeSolver, reduced);
+    if (start.columns.empty())
+        return solver.solveCold();
+    solver.writeBasis(start);
+    // A warm solve that fails restarts from scratch by itself.
+    return solver.solveWarm();
 }
 
 }  // namespace
 
 SolveStatus solveOptimumFromScratch(SweepBoard &board, LpSolver &solver)
 {
-    if (board.solver != SolverKind::Glpk)
-        return solver.solveCold();
-    Basis start = clpOptimumBasis(board);
-    if (start.columns.empty())
-        return solver.solveCold();
-    solver.writeBasis(start);
-    // A warm solve that fails restarts from scratch by itself.
-    return solver.solveWarm();
+    return solveFromScratchVia(solver, *board.model, board.solver, board.makeSolver, board.reduced);
+}
+
+SolveStatus solveModelFromScratch(LpSolver &solver, const LpModel &model, SolverKind kind)
+{
+    return solveFromScratchVia(solver, model, kind, createSolver, ReducedModel());
 }
 
 bool certifyOptimum(SweepBoard &board, LpSolver &solver, double &value)

@@ -14,6 +14,10 @@ namespace fvaengine {
 // should CLP not find the optimum.
 SolveStatus solveOptimumFromScratch(SweepBoard &board, LpSolver &solver);
 
+// The same for solver of this kind holding model itself (not a reduced
+// LP), for analyses that solve a model's optimum outside a sweep.
+SolveStatus solveModelFromScratch(LpSolver &solver, const LpModel &model, SolverKind kind);
+
 // The optimum at solver's optimal basis as a value the LP meets (see
 // LpSolver::certifiedObjective), checked by GLPK; where the sweep solves
 // with CLP, by a GLPK copy of the LP at CLP's basis. False: not certified.

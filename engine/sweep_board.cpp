@@ -139,12 +139,13 @@ void prepareBoard(SweepBoard &board, const LpModel &model, const Options &option
     }
     if (options.chunkSize > 0)
         board.chunk = (size_t)options.chunkSize;
-    board.fromEnd = options.handOutFromEnd;
-    board.recordBounds = options.reportBoundsReached;
+    board.fromEnd = options.cooperation.handOutFromEnd;
+    board.recordBounds = options.cooperation.reportBoundsReached;
     if (board.recordBounds) {
+        const std::vector<unsigned char> &given = options.cooperation.boundsReached;
         board.boundsReached.reset(new std::atomic<unsigned char>[model.columns > 0 ? model.columns : 1]);
         for (int j = 0; j < model.columns; ++j)
-            board.boundsReached[j] = options.boundsReached.empty() ? 0 : options.boundsReached[j];
+            board.boundsReached[j] = given.empty() ? 0 : given[j];
     }
 }
 

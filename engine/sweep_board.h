@@ -65,7 +65,7 @@ struct SweepBoard {
     // Tasks in the order they are handed out, and the next one to hand out.
     std::vector<int> order;
     std::atomic<size_t> next{0};
-    bool fromEnd = false;               // the order reversed (Options::handOutFromEnd)
+    bool fromEnd = false;               // the order reversed (Cooperation::handOutFromEnd)
     size_t chunk = 16;                  // at most, per hand-out
     size_t threads = 1;                 // the workers sharing the queue
 
@@ -99,6 +99,7 @@ struct SweepBoard {
 
     // A worker that ended on an exception (out of memory, ...) says why.
     std::string workerError;
+    bool workerOutOfMemory = false;     // the first such exception was std::bad_alloc
 
     // Stop: set by the calling thread on cancel, read between solves, as
     // is the caller's own cancel flag.
@@ -124,7 +125,7 @@ bool settleFromElsewhere(SweepBoard &board, int task, double value);
 void settleFromSolution(SweepBoard &board, const double *x);
 
 // Settle every open task whose watched column reached its bound in a
-// solution of an earlier call (options.boundsReached).
+// solution of an earlier call (options.cooperation.boundsReached).
 void settleFromEarlierCalls(SweepBoard &board, const std::vector<unsigned char> &reached);
 
 // The next open task to solve, claimed, or -1 when the queue is empty.

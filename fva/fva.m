@@ -77,19 +77,40 @@ function varargout = fva(model, varargin)
 %                    (bench/engine_trust.md); the default already verifies
 %                    every solution, more cheaply (see "The held
 %                    objective"). The threads only.
-%     'checkpoint'   the process route, with a folder that keeps every
-%                    finished chunk (default: none). A later call with the
-%                    same model, options and folder solves only what the
-%                    folder does not hold yet, so an interrupted or failed
-%                    run goes on where it stopped. A folder of another
-%                    analysis is refused.
+%     'checkpoint'   a folder that keeps every finished chunk (default:
+%                    none). A later call with the same model, options and
+%                    folder solves only what the folder does not hold yet,
+%                    so an interrupted, killed or failed run goes on where
+%                    it stopped, with the same results. A folder of
+%                    another analysis is refused. On the threads the
+%                    reactions go to the engine in up to eight chunks (of
+%                    50 or more), each saved when it ends; an interrupt
+%                    keeps the finished reactions of the chunk under way
+%                    too. With 'workers', every finished chunk of the
+%                    process route.
+%     'conditions'   FVA under each of several conditions (media,
+%                    knock-outs, forced fluxes) in one call on the threads:
+%                    a struct array with the fields name, rxns (ids or
+%                    numbers), lb and ub (one new bound each), or the name
+%                    of a tab-separated table file with the columns
+%                    condition, reaction, lower, upper (a line per changed
+%                    bound; an optional header line). r is then a struct
+%                    array, one fva result per condition, with its name in
+%                    r(i).condition; a condition with no optimum has status
+%                    1 and the others still run.
+%     'pfbaFactor'   F >= 1: the ranges among the flux vectors that hold
+%                    the objective (as 'percent' says) and whose total
+%                    absolute flux is at most F times its least there
+%                    (cobrapy's pfba_factor); r.minimumTotal is that least
+%                    total. On the threads.
 %
 %   On the threads (the default route, and loopless), an interrupt
 %   (Ctrl-C) stops every thread at once and keeps what was found: fva
 %   ends with the error fva:interrupted, and the result so far is left in
 %   the variable fva_interrupted of the base workspace, with status 3 and
-%   NaN for every value not found. With 'errors', false, or a third
-%   output, fva returns that result instead. (In Octave; in MATLAB the
+%   NaN for every value not found (with 'checkpoint', the finished ones are
+%   kept in the folder too). With 'errors', false, or a third output, fva
+%   returns that result instead. (In Octave; in MATLAB the
 %   interrupt ends the call and keeps nothing.)
 %
 %   On the process route an interrupt (Ctrl-C) ends the analysis when the
@@ -189,6 +210,10 @@ function varargout = fva(model, varargin)
 %     disp([r.min r.max])
 %     r = fva(model, 'reactions', {'PGI', 'EX_ac'}, 'percent', 90);
 %     [lo, hi] = fva(model, 'reactions', 1:3, 'workers', 2);
+%     C = struct('name', {'anaerobic', 'no PGI'}, 'rxns', {{'TCA'}, {'PGI'}}, ...
+%                'lb', {0, 0}, 'ub', {0, 0});
+%     R = fva(model, 'conditions', C);
+%     p = fva(model, 'pfbaFactor', 1.1);
 %     fvaplot(r)
 %
 %   See also FVAREAD, FVAPLOT, FVAHELDOBJECTIVE, FVAENGINE, FVALOOPLESS, BANDMOOR, BANDWICK.
@@ -205,8 +230,18 @@ function varargout = fva(model, varargin)
     warning('fva:zeroObjective', ['model.c is all zero: every flux the model allows is ' ...
             'optimal, so the ranges are those of the whole model.']);
   end
+  if ~isempty(opts.conditions)
+    if nargout > 1
+      error('fva:badCall', 'fva with conditions returns one struct array, one result per condition.');
+    end
+    varargout = {with_condition_labels(run_conditions(problem, engine_solver(varargin, opts), ...
+                                                      opts.conditions), labels, opts.reactions)};
+    return
+  end
   if opts.loopless
     r = run_loopless(problem, opts, varargin);
+  elseif ~isempty(opts.pfbaFactor)
+    r = run_pfba(problem, engine_solver(varargin, opts));
   elseif use_engine(varargin, opts)
     r = run_engine(problem, engine_solver(varargin, opts));
   else
@@ -231,6 +266,16 @@ function varargout = fva(model, varargin)
     varargout = {r.min, r.max, r.status};
     varargout = varargout(1:nargout);
   end
+end
+
+function R = with_condition_labels(R, labels, asked)
+  % Each condition's result as fva's, its name first.
+  for i = numel(R):-1:1
+    r = with_labels(R(i), labels, asked);
+    names = fieldnames(r);
+    out(i, 1) = orderfields(r, [{'condition'}; names(~strcmp(names, 'condition'))]);
+  end
+  R = out;
 end
 
 function r = with_labels(r, labels, asked)

@@ -1,4 +1,4 @@
-function text = fvashow(r, count, model)
+function varargout = fvashow(r, count, model)
 %FVASHOW  Show the flux ranges of an FVA result as an aligned table.
 %
 %   FVASHOW(r) prints the result r of FVA: a line saying what was held and
@@ -11,6 +11,9 @@ function text = fvashow(r, count, model)
 %   FVASHOW(r, count, model) takes the names from model.rxnNames, matched
 %   by id, when r has no rxnNames of its own.
 %   text = FVASHOW(...) returns the table as text instead of printing it.
+%
+%   FVASHOW(r) with a result of FVADELETION shows its knock-outs: ids,
+%   growth and status.
 %
 %   Use FVAWRITE for the full-precision values in a file.
 %
@@ -30,10 +33,14 @@ function text = fvashow(r, count, model)
   if nargin < 3
     model = [];
   end
-  [ids, lo, hi] = check_result(r, 'fvashow');
   if ~isnumeric(count) || ~isscalar(count) || ~(count >= 0) || (isfinite(count) && count ~= fix(count))
     error('fvashow:badCall', 'count must be a whole number of rows (Inf for all).');
   end
+  if isstruct(r) && isscalar(r) && all(isfield(r, {'ids', 'growth', 'status'}))
+    [varargout{1:nargout}] = show(deletion_table(r, count), nargout);
+    return
+  end
+  [ids, lo, hi] = check_result(r, 'fvashow');
   names = result_names(r, ids, model, 'fvashow');
   shown = min(numel(ids), count);
 
@@ -57,12 +64,41 @@ function text = fvashow(r, count, model)
     lines{end + 1} = sprintf('  ... %d more reaction(s); fvashow(r, Inf) shows all.', ...
                              numel(ids) - shown);
   end
-  table = sprintf('%s\n', lines{:});
-  if nargout > 0
-    text = table;
+  [varargout{1:nargout}] = show(sprintf('%s\n', lines{:}), nargout);
+end
+
+function varargout = show(table, wanted)
+  % The table as text when asked for, else printed.
+  if wanted > 0
+    varargout = {table};
   else
     fprintf('%s', table);
+    varargout = {};
   end
+end
+
+function table = deletion_table(r, count)
+  % The knock-outs of fvadeletion: ids, growth and status.
+  k = numel(r.ids);
+  shown = min(k, count);
+  lines = {sprintf('%d knock-out(s) of %s; the wild type grows %.6g.', k, r.kind, r.wildType), ''};
+  ids = [{'knocked out'}; r.ids(1:shown)];
+  width = max(cellfun(@text_width, ids));
+  for i = 1:shown + 1
+    if i == 1
+      growth = 'growth';
+      status = 'status';
+    else
+      growth = sprintf('%.6g', r.growth(i - 1) + 0);
+      status = r.status{i - 1};
+    end
+    lines{end + 1} = sprintf('  %s%s  %12s  %s', ids{i}, repmat(' ', 1, width - text_width(ids{i})), ...
+                             growth, status);  %#ok<AGROW>
+  end
+  if shown < k
+    lines{end + 1} = sprintf('  ... %d more knock-out(s); fvashow(r, Inf) shows all.', k - shown);
+  end
+  table = sprintf('%s\n', lines{:});
 end
 
 function line = summary_line(r, n)

@@ -10,6 +10,9 @@ function fvawrite(r, file, varargin)
 %   keeps the model's), or from a model given as a third argument,
 %   FVAWRITE(r, file, model) (names matched by id from model.rxnNames).
 %
+%   FVAWRITE(r, file) with a result of FVADELETION (or FVAESSENTIAL's
+%   second output) writes one row per knock-out: ids, growth, status.
+%
 %   A result whose model has no optimum (r.status.code 1: infeasible or
 %   unbounded) holds no range and is refused (fvawrite:noOptimum). A
 %   result with some values not found (status 2) or cut short (status 3)
@@ -42,21 +45,16 @@ function fvawrite(r, file, varargin)
     error('fvawrite:badCall', 'fvawrite needs a result and a file name: fvawrite(r, file).');
   end
   [model, raw] = read_arguments(varargin);
-  [ids, lo, hi] = check_result(r, 'fvawrite');
-  refuse_without_optimum(r);
+  if is_deletion_result(r)
+    [header, columns, textual] = deletion_columns(r);
+  else
+    [header, columns, textual] = range_columns(r, model);
+  end
   if ~ischar(file) || isempty(file) || size(file, 1) ~= 1
     error('fvawrite:badCall', 'The file name must be a non-empty character row.');
   end
   separator = table_separator(file);
-  names = result_names(r, ids, model, 'fvawrite');
-
-  header = {'id', 'min', 'max'};
-  columns = {ids, number_texts(lo), number_texts(hi)};
-  if ~isempty(names)
-    header = {'id', 'name', 'min', 'max'};
-    columns = [columns(1), {names}, columns(2:3)];
-  end
-  for k = 1:numel(columns) - 2           % the text columns: ids, and names when there
+  for k = textual
     if ~raw
       columns{k} = never_formulas(columns{k});
     end
@@ -67,6 +65,39 @@ function fvawrite(r, file, varargin)
   lines = sprintf(format, cells{:});
 
   write_whole(file, lines);
+end
+
+function [header, columns, textual] = range_columns(r, model)
+  % id, name (when known), min and max; the first one or two are texts.
+  [ids, lo, hi] = check_result(r, 'fvawrite');
+  refuse_without_optimum(r);
+  names = result_names(r, ids, model, 'fvawrite');
+  header = {'id', 'min', 'max'};
+  columns = {ids, number_texts(lo), number_texts(hi)};
+  if ~isempty(names)
+    header = {'id', 'name', 'min', 'max'};
+    columns = [columns(1), {names}, columns(2:3)];
+  end
+  textual = 1:numel(columns) - 2;
+end
+
+function yes = is_deletion_result(r)
+  yes = isstruct(r) && isscalar(r) && all(isfield(r, {'ids', 'growth', 'status'}));
+end
+
+function [header, columns, textual] = deletion_columns(r)
+  % The knock-outs of fvadeletion: ids, growth and status, as cobrapy's table.
+  ids = r.ids(:);
+  growth = double(r.growth(:));
+  status = r.status(:);
+  if ~iscellstr(ids) || ~iscellstr(status) || numel(growth) ~= numel(ids) || ...
+      numel(status) ~= numel(ids)
+    error('fvawrite:badResult', ['A deletion result needs ids and status (texts) and growth ' ...
+                                 '(numbers), one per knock-out.']);
+  end
+  header = {'ids', 'growth', 'status'};
+  columns = {ids, number_texts(growth), status};
+  textual = [1 3];
 end
 
 % The table goes to a file of its own beside FILE, then takes FILE's name:

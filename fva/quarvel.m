@@ -6,6 +6,8 @@ function quarvel()
 %                       file or cobrapy's JSON, into the struct fva takes
 %     readsbml          SBML alone (MEX function), as fvaread calls it
 %     readjson          cobrapy's JSON alone (MEX function), likewise
+%     readmat           a COBRA .mat file's model alone (MEX function),
+%                       likewise
 %
 %   Analyse it
 %     fva               flux variability analysis: the optimum, the
@@ -19,6 +21,15 @@ function quarvel()
 %     bandmoor32, bandwick32  the same without flux-vector mode
 %     fvaheldobjective  the value at which the plug-ins hold the objective
 %     fvaminimises      whether the plug-ins minimise for an objSense
+%
+%   Around FVA
+%     fvablocked        the reactions that can carry no flux
+%     fvaessential      the genes or reactions the model cannot grow without
+%     fvadeletion       growth after single or double gene or reaction
+%                       knock-outs, optionally FVA per knock-out
+%     fva(model, 'conditions', C)   FVA under several conditions at once
+%     fva(model, 'pfbaFactor', F)   FVA near the most parsimonious flux
+%     fvaanalyses       the threaded analyses these run on (MEX function)
 %
 %   Show and keep the result
 %     fvashow           an aligned table in the command window

@@ -15,6 +15,7 @@
 #include "mex.h"
 #include "fva_contract.h"
 #include "fva_inputs.h"
+#include "glpk_bound_type.h"
 #include "host_interrupt.h"
 #include "solution_refinement.h"
 
@@ -70,6 +71,20 @@ static int coldIterationLimit(glp_prob *problem)
  * 1e-8 to 1e6. */
 #define SMALLEST_COEFFICIENT 1e-30
 #define LARGEST_VALUE 1e30
+
+/* Bounds beyond which the model is solved in a smaller unit of flux, and
+ * the magnitude its bounds are brought back to there. From bounds of 1e9
+ * on GLPK's simplex ends its first phase short of feasibility and takes
+ * the problem for infeasible, so only glp_exact answers; glp_exact reads
+ * each number as a fraction within a relative 1e-9 of it, which can move
+ * a held row at 100 % (at most 1e-6 below the optimum) past the optimum
+ * of its own data: e_coli_core with bounds of 1e10 then had no reaction's
+ * problem solved. A unit that is a power of two makes dividing every bound
+ * by it exact, so GLPK gets the same problem at magnitudes it solves well.
+ * Models with bounds up to 1e8, the real ones among them (at most 999999),
+ * keep their unit and are solved as they always were. */
+#define LARGE_BOUND 1e8
+#define REDUCED_BOUND 1000.0
 
 /* ---------------------------------------------------------------------- */
 /* Reading the inputs                                                     */
@@ -193,20 +208,29 @@ static void checkGlpkLimits(mwSize m, mwSize n, mwSize nnz)
                             "which hold the objective.", (size_t)nnz, GLPK_MAX_ELEMENTS, (size_t)n);
 }
 
+/* The unit of flux in which GLPK solves the model: 1, or a power of two
+ * by which every finite bound (LB, UB and b) is divided where the largest
+ * exceeds LARGE_BOUND, so that it becomes at most REDUCED_BOUND. The
+ * matrix and objective stay; fluxes and the optimum scale by the unit. */
+static double fluxUnit(const double *LB, const double *UB, const double *b, size_t n, size_t m)
+{
+    double largest = 0;
+    for (size_t j = 0; j < n; ++j) {
+        if (std::isfinite(LB[j])) largest = std::fmax(largest, std::fabs(LB[j]));
+        if (std::isfinite(UB[j])) largest = std::fmax(largest, std::fabs(UB[j]));
+    }
+    for (size_t i = 0; i < m; ++i) largest = std::fmax(largest, std::fabs(b[i]));
+    if (largest <= LARGE_BOUND)
+        return 1.0;
+    return std::ldexp(1.0, (int)std::ceil(std::log2(largest / REDUCED_BOUND)));
+}
+
 /* GLPK column type for a pair of bounds, or -1 when no type can hold them. */
 static int columnBoundType(double lo, double up)
 {
     if (lo == INFINITY || up == -INFINITY || (lo == up && std::isinf(lo)))
         return -1;
-    if (lo == up)
-        return GLP_FX;
-    if (std::isinf(lo) && std::isinf(up))
-        return GLP_FR;
-    if (std::isinf(up))
-        return GLP_LO;
-    if (std::isinf(lo))
-        return GLP_UP;
-    return GLP_DB;
+    return glpkBoundType(lo, up);
 }
 
 /* ---------------------------------------------------------------------- */
@@ -251,10 +275,11 @@ static void freeTriplets(Triplets *triplets)
 }
 
 /* Fill an empty problem with the caller's model: columns, rows, objective,
- * column bounds, the matrix in one load, row senses. */
+ * column bounds, the matrix in one load, row senses; bounds in fluxes of
+ * the given unit. */
 static void loadModel(glp_prob *problem, const double *f, const Triplets *triplets,
                       const double *b, const char *sense, const double *LB, const double *UB,
-                      mwSize m, mwSize n)
+                      mwSize m, mwSize n, double unit)
 {
     int rows = (int)m, cols = (int)n;
 
@@ -267,7 +292,8 @@ static void loadModel(glp_prob *problem, const double *f, const Triplets *triple
         glp_set_obj_coef(problem, j, f[j - 1]);
 
     for (int j = 1; j <= cols; ++j)
-        glp_set_col_bnds(problem, j, columnBoundType(LB[j - 1], UB[j - 1]), LB[j - 1], UB[j - 1]);
+        glp_set_col_bnds(problem, j, columnBoundType(LB[j - 1], UB[j - 1]), LB[j - 1] / unit,
+                         UB[j - 1] / unit);
 
     glp_load_matrix(problem, triplets->count, triplets->rowNumbers, triplets->columnNumbers,
                     triplets->coefficients);
@@ -275,7 +301,7 @@ static void loadModel(glp_prob *problem, const double *f, const Triplets *triple
     for (int i = 1; i <= rows; ++i) {
         char c = sense[i - 1];
         int type = c == 'E' ? GLP_FX : c == 'G' ? GLP_LO : GLP_UP;
-        glp_set_row_bnds(problem, i, type, b[i - 1], b[i - 1]);
+        glp_set_row_bnds(problem, i, type, b[i - 1] / unit, b[i - 1] / unit);
     }
 }
 
@@ -338,14 +364,15 @@ static bool solveFromAdvancedBasis(glp_prob *problem, glp_smcp *control, bool un
 }
 
 /* Solve the model, hold its objective at percent of the optimum, then
- * minimise and maximise every listed reaction. Returns the RES code, or
- * SWEEP_INTERRUPTED when the user pressed Ctrl-C. */
+ * minimise and maximise every listed reaction. The problem's fluxes are in
+ * the given unit; the outputs are in the caller's. Returns the RES code,
+ * or SWEEP_INTERRUPTED when the user pressed Ctrl-C. */
 static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax, double *objValue,
 #if FVA_FLUX_VECTOR_MODE
                              double *FBAsol, double *FVAsolMin, double *FVAsolMax,
 #endif
                              double percent, int objSense, const double *reactionIdx, int k,
-                             int verbose)
+                             double unit, int verbose)
 {
     glp_smcp control;
 
@@ -357,7 +384,7 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
         return RES_INITIAL_FAILED;
     }
     /* An optimum beyond the values GLPK solves with is as good as none. */
-    double z = glp_get_obj_val(problem);
+    double z = glp_get_obj_val(problem) * unit;
     if (!(std::fabs(z) <= LARGEST_VALUE)) {
         if (verbose) mexPrintf("Optimum of the initial problem is out of range. Exiting.\n");
         return RES_INITIAL_FAILED;
@@ -377,7 +404,7 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     }
 #if FVA_FLUX_VECTOR_MODE
     if (FBAsol)
-        for (int c = 1; c <= ncols; ++c) FBAsol[c - 1] = glp_get_col_prim(problem, c);
+        for (int c = 1; c <= ncols; ++c) FBAsol[c - 1] = glp_get_col_prim(problem, c) * unit;
 #endif
 
     /* A huge percent puts the target out of GLPK's range. As the optimum is
@@ -396,9 +423,9 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
     if (targetOutOfRange)
         glp_set_row_bnds(problem, row, GLP_FR, 0.0, 0.0);
     else if (maximising)
-        glp_set_row_bnds(problem, row, GLP_LO, targetObjective, 0.0);
+        glp_set_row_bnds(problem, row, GLP_LO, targetObjective / unit, 0.0);
     else
-        glp_set_row_bnds(problem, row, GLP_UP, 0.0, targetObjective);
+        glp_set_row_bnds(problem, row, GLP_UP, 0.0, targetObjective / unit);
     int *columnNumbers = (int *)std::malloc(((size_t)ncols + 1) * sizeof(int));
     double *coefficients = (double *)std::malloc(((size_t)ncols + 1) * sizeof(double));
     if (!columnNumbers || !coefficients) {
@@ -461,8 +488,8 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
             /* Store the optimum, or the infinity of an unbounded flux. */
             bool minimising = glp_get_obj_dir(problem) == GLP_MIN;
             double value = unbounded ? (minimising ? -INFINITY : INFINITY)
-                           : x       ? x[j]
-                                     : glp_get_obj_val(problem);
+                           : x       ? x[j] * unit
+                                     : glp_get_obj_val(problem) * unit;
             if (minimising)
                 fluxMin[j - 1] = value;
             else
@@ -472,7 +499,7 @@ static int runWarmStartSweep(glp_prob *problem, double *fluxMin, double *fluxMax
             if (column) {
                 column += (size_t)p * (size_t)ncols;
                 for (int c = 1; c <= ncols; ++c)
-                    column[c - 1] = unbounded ? NAN : x ? x[c] : glp_get_col_prim(problem, c);
+                    column[c - 1] = unbounded ? NAN : (x ? x[c] : glp_get_col_prim(problem, c)) * unit;
             }
 #endif
         }
@@ -602,12 +629,13 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[])
 
     /* Build, analyse, release. */
     glp_prob *problem = glp_create_prob();
-    loadModel(problem, f, &triplets, b, sense, LB, UB, m, n);
+    double unit = fluxUnit(LB, UB, b, (size_t)n, (size_t)m);
+    loadModel(problem, f, &triplets, b, sense, LB, UB, m, n, unit);
     int code = runWarmStartSweep(problem, fluxMin, fluxMax, objValue,
 #if FVA_FLUX_VECTOR_MODE
                                  FBAsol, FVAsolMin, FVAsolMax,
 #endif
-                                 percent, objSense, reactionIdx, (int)k, 0);
+                                 percent, objSense, reactionIdx, (int)k, unit, 0);
     *RES = (double)code;
     glp_delete_prob(problem);
     glp_term_out(terminalWas);

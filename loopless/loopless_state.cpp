@@ -51,4 +51,10 @@ void SharedState::fail(int column, const std::string &why)
     }
 }
 
+void SharedState::runOutOfMemory()
+{
+    outOfMemory = true;
+    nextEnd = (int)state.size();
+}
+
 }  // namespace loopless

@@ -30,6 +30,11 @@ std::string usageText()
         "  --loopless        loopless ranges (where this program is built with them)\n"
         "  --exact           certify every solved end for the model's own data, with\n"
         "                    an exact solve where the solver's basis does not hold\n"
+        "  --conditions FILE FVA under each condition of a tab-separated table with the\n"
+        "                    columns condition, reaction, lower, upper (a line per\n"
+        "                    changed bound): DIR/NAME.CONDITION.tsv for each\n"
+        "  --pfba-factor F   FVA among the flux vectors whose total absolute flux is\n"
+        "                    at most F (>= 1) times its least at the held optimum\n"
         "  --out DIR         folder of the result files (default .)\n"
         "  --format F        tsv (default) or csv\n"
         "  --mat             also write DIR/NAME.mat with the fields of fva's result\n"
@@ -38,8 +43,10 @@ std::string usageText()
         "  --raw-text        write ids and names as they are: without it, one that a\n"
         "                    spreadsheet would run as a formula (it starts with =, +,\n"
         "                    -, @, a tab or a carriage return) gets a ' in front\n"
-        "  --rounded-target  round the optimum down to 1e-6 before taking the\n"
-        "                    percentage, as the bandmoor and bandwick plug-ins do\n"
+        "  --held-objective  hold the objective as the bandmoor and bandwick plug-ins\n"
+        "                    do (fvaheldobjective): the optimum rounded to 1e-6 toward\n"
+        "                    the held row's looser side, then the percentage of it;\n"
+        "                    --rounded-target is the same option by its older name\n"
         "  --force           replace results of other settings in DIR (without it,\n"
         "                    a run refuses to write over them, naming the setting)\n"
         "  --quiet           print only problems\n"
@@ -142,13 +149,21 @@ static void setOption(const std::string &option, const std::string &value, RunOp
         options.solver = value;
     } else if (option == "--reactions") {
         options.reactions = reactionIds(value);
+    } else if (option == "--conditions") {
+        if (value.empty())
+            throw std::invalid_argument("--conditions needs a table file.");
+        options.conditionsFile = value;
+    } else if (option == "--pfba-factor") {
+        options.pfbaFactor = numberValue(option, value);
+        if (!(options.pfbaFactor >= 1))
+            throw std::invalid_argument("--pfba-factor must be at least 1; it is " + value + ".");
     }
 }
 
 static bool takesValue(const std::string &option)
 {
     for (const char *name : {"--percent", "--threads", "--chunk", "--out", "--format", "--solver",
-                             "--reactions"})
+                             "--reactions", "--conditions", "--pfba-factor"})
         if (option == name)
             return true;
     return false;
@@ -163,8 +178,8 @@ static bool setFlag(const std::string &option, RunOptions &options)
         options.loopless = true;
     else if (option == "--exact")
         options.exact = true;
-    else if (option == "--rounded-target")
-        options.roundedTarget = true;
+    else if (option == "--held-objective" || option == "--rounded-target")
+        options.heldObjective = true;
     else if (option == "--quiet")
         options.quiet = true;
     else if (option == "--force")

@@ -1,9 +1,11 @@
 // quarvel-fva: flux variability analysis of model files from the command
 // line, on one machine or over MPI. See usageText() or --help.
+#include "analysis_run.h"
 #include "command_line.h"
 #include "coordinator.h"
 #include "fva_engine.h"
 #include "model_files.h"
+#include "result_files.h"
 #include "mpi_link.h"
 #include "run_settings.h"
 #include "stop_signal.h"
@@ -84,13 +86,19 @@ static int run(RunOptions &options)
     if (options.loopless && options.exact)
         return refuse("--exact and --loopless do not go together: loopless FVA does not certify "
                       "its solves.");
-    if (options.loopless && options.roundedTarget)
-        return refuse("--rounded-target and --loopless do not go together: loopless FVA holds "
+    if (options.loopless && options.heldObjective)
+        return refuse("--held-objective and --loopless do not go together: loopless FVA holds "
                       "the loopless optimum itself.");
     if (options.threads == 0)
         options.threads = defaultThreads();
     warnAboutBinding(options.threads);
     watchStopSignals();
+    if (isAnalysisRun(options)) {
+        std::string problem = analysisRunProblem(options, processCount());
+        if (!problem.empty())
+            return refuse(problem);
+        return processRank() == 0 ? runAnalysisModels(options) : 0;
+    }
     if (processRank() != 0)
         return runWorkerRank(options);
     return runCoordinator(options, processCount() - 1);

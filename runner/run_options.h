@@ -9,7 +9,7 @@ namespace quarvel {
 
 struct RunOptions {
     double percent = 100;               // share of the optimum held, 0 to 100
-    bool roundedTarget = false;         // hold the optimum rounded as the plug-ins do
+    bool heldObjective = false;         // hold the objective as the plug-ins do (heldObjective)
     int threads = 0;                    // engine threads per process; 0: a fair share of the cores
     std::string outDir = ".";
     std::string format = "tsv";         // "tsv" or "csv"
@@ -24,6 +24,8 @@ struct RunOptions {
     bool quiet = false;
     bool force = false;
     bool rawText = false;               // text fields as they are, formulas too                 // replace results of other settings in outDir
+    std::string conditionsFile;         // --conditions: FVA under each condition of this table
+    double pfbaFactor = 0;              // --pfba-factor: total flux at most this x its least; 0 none
     std::vector<std::string> modelFiles;
 };
 

@@ -28,12 +28,20 @@ static std::string reactionsValue(const std::vector<std::string> &ids)
 
 std::vector<Setting> resultSettings(const RunOptions &options)
 {
-    return {{"percent", tableNumber(options.percent)},
-            {"rounded-target", yesNo(options.roundedTarget)},
-            {"loopless", yesNo(options.loopless)},
-            {"solver", options.solver.empty() ? "by model size" : options.solver},
-            {"reactions", reactionsValue(options.reactions)},
-            {"exact", yesNo(options.exact)}};
+    std::vector<Setting> settings = {{"percent", tableNumber(options.percent)},
+                                     // The record keeps the setting's first name, so that the
+                                     // folders of earlier runs still match theirs.
+                                     {"rounded-target", yesNo(options.heldObjective)},
+                                     {"loopless", yesNo(options.loopless)},
+                                     {"solver", options.solver.empty() ? "by model size" : options.solver},
+                                     {"reactions", reactionsValue(options.reactions)},
+                                     {"exact", yesNo(options.exact)}};
+    // Only where given, so that plain FVA records what it always has.
+    if (options.pfbaFactor > 0)
+        settings.push_back({"pfba-factor", tableNumber(options.pfbaFactor)});
+    if (!options.conditionsFile.empty())
+        settings.push_back({"conditions", options.conditionsFile});
+    return settings;
 }
 
 std::vector<Setting> resultRecord(const RunOptions &options, const std::string &modelPath,

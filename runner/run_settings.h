@@ -1,5 +1,6 @@
 // What a run's results depend on besides the model file, as named
-// settings: percent, rounded-target, loopless, solver, reactions, exact.
+// settings: percent, rounded-target, loopless, solver, reactions, exact,
+// and pfba-factor and conditions where given.
 // They go, as lines "name<TAB>value", into the checkpoint's key and, as
 // comment lines, into the header of every result table; before a run
 // writes over a table or takes up a checkpoint it compares them, so that

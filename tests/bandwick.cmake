@@ -1,8 +1,9 @@
 # bandwick on the test host, against the stand-in with fault injection: in
 # the 64-bit build with flux-vector mode and the 32-bit build without it, a
-# probe build of its conversion code, and the unit tests of both builds.
+# probe build of its conversion code (bandwick_inputs.cpp), and the unit tests of both builds.
 foreach(bits 64 32)
-  add_mex_plugin(bandwick${bits} ${bits} ${CMAKE_SOURCE_DIR}/cplex_plugin/bandwick.cpp)
+  add_mex_plugin(bandwick${bits} ${bits} ${CMAKE_SOURCE_DIR}/cplex_plugin/bandwick.cpp
+                 ${CMAKE_SOURCE_DIR}/cplex_plugin/bandwick_inputs.cpp)
   target_include_directories(bandwick${bits} PRIVATE ${CMAKE_SOURCE_DIR}/cplex_standin/include)
   target_link_libraries(bandwick${bits} PRIVATE cplexstandin_faults)
 endforeach()
@@ -10,7 +11,8 @@ endforeach()
 # With CPLEX_ROOT set (cplex_plugin/ finds the library), one more build
 # links the real callable library.
 if(CPLEX_ROOT)
-  add_mex_plugin(bandwick64_cplex 64 ${CMAKE_SOURCE_DIR}/cplex_plugin/bandwick.cpp)
+  add_mex_plugin(bandwick64_cplex 64 ${CMAKE_SOURCE_DIR}/cplex_plugin/bandwick.cpp
+                 ${CMAKE_SOURCE_DIR}/cplex_plugin/bandwick_inputs.cpp)
   target_include_directories(bandwick64_cplex PRIVATE ${CPLEX_INCLUDE_DIR})
   target_link_libraries(bandwick64_cplex PRIVATE ${CPLEX_LIBRARY} pthread m ${CMAKE_DL_LIBS})
 endif()
@@ -25,7 +27,8 @@ if(FVA_SANITIZE)
 endif()
 
 foreach(bits 64 32)
-  add_mex_plugin(bandwick_probe${bits} ${bits} ${CMAKE_CURRENT_SOURCE_DIR}/test_bandwick_probe.cpp)
+  add_mex_plugin(bandwick_probe${bits} ${bits} ${CMAKE_CURRENT_SOURCE_DIR}/test_bandwick_probe.cpp
+                 ${CMAKE_SOURCE_DIR}/cplex_plugin/bandwick_inputs.cpp)
   target_include_directories(bandwick_probe${bits} PRIVATE ${CMAKE_SOURCE_DIR}/cplex_plugin)
   target_link_libraries(bandwick_probe${bits} PRIVATE cplexstandin_faults)
 

@@ -1,14 +1,13 @@
-// A test plug-in around bandwick's own conversion code: the same source
-// compiled with its entry point renamed, and an entry point here that
-// hands back exactly what the solver would receive.
+// A test plug-in around bandwick's own conversion code (bandwick_inputs),
+// with an entry point here that hands back exactly what the solver would
+// receive.
 //   [count, matbeg, matcnt, matind, matval] = probe(A)
 //   copy = probe(v, 'copy')
 //   lowerBounds = probe(LB, 'lower bounds', n)
 // The index arrays come back as doubles; matind and matval hold count
 // elements.
-#define mexFunction bandwickEntry
-#include "bandwick.cpp"
-#undef mexFunction
+#include "bandwick_inputs.h"
+#include "cplex.h"
 
 extern "C" void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]);
 

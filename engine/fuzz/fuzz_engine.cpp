@@ -208,15 +208,15 @@ void checkSharedBounds(const LpModel &model, const Options &options, const Resul
     size_t half = options.reactions.size() / 2;
     Options first = options;
     first.fluxVectors = false;
-    first.knownOptimum = &known;
-    first.reportBoundsReached = true;
+    first.cooperation.knownOptimum = &known;
+    first.cooperation.reportBoundsReached = true;
     first.reactions.resize(half);
     Result a = runFva(model, first);
     if (a.status != STATUS_DONE)
         return;
     Options second = first;
-    second.reportBoundsReached = false;
-    second.boundsReached = a.boundsReached;
+    second.cooperation.reportBoundsReached = false;
+    second.cooperation.boundsReached = a.boundsReached;
     second.reactions.assign(options.reactions.begin() + half, options.reactions.end());
     Result b = runFva(model, second);
     if (b.status == STATUS_DONE)

@@ -306,8 +306,8 @@ TEST(EngineSharedBounds, BoundsReachedByAnEarlierCallSettleEnds)
 
     Options first = allOf(model);
     first.reactions.assign(all.begin(), all.begin() + half);
-    first.knownOptimum = &known;
-    first.reportBoundsReached = true;
+    first.cooperation.knownOptimum = &known;
+    first.cooperation.reportBoundsReached = true;
     Result a = runFva(model, first);
     ASSERT_EQ(a.status, STATUS_DONE);
     ASSERT_EQ(a.boundsReached.size(), (size_t)model.columns);
@@ -326,9 +326,9 @@ TEST(EngineSharedBounds, BoundsReachedByAnEarlierCallSettleEnds)
 
     Options second = allOf(model);
     second.reactions.assign(all.begin() + half, all.end());
-    second.knownOptimum = &known;
+    second.cooperation.knownOptimum = &known;
     Result alone = runFva(model, second);
-    second.boundsReached = a.boundsReached;
+    second.cooperation.boundsReached = a.boundsReached;
     Result helped = runFva(model, second);
     ASSERT_EQ(helped.status, STATUS_DONE);
     EXPECT_LT(helped.lpsSolved, alone.lpsSolved);
@@ -356,10 +356,10 @@ TEST(EngineSharedBounds, CallsRunningTogetherTradeWhileTheySweep)
         calls.emplace_back([&, c] {
             Options mine = allOf(model);
             mine.reactions = lists[c];
-            mine.knownOptimum = &known;
-            mine.reportBoundsReached = true;
+            mine.cooperation.knownOptimum = &known;
+            mine.cooperation.reportBoundsReached = true;
             mine.progressSeconds = 0.001;
-            mine.tradeBounds = [&](const Options::BoundBits &found, Options::BoundBits &learned) {
+            mine.cooperation.tradeBounds = [&](const Cooperation::BoundBits &found, Cooperation::BoundBits &learned) {
                 std::lock_guard<std::mutex> hold(lock);
                 ++trades;
                 for (const auto &entry : found) {
@@ -393,7 +393,7 @@ TEST(EngineSharedEnds, TwoCallsOnOneListMeetInTheMiddle)
     KnownOptimum known = knownOptimumOf(whole, SolverKind::Glpk);
     auto slow = [](SolverKind kind) { return std::unique_ptr<LpSolver>(new SlowSolver(kind)); };
     Options single = allOf(model);
-    single.knownOptimum = &known;
+    single.cooperation.knownOptimum = &known;
     single.inspectSolutions = false;
     Result alone = runFvaWithSolvers(model, single, slow);
 
@@ -406,9 +406,9 @@ TEST(EngineSharedEnds, TwoCallsOnOneListMeetInTheMiddle)
     for (int c = 0; c < 2; ++c) {
         calls.emplace_back([&, c] {
             Options mine = single;
-            mine.handOutFromEnd = c == 1;
+            mine.cooperation.handOutFromEnd = c == 1;
             mine.progressSeconds = 0.001;
-            mine.tradeEnds = [&](EndsTrade &trade) {
+            mine.cooperation.tradeEnds = [&](EndsTrade &trade) {
                 std::lock_guard<std::mutex> hold(lock);
                 board.insert(board.end(), trade.found.begin(), trade.found.end());
                 trade.learned = board;
@@ -442,10 +442,10 @@ TEST(EngineSharedEnds, ATradeThatAnswersFalseCancelsTheCall)
     Result whole = solvedWithOptimum(model);
     KnownOptimum known = knownOptimumOf(whole, SolverKind::Glpk);
     Options mine = allOf(model);
-    mine.knownOptimum = &known;
+    mine.cooperation.knownOptimum = &known;
     mine.inspectSolutions = false;
     mine.progressSeconds = 0.001;
-    mine.tradeEnds = [](EndsTrade &) { return false; };
+    mine.cooperation.tradeEnds = [](EndsTrade &) { return false; };
     Result stopped = runFvaWithSolvers(model, mine, [](SolverKind kind) {
         return std::unique_ptr<LpSolver>(new SlowSolver(kind));
     });
@@ -591,10 +591,14 @@ TEST(EngineInputs, RefusalsNameWhatIsWrong)
         {"column 7; the model has columns 1 to 6", [](LpModel &, Options &o) { o.reactions[2] = 6; }},
         {"column 0;", [](LpModel &, Options &o) { o.reactions[0] = -1; }},
         {"target is inf", [](LpModel &, Options &o) { o.hold = HoldRule::Given; o.heldTarget = INFINITY; }},
-        {"boundsReached has 5 entries", [](LpModel &, Options &o) { o.boundsReached.assign(5, 0); }},
-        {"boundsReached(3) is 4", [](LpModel &, Options &o) { o.boundsReached.assign(6, 0); o.boundsReached[2] = 4; }},
+        {"boundsReached has 5 entries", [](LpModel &, Options &o) { o.cooperation.boundsReached.assign(5, 0); }},
+        {"boundsReached(3) is 4",
+         [](LpModel &, Options &o) {
+             o.cooperation.boundsReached.assign(6, 0);
+             o.cooperation.boundsReached[2] = 4;
+         }},
         {"boundsReached cannot be used with flux vectors",
-         [](LpModel &, Options &o) { o.boundsReached.assign(6, 1); o.fluxVectors = true; }},
+         [](LpModel &, Options &o) { o.cooperation.boundsReached.assign(6, 1); o.fluxVectors = true; }},
     };
     for (const Case &c : cases) {
         LpModel model = cycleToy();
@@ -683,14 +687,14 @@ TEST(EngineHoldRule, FullPercentHoldsTheCertifiedOptimum)
 
     KnownOptimum known = knownOptimumOf(r, SolverKind::Glpk);
     known.certified = false;
-    o.knownOptimum = &known;
+    o.cooperation.knownOptimum = &known;
     Result given = runFva(model, o);
     EXPECT_FALSE(given.optimumCertified);
     EXPECT_NEAR(given.heldTarget, r.objective - 1e-8, 1e-15);
 
     model.objectiveSense = 1;
     model.objective[5] = -1;
-    o.knownOptimum = nullptr;
+    o.cooperation.knownOptimum = nullptr;
     r = runFva(model, o);
     EXPECT_TRUE(r.optimumCertified);
     EXPECT_GE(r.heldTarget, -10.0);

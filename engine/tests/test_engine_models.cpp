@@ -1,6 +1,5 @@
 // The engine on the project's own genome-scale models, where a toy does
 // not show the fault.
-#include "chunk_solver.h"
 #include "fva_engine.h"
 #include "lp_solver.h"
 #include "model_files.h"
@@ -30,7 +29,7 @@ int columnOf(const MetabolicModel &data, const char *id)
 TEST(EngineOnRecon1, GlpkFindsTheEndThatItsPresolverCalledInfeasible)
 {
     MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/RECON1.mat");
-    LpModel model = quarvel::engineModel(data);
+    LpModel model = data;
     int column = columnOf(data, "ARTFR212");
     ASSERT_LT(column, model.columns);
     Options options;
@@ -54,7 +53,7 @@ TEST(EngineOnRecon1, GlpkFindsTheEndThatItsPresolverCalledInfeasible)
 TEST(EngineOnRecon1, GlpkFindsTheEndThatEveryUnscaledPathCalledInfeasible)
 {
     MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/RECON1.mat");
-    LpModel model = quarvel::engineModel(data);
+    LpModel model = data;
     CoupledColumns coupled = findCoupledColumns(model);
     ReducedModel reduced;
     ASSERT_TRUE(buildReducedModel(model, coupled, findZeroColumns(model, coupled), reduced));
@@ -75,7 +74,7 @@ TEST(EngineOnRecon1, GlpkFindsTheEndThatEveryUnscaledPathCalledInfeasible)
     Options options;
     options.reactions = {columnOf(data, "O2Stm")};
     options.threads = 1;
-    options.knownOptimum = &known;
+    options.cooperation.knownOptimum = &known;
     Result r = runFva(model, options);
     EXPECT_EQ(STATUS_DONE, r.status) << r.message;
     EXPECT_NEAR(-20000, r.minimum[0], 2e-6 * 20000);
@@ -93,7 +92,7 @@ namespace {
 TEST(EngineOnEColiCore, TheOptimumItselfIsHeldAndExactCertifiesEveryEnd)
 {
     MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/e_coli_core.mat");
-    LpModel model = quarvel::engineModel(data);
+    LpModel model = data;
     int aconta = columnOf(data, "ACONTa"), adk1 = columnOf(data, "ADK1");
     for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
         SCOPED_TRACE(solverName(solver));
@@ -133,7 +132,7 @@ namespace {
 TEST(EngineOnYeastGem, AnEndIsNotTakenFromValuesThatMissTheirRows)
 {
     MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/yeast-GEM.mat");
-    LpModel model = quarvel::engineModel(data);
+    LpModel model = data;
     Options options;
     options.percent = 100;
     options.threads = 1;
@@ -176,7 +175,7 @@ double largestViolation(const LpModel &model, const std::vector<double> &x)
 // to GLPK.
 TEST(EngineOnClp, TheOptimumIsCleanedUpToMeetEveryBound)
 {
-    LpModel model = quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/iYS1720.mat"));
+    LpModel model = quarvel::readModelFile(std::string(MODELS_DIR) + "/iYS1720.mat");
     std::unique_ptr<LpSolver> clp = createSolver(SolverKind::Clp);
     ASSERT_EQ("", clp->load(model));
     ASSERT_EQ(SolveStatus::Optimal, clp->solveCold());
@@ -205,7 +204,7 @@ TEST(EngineHeldOptimum, IsOneTheModelsExactLpMeets)
     for (const Case &c : {Case{"iAF1260", SolverKind::Clp, 0.73670093886488097},
                           Case{"iMM904", SolverKind::Glpk, 0.28786570370401648}}) {
         SCOPED_TRACE(c.model);
-        LpModel model = quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/" + c.model + ".mat"));
+        LpModel model = quarvel::readModelFile(std::string(MODELS_DIR) + "/" + c.model + ".mat");
         Options options;
         options.percent = 100;
         options.solver = c.solver;

@@ -286,7 +286,7 @@ TEST(ReducedModel, SweepOnTheReducedLpAgreesWithTheFullModel)
                 expectFullFluxes(model, o, r, what);
 
                 KnownOptimum known = knownOptimumOf(r, kind);
-                o.knownOptimum = &known;
+                o.cooperation.knownOptimum = &known;
                 Result again = runFva(model, o);
                 ASSERT_EQ(again.status, STATUS_DONE) << what << ", known optimum: " << again.message;
                 for (int j = 0; j < model.columns; ++j) {

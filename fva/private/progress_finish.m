@@ -3,7 +3,7 @@ function progress_finish(progress)
   if ~progress.on
     return
   end
-  line = sprintf('fva: %d of %d reactions done in %s', progress.total, progress.total, ...
+  line = sprintf('fva: %d of %d %s done in %s', progress.total, progress.total, progress.items, ...
                  duration_text(etime(clock(), progress.start)));
   if progress.inPlace
     fprintf('\r%-60s\n', line);

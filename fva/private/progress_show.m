@@ -4,10 +4,10 @@ function progress_show(progress, done, total, elapsed)
 % endless line, a line of its own every few seconds and at the end.
   persistent run lastLine           % the run shown, and its elapsed seconds at its last line
   if done == 0
-    line = sprintf('fva: 0 of %d reactions done', total);
+    line = sprintf('fva: 0 of %d %s done', total, progress.items);
   else
     left = elapsed / done * (total - done);
-    line = sprintf('fva: %d of %d reactions done, about %s left', done, total, ...
+    line = sprintf('fva: %d of %d %s done, about %s left', done, total, progress.items, ...
                    duration_text(left));
   end
   if progress.inPlace

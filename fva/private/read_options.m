@@ -2,7 +2,8 @@ function opts = read_options(args, problem)
 % Check the name-value options of fva and fill in their defaults.
   opts = struct('percent', 100, 'reactions', (1:problem.n)', 'solver', 'glpk', ...
                 'fluxVectors', false, 'workers', 1, 'threads', 0, 'progress', [], ...
-                'checkpoint', '', 'loopless', false, 'errors', true, 'exact', false);
+                'checkpoint', '', 'loopless', false, 'errors', true, 'exact', false, ...
+                'conditions', [], 'pfbaFactor', []);
   known = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
     error('fva:badOption', 'Options come in pairs: fva(model, ''percent'', 95, ...).');
@@ -16,6 +17,7 @@ function opts = read_options(args, problem)
     name = known{strcmpi(name, known)};
     opts.(name) = option_value(name, args{i + 1}, problem);
   end
+  refuse_with_analysis(opts);
   if opts.exact && opts.loopless
     error('fva:badOption', ['exact certifies the linear ends the threads solve; loopless ' ...
                             'ranges come from mixed-integer solves: give one of them.']);
@@ -28,6 +30,20 @@ function opts = read_options(args, problem)
     warning('fva:percentFraction', ['percent is a percentage: %g holds the objective at %g %% ' ...
             'of the way to the optimum. For a fraction of %g, pass percent %g.'], ...
             opts.percent, opts.percent, opts.percent, 100 * opts.percent);
+  end
+end
+
+function refuse_with_analysis(opts)
+  % Conditions and the parsimonious bound run on the engine's threads.
+  for name = {'conditions', 'pfbaFactor'}
+    if ~isempty(opts.(name{1})) && (opts.loopless || opts.workers > 1 || ...
+                                    ~isempty(opts.checkpoint) || strcmp(opts.solver, 'cplex'))
+      error('fva:badOption', ['%s runs on the engine''s threads; it takes no loopless, ' ...
+                              'workers, checkpoint or solver ''cplex''.'], name{1});
+    end
+  end
+  if ~isempty(opts.conditions) && ~isempty(opts.pfbaFactor)
+    error('fva:badOption', 'Give conditions or pfbaFactor, not both.');
   end
 end
 
@@ -54,16 +70,20 @@ function value = option_value(name, value, problem)
         error('fva:badOption', 'threads must be a whole number from 1 to 4096.');
       end
       value = double(value);
+    case 'conditions'
+      value = read_conditions(value, problem);
+    case 'pfbaFactor'
+      if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || ~(value >= 1 && value < Inf)
+        error('fva:badOption', 'pfbaFactor must be a finite number of at least 1, e.g. 1.1.');
+      end
+      value = double(value);
     case 'workers'
       if ~isnumeric(value) || ~isscalar(value) || ~(value >= 1) || value ~= fix(value)
         error('fva:badOption', 'workers must be a whole number of at least 1.');
       end
       value = double(value);
     otherwise
-      if ~(islogical(value) || isnumeric(value)) || ~isscalar(value)
-        error('fva:badOption', '%s must be true or false.', name);
-      end
-      value = logical(value);
+      value = true_false(name, value);
   end
 end
 

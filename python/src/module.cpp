@@ -87,7 +87,7 @@ py::dict runFva(const fvaengine::LpModel &model, const Int32Array &reactions, do
     options.threads = threads;
     options.solver = solverNamed(solver, model);
     options.fluxVectors = fluxVectors;
-    options.knownOptimum = known;
+    options.cooperation.knownOptimum = known;
     fvaengine::Result r = runEngineCall(model, options, progress);
     size_t n = (size_t)model.columns, k = options.reactions.size();
     py::dict d = resultFields(r);

@@ -59,6 +59,8 @@ function test_bandmoor_models()
   end
 
   check_bounds_of_1e9();
+  % Bounds of 1e10: bandmoor solves in a smaller unit.
+  expect_scaled_exact(@bandmoor, 1e7);
 end
 
 % e_coli_core with its bounds times 1e6 (1e9): GLPK's presolver could not

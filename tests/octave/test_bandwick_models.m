@@ -62,6 +62,8 @@ function test_bandwick_models()
   end
 
   check_recon1_warm_sweep(tol);
+  % Bounds of 1e10: the stand-in's feasibility tolerance grows with them.
+  expect_scaled_exact(@bandwick, 1e7);
 
   % mini (no feasible flux) is a row of test_plugin_cases, which captures
   % the text bandwick prints for it.

@@ -24,11 +24,13 @@ TEST(CommandLine, SetsEachOption)
     EXPECT_EQ(o.threads, 4);
     EXPECT_EQ(o.outDir, "res");
     EXPECT_EQ(o.format, "csv");
-    EXPECT_TRUE(o.writeMat && o.roundedTarget && o.quiet && o.force && o.exact && !o.loopless);
+    EXPECT_TRUE(o.writeMat && o.heldObjective && o.quiet && o.force && o.exact && !o.loopless);
     EXPECT_EQ(o.solver, "clp");
     EXPECT_EQ(o.reactions, (std::vector<std::string>{"PGI", "EX_glc__D_e", "PFK"}));
     EXPECT_EQ(o.chunkReactions, 250);
     EXPECT_EQ(o.modelFiles, (std::vector<std::string>{"a.mat", "b.xml.gz"}));
+    // --rounded-target above is the older name of --held-objective.
+    EXPECT_TRUE(read({"--held-objective", "m.mat"}).heldObjective);
 
     RunOptions defaults = read({"m.mat"});
     EXPECT_EQ(defaults.percent, 100);

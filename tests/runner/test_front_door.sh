@@ -2,7 +2,7 @@
 # quarvel-fva gives the front door's ranges within 1e-9 on e_coli_core: over
 # MPI with three ranks and chunks spread among them, from the MAT file and
 # from the SBML source alike, against fva's engine route, and with
-# --rounded-target against its plug-in route; iJO1366 as one plain process
+# --held-objective against its plug-in route; iJO1366 as one plain process
 # and over MPI, also with an idle rank helping a chunk; the MAT result loads
 # in Octave with fva's fields.
 # Usage: test_front_door.sh QUARVEL_FVA MODELS_DIR WORK_DIR OCTAVE_DIR
@@ -13,7 +13,7 @@ cd "$work"
 
 # The front door's tables at 90 %: its default route (the threaded engine,
 # holding the objective at 90 % of the optimum), and its plug-in route
-# (bandmoor rounds the optimum down to 1e-6 first; --rounded-target does so).
+# (bandmoor rounds the optimum down to 1e-6 first; --held-objective does so).
 $octave --eval "
   addpath('$octave_dir');
   for name = {'e_coli_core', 'iJO1366'}
@@ -27,7 +27,7 @@ ln -s "$models/source/e_coli_core.xml.gz" e_coli_core_sbml.xml.gz
 mpi_run -np 3 "$quarvel" --percent 90 --threads 2 --chunk 40 --mat --quiet \
     --out mpi "$models/e_coli_core.mat" e_coli_core_sbml.xml.gz "$models/iJO1366.mat"
 "$quarvel" --percent 90 --threads 2 --chunk 700 --format csv --quiet --out plain "$models/iJO1366.mat"
-"$quarvel" --percent 90 --rounded-target --threads 2 --chunk 40 --quiet --out rounded "$models/e_coli_core.mat"
+"$quarvel" --percent 90 --held-objective --threads 2 --chunk 40 --quiet --out rounded "$models/e_coli_core.mat"
 
 $compare front_e_coli_core.tsv mpi/e_coli_core.tsv
 $compare front_e_coli_core.tsv mpi/e_coli_core_sbml.tsv

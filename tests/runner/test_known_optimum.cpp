@@ -21,7 +21,7 @@ namespace {
 
 LpModel eColiCore()
 {
-    return quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/e_coli_core.mat"));
+    return quarvel::readModelFile(std::string(MODELS_DIR) + "/e_coli_core.mat");
 }
 
 void expectClose(const std::vector<double> &want, const std::vector<double> &got, const char *what,
@@ -77,7 +77,7 @@ TEST(KnownOptimum, SameAnswersAsSolvingTheOptimum)
         fluxOnly.basisColumns.clear();
         for (const KnownOptimum *start : {&known, &fluxOnly}) {
             Options warm = options;
-            warm.knownOptimum = start;
+            warm.cooperation.knownOptimum = start;
             Result r = runFva(model, warm);
             EXPECT_EQ(r.status, solved.status);
             EXPECT_EQ(r.message, solved.message);
@@ -101,7 +101,7 @@ TEST(KnownOptimum, GivenHoldAndAChunkOfTheListKeepTheirMeaning)
     ASSERT_EQ(optimum.status, STATUS_DONE);
     EXPECT_EQ(optimum.lpsSolved, 1);
     KnownOptimum known = knownOptimumOf(optimum, probe.solver);
-    probe.knownOptimum = &known;
+    probe.cooperation.knownOptimum = &known;
     Result again = runFva(model, probe);
     EXPECT_EQ(again.lpsSolved, 0);   // nothing solved again
     EXPECT_EQ(again.objective, optimum.objective);
@@ -113,7 +113,7 @@ TEST(KnownOptimum, GivenHoldAndAChunkOfTheListKeepTheirMeaning)
     for (int j = 40; j < 70; ++j)
         chunk.reactions.push_back(j);
     Result cold = runFva(model, chunk);
-    chunk.knownOptimum = &known;
+    chunk.cooperation.knownOptimum = &known;
     Result warm = runFva(model, chunk);
     EXPECT_EQ(warm.status, cold.status);
     EXPECT_EQ(warm.objective, cold.objective);
@@ -253,7 +253,7 @@ TEST(KeptModels, KeepTheLastFewOfGenomeScale)
     auto model = [](int index, size_t entries) {
         quarvel::LoadedModel m;
         m.model = index;
-        m.lp.values.assign(entries, 1.0);
+        m.data.values.assign(entries, 1.0);
         return m;
     };
     quarvel::KeptModels kept;
@@ -274,7 +274,7 @@ TEST(KeptModels, KeepTheLastFewOfGenomeScale)
     EXPECT_EQ(loaded.model, 9);
     EXPECT_TRUE(quarvel::takeKeptModel(kept, 3, loaded));
     EXPECT_EQ(loaded.model, 3);
-    EXPECT_EQ(loaded.lp.values.size(), 20u);
+    EXPECT_EQ(loaded.data.values.size(), 20u);
     EXPECT_EQ(kept.models.size(), 2u);
 
     // Through a chunk: the model left is kept, and a chunk of it comes back
@@ -336,7 +336,7 @@ TEST(KnownOptimum, RefusalsNameWhatDoesNotFit)
         KnownOptimum known = knownOptimumOf(optimum, SolverKind::Glpk);
         Options options;
         options.reactions = enginetest::allColumns(model);
-        options.knownOptimum = &known;
+        options.cooperation.knownOptimum = &known;
         refusal.spoil(known, options);
         std::string text = checkInputs(model, options);
         EXPECT_NE(text.find(refusal.text), std::string::npos) << text;
@@ -354,7 +354,7 @@ TEST(ChunkSolver, PicksTheSolverByTheEnginesRuleUnlessOneIsNamed)
                                       std::string(MODELS_DIR) + "/Recon3D.mat"};
     std::vector<SolverKind> ruled;
     for (const std::string &file : files)
-        ruled.push_back(fasterSolverFor(quarvel::engineModel(quarvel::readModelFile(file))));
+        ruled.push_back(fasterSolverFor(quarvel::readModelFile(file)));
     ASSERT_NE(ruled[0], ruled[1]) << "the two models no longer straddle the rule";
     auto name = [](SolverKind kind) { return std::string(kind == SolverKind::Clp ? "clp" : "glpk"); };
     for (std::string asked : {"", "glpk", "clp"}) {

@@ -1,19 +1,19 @@
-// The runner's files: MAT models in (COBRA conventions, refusals), chunk
-// files and the checkpoint, result messages, and the table out.
+// The runner's files: result names, chunk files and the checkpoint,
+// result messages, and the table out.
 #include "atomic_file.h"
 #include "checkpoint.h"
 #include "file_hash.h"
-#include "mat_inflate.h"
-#include "mat_model.h"
 #include "model_files.h"
+#include "result_files.h"
 #include "model_result.h"
 #include "result_guard.h"
 #include "result_table.h"
 #include "run_settings.h"
 #include "wire_format.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
-#include <matio.h>
 
 #include <cmath>
 #include <filesystem>
@@ -24,299 +24,6 @@
 using namespace quarvel;
 namespace fs = std::filesystem;
 
-namespace {
-
-fs::path scratchRoot()
-{
-    return fs::temp_directory_path() / ("quarvel-test-" + std::to_string(getpid()));
-}
-
-std::string scratchFolder(const std::string &name)
-{
-    fs::path dir = scratchRoot() / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
-}
-
-// The process's scratch folders go when its tests end.
-struct ScratchCleaner {
-    ~ScratchCleaner()
-    {
-        std::error_code ignored;
-        fs::remove_all(scratchRoot(), ignored);
-    }
-} scratchCleaner;
-
-// ------------------------------------------------------- MAT fixtures --
-
-matvar_t *doubles(const std::vector<double> &v, size_t rows, size_t cols)
-{
-    size_t dims[2] = {rows, cols};
-    return Mat_VarCreate(nullptr, MAT_C_DOUBLE, MAT_T_DOUBLE, 2, dims, (void *)v.data(), 0);
-}
-
-matvar_t *column(const std::vector<double> &v) { return doubles(v, v.size(), 1); }
-
-matvar_t *text(const std::string &t, bool asColumn = false)
-{
-    size_t dims[2] = {asColumn ? t.size() : 1, asColumn ? 1 : t.size()};
-    return Mat_VarCreate(nullptr, MAT_C_CHAR, MAT_T_UINT8, 2, dims, (void *)t.data(), 0);
-}
-
-matvar_t *texts(const std::vector<std::string> &list)
-{
-    size_t dims[2] = {list.size(), 1};
-    matvar_t *cell = Mat_VarCreate(nullptr, MAT_C_CELL, MAT_T_CELL, 2, dims, nullptr, 0);
-    for (size_t i = 0; i < list.size(); ++i)
-        Mat_VarSetCell(cell, (int)i, text(list[i]));
-    return cell;
-}
-
-// A sparse 2 x 3 matrix [1 -1 0; 0 1 -1] (or with an extra row for A).
-matvar_t *sparseS(bool extraRow)
-{
-    static mat_uint32_t jc[] = {0, 1, 3, 4}, ir[] = {0, 0, 1, 1}, irA[] = {0, 0, 1, 2};
-    static double data[] = {1, -1, 1, -1};
-    mat_sparse_t sparse = {};
-    sparse.nzmax = 4;
-    sparse.ir = extraRow ? irA : ir;
-    sparse.nir = 4;
-    sparse.jc = jc;
-    sparse.njc = 4;
-    sparse.ndata = 4;
-    sparse.data = data;
-    size_t dims[2] = {extraRow ? 3u : 2u, 3};
-    return Mat_VarCreate(nullptr, MAT_C_SPARSE, MAT_T_DOUBLE, 2, dims, &sparse, 0);
-}
-
-using Fields = std::vector<std::pair<std::string, std::function<matvar_t *()>>>;
-
-Fields chainModel()
-{
-    return {{"S", [] { return sparseS(false); }},
-            {"c", [] { return column({0, 0, 1}); }},
-            {"lb", [] { return column({-10, 0, 0}); }},
-            {"ub", [] { return column({10, 1000, 1000}); }},
-            {"rxns", [] { return texts({"EX_a", "R1", "R2"}); }}};
-}
-
-Fields with(Fields fields, const std::string &name, std::function<matvar_t *()> make)
-{
-    for (auto &f : fields)
-        if (f.first == name) {
-            f.second = make;
-            return fields;
-        }
-    fields.push_back({name, make});
-    return fields;
-}
-
-Fields without(Fields fields, const std::string &name)
-{
-    Fields out;
-    for (auto &f : fields)
-        if (f.first != name)
-            out.push_back(f);
-    return out;
-}
-
-void writeStruct(mat_t *file, const std::string &name, const Fields &fields)
-{
-    std::vector<const char *> names;
-    for (auto &f : fields)
-        names.push_back(f.first.c_str());
-    names.push_back(nullptr);
-    size_t dims[2] = {1, 1};
-    matvar_t *s = Mat_VarCreateStruct2(name.c_str(), 2, dims, names.data());
-    for (auto &f : fields)
-        Mat_VarSetStructFieldByName(s, f.first.c_str(), 0, f.second());
-    Mat_VarWrite(file, s, MAT_COMPRESSION_NONE);
-    Mat_VarFree(s);
-}
-
-std::string matFile(const std::string &dir, const std::string &name,
-                    const std::vector<std::pair<std::string, Fields>> &structs, enum mat_ft version = MAT_FT_MAT5)
-{
-    std::string path = dir + "/" + name + ".mat";
-    mat_t *file = Mat_CreateVer(path.c_str(), nullptr, version);
-    for (auto &s : structs)
-        writeStruct(file, s.first, s.second);
-    Mat_Close(file);
-    return path;
-}
-
-}  // namespace
-
-TEST(MatModel, ReadsAProjectModelAsTheReaderDescribesIt)
-{
-    MetabolicModel m = readMatModel(std::string(MODELS_DIR) + "/e_coli_core.mat");
-    EXPECT_EQ(m.n, 95u);
-    EXPECT_EQ(m.m, 72u);
-    EXPECT_EQ(m.value.size(), 360u);
-    EXPECT_EQ(m.col_start.back(), 360u);
-    EXPECT_EQ(m.osense, -1);
-    EXPECT_EQ(m.csense, std::string(72, 'E'));
-    EXPECT_EQ(m.rxns[0], "ACALD");
-    EXPECT_EQ(m.c[std::find(m.rxns.begin(), m.rxns.end(), "BIOMASS_Ecoli_core_w_GAM") - m.rxns.begin()], 1);
-}
-
-TEST(MatModel, FollowsTheCobraConventions)
-{
-    std::string dir = scratchFolder("conventions");
-    struct Case {
-        const char *what;
-        std::string variable;
-        Fields fields;
-        double osense;
-        std::string csense;
-        size_t rows;
-    };
-    Fields chain = chainModel();
-    std::vector<Case> cases = {
-        {"any variable name", "ihuman", chain, -1, "EE", 2},
-        {"empty csense", "model", with(chain, "csense", [] { return text(""); }), -1, "EE", 2},
-        {"osenseStr min without osense", "model", with(chain, "osenseStr", [] { return text("min"); }), 1, "EE", 2},
-        {"osense wins over osenseStr", "model",
-         with(with(chain, "osense", [] { return column({-1}); }), "osenseStr", [] { return text("min"); }), -1, "EE", 2},
-        {"csense as a char row", "model", with(chain, "csense", [] { return text("EL"); }), -1, "EL", 2},
-        {"csense as a char column", "model", with(chain, "csense", [] { return text("lg", true); }), -1, "LG", 2},
-        {"csense as a cell of chars", "model", with(chain, "csense", [] { return texts({"G", "E"}); }), -1, "GE", 2},
-        {"rev ignored", "model", with(chain, "rev", [] { return column({1, 0, 0}); }), -1, "EE", 2},
-        {"both A and S: S where b fits S", "model",
-         with(with(chain, "A", [] { return sparseS(true); }), "b", [] { return column({0, 0}); }), -1, "EE", 2},
-        {"A where there is no S", "model",
-         with(with(without(chain, "S"), "A", [] { return sparseS(true); }), "b", [] { return column({0, 0, 5}); }),
-         -1, "EEE", 3},
-        {"dense S", "model", with(chain, "S", [] { return doubles({1, 0, -1, 1, 0, -1}, 2, 3); }), -1, "EE", 2},
-    };
-    for (size_t i = 0; i < cases.size(); ++i) {
-        const Case &c = cases[i];
-        MetabolicModel m = readMatModel(matFile(dir, "case" + std::to_string(i), {{c.variable, c.fields}}));
-        EXPECT_EQ(m.osense, c.osense) << c.what;
-        EXPECT_EQ(m.csense, c.csense) << c.what;
-        EXPECT_EQ(m.m, c.rows) << c.what;
-        ASSERT_EQ(m.n, 3u) << c.what;
-        EXPECT_EQ(m.value.size(), 4u) << c.what;
-        EXPECT_EQ(m.rxns, (std::vector<std::string>{"EX_a", "R1", "R2"})) << c.what;
-        EXPECT_EQ(m.lb[0], -10) << c.what;
-    }
-}
-
-TEST(MatModel, TakesTheModelAmongOtherStructs)
-{
-    std::string dir = scratchFolder("others");
-    Fields options = {{"percent", [] { return column({90}); }}};
-    MetabolicModel m = readMatModel(matFile(dir, "two", {{"options", options}, {"iJO", chainModel()}}));
-    EXPECT_EQ(m.n, 3u);
-}
-
-// The model variable of a project file, written again uncompressed by matio.
-std::string uncompressedCopy(const std::string &path, const std::string &copy)
-{
-    mat_t *in = Mat_Open(path.c_str(), MAT_ACC_RDONLY);
-    matvar_t *var = Mat_VarRead(in, "model");
-    mat_t *out = Mat_CreateVer(copy.c_str(), nullptr, MAT_FT_MAT5);
-    Mat_VarWrite(out, var, MAT_COMPRESSION_NONE);
-    Mat_Close(out);
-    Mat_VarFree(var);
-    Mat_Close(in);
-    return copy;
-}
-
-TEST(MatModel, ReadsCompressedFilesInflatedAsMatioReadsThemUncompressed)
-{
-    std::string dir = scratchFolder("inflated");
-    std::string compressed = std::string(MODELS_DIR) + "/iJO1366.mat";
-    std::string plain = uncompressedCopy(compressed, dir + "/plain.mat");
-    InflatedMatFile copy, none;
-    EXPECT_NE(copy.open(compressed), compressed);
-    EXPECT_EQ(none.open(plain), plain);
-
-    MetabolicModel a = readMatModel(compressed), b = readMatModel(plain);
-    EXPECT_EQ(a.col_start, b.col_start);
-    EXPECT_EQ(a.row_index, b.row_index);
-    EXPECT_EQ(a.value, b.value);
-    EXPECT_EQ(a.b, b.b);
-    EXPECT_EQ(a.csense, b.csense);
-    EXPECT_EQ(a.c, b.c);
-    EXPECT_EQ(a.lb, b.lb);
-    EXPECT_EQ(a.ub, b.ub);
-    EXPECT_EQ(a.osense, b.osense);
-    EXPECT_EQ(a.rxns, b.rxns);
-    EXPECT_EQ(a.mets, b.mets);
-    EXPECT_EQ(a.rxnNames, b.rxnNames);
-    EXPECT_EQ(a.metNames, b.metNames);
-    EXPECT_EQ(a.subSystems, b.subSystems);
-    EXPECT_EQ(a.grRules, b.grRules);
-    EXPECT_EQ(a.genes, b.genes);
-    EXPECT_EQ(a.description, b.description);
-
-    // A compressed file cut short, or with a byte of its stream changed, is
-    // refused naming the file (matio read the changed one without a word).
-    std::string bytes = readWholeFile(compressed);
-    std::string cut = dir + "/cut.mat", flipped = dir + "/flipped.mat";
-    writeFileAtomically(cut, bytes.substr(0, bytes.size() / 2), Flush::Later);
-    bytes[bytes.size() / 2] ^= 0x5a;
-    writeFileAtomically(flipped, bytes, Flush::Later);
-    for (const std::string &damaged : {cut, flipped}) {
-        try {
-            readMatModel(damaged);
-            ADD_FAILURE() << "no refusal for " << damaged;
-        } catch (const std::runtime_error &refusal) {
-            EXPECT_NE(std::string(refusal.what()).find(damaged + ": the MAT file is damaged"), std::string::npos)
-                << refusal.what();
-        }
-    }
-}
-
-TEST(MatModel, ReadsVersion73Files)
-{
-    std::string dir = scratchFolder("v73");
-    std::string path = matFile(dir, "hdf5", {{"model", chainModel()}}, MAT_FT_MAT73);
-    MetabolicModel m = readMatModel(path);
-    EXPECT_EQ(m.n, 3u);
-    EXPECT_EQ(m.value.size(), 4u);
-    EXPECT_EQ(m.rxns[2], "R2");
-}
-
-TEST(MatModel, RefusesWhatIsNotOneModelNamingTheFileAndTheFault)
-{
-    std::string dir = scratchFolder("refusals");
-    Fields chain = chainModel();
-    struct Case {
-        std::vector<std::pair<std::string, Fields>> structs;
-        const char *expected;
-    };
-    std::vector<Case> cases = {
-        {{}, "holds no model struct (its variables: none)"},
-        {{{"a", chain}, {"b", chain}}, "holds several model structs (a, b)"},
-        {{{"model", without(chain, "S")}}, "no stoichiometric matrix (no field S or A)"},
-        {{{"model", without(chain, "c")}}, "no field c"},
-        {{{"model", with(chain, "lb", [] { return column({0, 0}); })}}, "field lb holds 2 entries; it needs 3"},
-        {{{"model", with(chain, "csense", [] { return text("EEE"); })}}, "field csense holds 3 entries; it needs 2"},
-        {{{"model", with(chain, "csense", [] { return texts({"E", "LE"}); })}}, "'LE' where one character belongs"},
-        {{{"model", with(chain, "osense", [] { return column({2}); })}}, "osense is 2"},
-        {{{"model", with(chain, "osenseStr", [] { return text("most"); })}}, "osenseStr is 'most'"},
-        {{{"model", with(chain, "rxns", [] { return texts({"a", "b"}); })}}, "field rxns holds 2 entries"},
-        {{{"model", with(chain, "c", [] { return doubles({1, 2, 3, 4, 5, 6}, 2, 3); })}}, "field c is not a vector"},
-    };
-    for (size_t i = 0; i < cases.size(); ++i) {
-        std::string path = matFile(dir, "bad" + std::to_string(i), cases[i].structs);
-        try {
-            readMatModel(path);
-            ADD_FAILURE() << "no refusal for case " << i << " (" << cases[i].expected << ")";
-        } catch (const std::runtime_error &refusal) {
-            std::string message = refusal.what();
-            EXPECT_NE(message.find(path), std::string::npos) << message;
-            EXPECT_NE(message.find(cases[i].expected), std::string::npos) << message;
-        }
-    }
-    std::string garbage = dir + "/garbage.mat";
-    writeFileAtomically(garbage, "this is no MAT file\n", Flush::Later);
-    EXPECT_THROW(readMatModel(garbage), std::runtime_error);
-    EXPECT_THROW(readModelFile(dir + "/missing.mat"), std::runtime_error);
-}
 
 TEST(ModelFiles, NamesResultsAfterTheFileAndRefusesClashes)
 {
@@ -626,7 +333,7 @@ TEST(Checkpoint, TheKeyChangesWithAllTheResultsDependOn)
     std::vector<std::pair<const char *, std::function<void(RunOptions &)>>> changes = {
         {"percent", [](RunOptions &o) { o.percent = 90; }},
         {"percent by 1 ulp", [](RunOptions &o) { o.percent = std::nextafter(100.0, 0.0); }},
-        {"rounded target", [](RunOptions &o) { o.roundedTarget = true; }},
+        {"held objective", [](RunOptions &o) { o.heldObjective = true; }},
         {"loopless", [](RunOptions &o) { o.loopless = true; }},
         {"exact", [](RunOptions &o) { o.exact = true; }},
         {"solver glpk", [](RunOptions &o) { o.solver = "glpk"; }},
