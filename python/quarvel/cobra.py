@@ -1,8 +1,9 @@
-"""Drop-ins for cobrapy 0.26's flux_variability_analysis and
-find_blocked_reactions, on quarvel's engine: same signatures, same
-results, so that changing the import is enough:
+"""Drop-ins for cobrapy 0.26's flux_variability_analysis,
+find_blocked_reactions, find_essential_genes, find_essential_reactions and
+its single and double gene and reaction deletions, on quarvel's engine:
+same signatures, same results, so that changing the import is enough:
 
-    from quarvel.cobra import flux_variability_analysis
+    from quarvel.cobra import flux_variability_analysis, single_gene_deletion
 
 They read the cobra model's current bounds, objective and direction
 (inside `with model:` blocks too) and hold the objective as cobrapy does:
@@ -22,6 +23,8 @@ from . import _quarvel
 from .analysis import (check_status, checked_fraction, no_optimum_error, reaction_columns,
                        result_frame, thread_count)
 from .cobra_model import from_cobra, is_cobra_model
+from .deletions import (double_gene_deletion, double_reaction_deletion, find_essential_genes,  # noqa: F401
+                        find_essential_reactions, single_gene_deletion, single_reaction_deletion)
 from .errors import Infeasible
 from .model import lp_model
 from .pfba import pfba_fva
