@@ -1,0 +1,105 @@
+// The analyses on the project's own models, against exact references.
+#include "chunk_solver.h"
+#include "deletions.h"
+#include "gene_rules.h"
+#include "lp_solver.h"
+#include "model_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace fvaanalyses;
+using fvaengine::SolverKind;
+
+namespace {
+
+// One line of models/reference/deletions_MODEL.tsv.
+struct ExactKnockout {
+    std::string kind, id, status;
+    double growth = NAN;
+};
+
+std::vector<ExactKnockout> readDeletionsReference(const std::string &path)
+{
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << "cannot read " << path;
+    std::vector<ExactKnockout> table;
+    std::string line;
+    bool header = true;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        std::istringstream fields(line);
+        ExactKnockout row;
+        std::string growth;
+        std::getline(fields, row.kind, '\t');
+        std::getline(fields, row.id, '\t');
+        std::getline(fields, row.status, '\t');
+        std::getline(fields, growth, '\t');
+        row.growth = std::stod(growth);
+        table.push_back(row);
+    }
+    return table;
+}
+
+// Essential as the front doors call it: the growth below 1 % of the wild
+// type's, or none at all.
+bool essential(bool infeasible, double growth, double wildType)
+{
+    return infeasible || growth < 0.01 * wildType;
+}
+
+// Every single reaction and gene knock-out of e_coli_core against
+// glpsol --exact: the same statuses, every growth within 1e-9, and so
+// the same essential reactions and genes.
+TEST(DeletionsOnEColiCore, EveryKnockoutMatchesTheExactOptimum)
+{
+    MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/source/e_coli_core.xml.gz");
+    fvaengine::LpModel model = quarvel::engineModel(data);
+    GeneRules rules = parseGeneRules(data.grRules, data.genes, data.rxns);
+    std::vector<ExactKnockout> exact =
+        readDeletionsReference(std::string(MODELS_DIR) + "/reference/deletions_e_coli_core.tsv");
+    ASSERT_EQ(1 + data.rxns.size() + data.genes.size(), exact.size());
+    std::vector<std::vector<int>> knockouts;
+    for (int j = 0; j < model.columns; ++j)
+        knockouts.push_back({j});
+    for (int g = 0; g < (int)data.genes.size(); ++g)
+        knockouts.push_back(reactionsDisabledBy(rules, {g}));
+
+    for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
+        DeletionOptions options;
+        options.solver = solver;
+        options.threads = 3;
+        DeletionResult r = runDeletions(model, knockouts, options);
+        const char *name = fvaengine::solverName(solver);
+        ASSERT_EQ(DELETION_OPTIMAL, r.wildTypeStatus) << name;
+        EXPECT_NEAR(exact[0].growth, r.wildType, 1e-9) << name;
+        EXPECT_GT(r.settledByWildType, 0) << name;
+        std::vector<std::string> ours, theirs;
+        for (size_t k = 0; k < knockouts.size(); ++k) {
+            const ExactKnockout &e = exact[k + 1];
+            std::string what = std::string(name) + ", " + e.kind + " " + e.id;
+            bool infeasible = e.status == "infeasible";
+            EXPECT_EQ(infeasible ? DELETION_INFEASIBLE : DELETION_OPTIMAL, r.status[k]) << what;
+            if (!infeasible) {
+                EXPECT_NEAR(e.growth, r.growth[k], 1e-9 * std::max(1.0, std::fabs(e.growth))) << what;
+            }
+            if (essential(infeasible, e.growth, exact[0].growth))
+                theirs.push_back(e.kind + " " + e.id);
+            if (essential(r.status[k] == DELETION_INFEASIBLE, r.growth[k], r.wildType))
+                ours.push_back(e.kind + " " + e.id);
+        }
+        EXPECT_EQ(theirs, ours) << name;
+    }
+}
+
+}  // namespace
