@@ -47,6 +47,49 @@ void runOneWorker(WorkerCrew &crew, CrewState &state, const std::function<void(i
 
 }  // namespace
 
+void announceFirstSolve(FirstSolve &first, const std::function<void()> &fill)
+{
+    std::lock_guard<std::mutex> lock(first.mutex);
+    if (fill)
+        fill();
+    first.known = true;
+    first.ready.notify_all();
+}
+
+bool awaitFirstSolve(FirstSolve &first, const WorkerCrew &crew)
+{
+    std::unique_lock<std::mutex> lock(first.mutex);
+    // A cancel sets stop without a word to this thread: look now and then.
+    while (!first.known && !crew.stop.load())
+        first.ready.wait_for(lock, std::chrono::milliseconds(20));
+    return first.known;
+}
+
+std::unique_ptr<fvaengine::LpSolver> startWorker(WorkerCrew &crew, FirstSolve &first, int worker,
+                                                 const fvaengine::LpModel &model, fvaengine::SolverKind kind,
+                                                 const char *routine,
+                                                 const std::function<void(fvaengine::LpSolver &)> &firstSolve)
+{
+    std::unique_ptr<fvaengine::LpSolver> solver;
+    try {
+        solver = fvaengine::createSolver(kind);
+        std::string refused = solver->load(model);
+        if (!refused.empty())
+            throw std::runtime_error(std::string(routine) + ": the solver refused the model: " + refused);
+        if (worker == 0)
+            firstSolve(*solver);
+    } catch (...) {
+        if (worker == 0) {
+            crew.stop = true;
+            announceFirstSolve(first, nullptr);
+        }
+        throw;
+    }
+    if (!awaitFirstSolve(first, crew))
+        solver.reset();
+    return solver;
+}
+
 int threadsFor(int requested, long long work)
 {
     long long wanted = requested > 0 ? requested : fvaengine::availableCores();

@@ -8,11 +8,8 @@
 #include "lp_solver.h"
 #include "optimum_solve.h"
 
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -35,9 +32,7 @@ struct DeletionBoard {
     WorkerCrew crew;
 
     // The wild type, solved by worker 0; the others wait for it.
-    std::mutex mutex;
-    std::condition_variable ready;
-    bool wildTypeKnown = false;
+    FirstSolve first;
     int wildTypeStatus = DELETION_FAILED;
     double wildType = NAN;
     std::vector<double> wildTypeFlux;
@@ -84,16 +79,15 @@ void solveWildType(DeletionBoard &board, LpSolver &solver)
     SolveStatus solved = fvaengine::solveModelFromScratch(solver, *board.model, board.solver);
     board.solved++;
     int status = verifiedStatus(solver, solved, board);
-    std::lock_guard<std::mutex> lock(board.mutex);
-    board.wildTypeStatus = status;
-    if (status == DELETION_OPTIMAL) {
+    announceFirstSolve(board.first, [&] {
+        board.wildTypeStatus = status;
+        if (status != DELETION_OPTIMAL)
+            return;
         board.wildType = solver.objectiveValue();
         board.wildTypeFlux.resize(board.model->columns);
         solver.readPrimal(board.wildTypeFlux.data());
         board.wildTypeBasis = solver.readBasis();
-    }
-    board.wildTypeKnown = true;
-    board.ready.notify_all();
+    });
 }
 
 // Whether every column of the knock-out carries no flux in the wild type.
@@ -130,37 +124,11 @@ void solveKnockout(DeletionBoard &board, LpSolver &solver, size_t k)
         solver.setColumnBounds(j, model.lower[j], model.upper[j]);
 }
 
-// The model on this worker's own solver; worker 0 also solves the wild
-// type, and says so even when it cannot, so that no worker waits for ever.
-std::unique_ptr<LpSolver> startWorker(DeletionBoard &board, int worker)
-{
-    std::unique_ptr<LpSolver> solver;
-    try {
-        solver = fvaengine::createSolver(board.solver);
-        std::string refused = solver->load(*board.model);
-        if (!refused.empty())
-            throw std::runtime_error("runDeletions: the solver refused the model: " + refused);
-        if (worker == 0)
-            solveWildType(board, *solver);
-    } catch (...) {
-        if (worker == 0) {
-            std::lock_guard<std::mutex> lock(board.mutex);
-            board.wildTypeKnown = true;
-            board.crew.stop = true;
-            board.ready.notify_all();
-        }
-        throw;
-    }
-    std::unique_lock<std::mutex> lock(board.mutex);
-    // A cancel sets stop without a word to this thread: look now and then.
-    while (!board.wildTypeKnown && !board.crew.stop.load())
-        board.ready.wait_for(lock, std::chrono::milliseconds(20));
-    return board.wildTypeKnown ? std::move(solver) : nullptr;
-}
-
 void runWorker(DeletionBoard &board, int worker, const std::atomic<bool> *cancel)
 {
-    std::unique_ptr<LpSolver> solver = startWorker(board, worker);
+    std::unique_ptr<LpSolver> solver =
+        startWorker(board.crew, board.first, worker, *board.model, board.solver, "runDeletions",
+                    [&](LpSolver &first) { solveWildType(board, first); });
     if (!solver)
         return;
     // The restart basis of a warm solve that fails, as for every sweep.
@@ -215,7 +183,7 @@ DeletionResult runDeletions(const LpModel &model, const std::vector<std::vector<
 
     DeletionResult result;
     result.wildType = board.wildType;
-    result.wildTypeStatus = board.wildTypeKnown ? board.wildTypeStatus : DELETION_NOT_RUN;
+    result.wildTypeStatus = board.first.known ? board.wildTypeStatus : DELETION_NOT_RUN;
     result.growth.swap(board.growth);
     result.status.swap(board.status);
     result.lpsSolved = board.solved.load();

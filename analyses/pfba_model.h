@@ -17,10 +17,12 @@ struct PfbaBounded {
 // engine's hold rule) and the total absolute flux held at most factor x its
 // minimum there: reversible columns split into forward and reverse parts of
 // new columns, one row for the total. The first model.columns columns keep
-// their meaning (a listed column's range is the net flux).
-// Throws std::invalid_argument for factor < 1 or not finite;
-// std::runtime_error when the model has no optimum ("infeasible",
-// "unbounded").
+// their meaning (a listed column's range is the net flux). Both holds are
+// rows of the returned model and its objective is zero, so that an FVA of
+// it at any percent gives the ranges of the held model.
+// Throws std::invalid_argument for factor < 1 or not finite (and for what
+// fvaengine::checkInputs refuses); std::runtime_error when the model has
+// no optimum ("infeasible", "unbounded").
 PfbaBounded pfbaBoundedModel(const fvaengine::LpModel &model, double factor, double percent,
                              fvaengine::SolverKind solver);
 

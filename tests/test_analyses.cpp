@@ -1,7 +1,10 @@
 // The analyses around FVA on small networks whose answers follow by hand.
+#include "blocked_reactions.h"
+#include "conditions.h"
 #include "deletions.h"
 #include "gene_rules.h"
 #include "lp_solver.h"
+#include "pfba_model.h"
 
 #include <gtest/gtest.h>
 
@@ -239,6 +242,247 @@ TEST(Deletions, RefusesAColumnOutsideTheModel)
                   std::string(e.what()));
     }
     EXPECT_THROW(runDeletions(knockoutToy(), {{-1}}, DeletionOptions()), std::invalid_argument);
+}
+
+// Metabolites A, B, D, E. R1 takes up A, R2 turns A into B, R3 exports B;
+// R4 turns A into D, whose export R5 is closed; R6 (reversible, at most 10
+// either way) turns E into A, and E is made by nothing but R6's reverse
+// and used by R7 (E to B), so R6 carries flux only downward; R8 (A to B)
+// is fixed at 0. No objective.
+LpModel blockedToy()
+{
+    return networkModel({{1, -1, 0, -1, 0, 1, 0, -1},
+                         {0, 1, -1, 0, 0, 0, 1, 1},
+                         {0, 0, 0, 1, -1, 0, 0, 0},
+                         {0, 0, 0, 0, 0, -1, -1, 0}},
+                        {0, 0, 0, 0, 0, -10, 0, 0}, {10, 1000, 1000, 1000, 0, 10, 10, 0},
+                        {0, 0, 0, 0, 0, 0, 0, 0});
+}
+
+// R4 and R5 are blocked while D's export is closed, and not once every
+// exchange (R1, R3, R5: one entry each) is opened; R8 always; R6, which
+// moves only downward, never.
+TEST(BlockedReactions, BlockedColumnsOfTheToy)
+{
+    for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
+        for (int threads : {1, 3}) {
+            for (bool open : {false, true}) {
+                BlockedOptions options;
+                options.solver = solver;
+                options.threads = threads;
+                options.openExchanges = open;
+                BlockedResult r = findBlockedReactions(blockedToy(), {0, 1, 2, 3, 4, 5, 6, 7}, options);
+                std::string run = std::string(fvaengine::solverName(solver)) + ", " + std::to_string(threads) +
+                                  " thread(s)" + (open ? ", open" : "");
+                EXPECT_EQ(0, r.status) << run;
+                EXPECT_EQ(open ? std::vector<int>{7} : (std::vector<int>{3, 4, 7}), r.blocked) << run;
+                EXPECT_TRUE(r.failedColumns.empty()) << run;
+            }
+        }
+    }
+}
+
+// A list in any order, with repeats, gives its blocked columns once each,
+// ascending; the objective, whatever it is, changes nothing.
+TEST(BlockedReactions, ListedColumnsOnceAscendingWhateverTheObjective)
+{
+    LpModel model = blockedToy();
+    model.objective[2] = 1;
+    BlockedResult r = findBlockedReactions(model, {7, 5, 3, 3, 0}, BlockedOptions());
+    EXPECT_EQ((std::vector<int>{3, 7}), r.blocked);
+    model.objective[2] = 0;
+    model.objective[5] = -1;
+    model.objectiveSense = 1;
+    EXPECT_EQ((std::vector<int>{3, 7}), findBlockedReactions(model, {7, 5, 3, 3, 0}, BlockedOptions()).blocked);
+}
+
+// No flux vector at all: no column can be called blocked, each is failed.
+TEST(BlockedReactions, AnInfeasibleModelFailsEveryColumn)
+{
+    LpModel model = blockedToy();
+    model.lower[2] = 500;   // B exported at 500, where at most 10 is taken up
+    BlockedResult r = findBlockedReactions(model, {0, 4}, BlockedOptions());
+    EXPECT_EQ(2, r.status);
+    EXPECT_TRUE(r.blocked.empty());
+    EXPECT_EQ((std::vector<int>{0, 4}), r.failedColumns);
+}
+
+TEST(BlockedReactions, RefusesBadColumnsAndCutoffs)
+{
+    try {
+        findBlockedReactions(blockedToy(), {0, 8}, BlockedOptions());
+        ADD_FAILURE();
+    } catch (const std::invalid_argument &e) {
+        EXPECT_EQ("findBlockedReactions: columns(2) is 8 (0-based), outside the model's 8 columns",
+                  std::string(e.what()));
+    }
+    BlockedOptions options;
+    options.zeroCutoff = NAN;
+    EXPECT_THROW(findBlockedReactions(blockedToy(), {0}, options), std::invalid_argument);
+}
+
+// Metabolites A, B, C. R1 takes up A (at most 10); R2 turns A into B;
+// R3 turns A into C and R4 C into B, the longer way; R5 exports B and is
+// the objective; R6 (reversible) turns C into B or B into C. The optimum
+// is 10, reached most cheaply through R1, R2, R5 (total flux 30); every
+// unit the long way costs one more, every unit round the cycle R6
+// backwards, R4 two more.
+LpModel parsimonyToy()
+{
+    return networkModel({{1, -1, -1, 0, 0, 0}, {0, 1, 0, 1, -1, 1}, {0, 0, 1, -1, 0, -1}},
+                        {0, 0, 0, 0, 0, -1000}, {10, 1000, 1000, 1000, 1000, 1000}, {0, 0, 0, 0, 1, 0});
+}
+
+struct ParsimonyCase {
+    double percent;
+    double minimumTotal;
+    std::vector<double> minimum, maximum;   // of R1..R6 at factor 1.2
+};
+
+// The total is 3 R5 + (units the long way) + 2 (units round the cycle).
+// At 100 % it may reach 36: six units the long way, or three round the
+// cycle, so R2 carries at least 4. At 90 % the least total is 27 and the
+// bound 32.4: R5 anywhere from 9 to 10, and at 9 up to 5.4 units the long
+// way (R2 then 3.6) or 2.7 round the cycle.
+TEST(PfbaModel, RangesOfTheHeldModelByHand)
+{
+    const ParsimonyCase cases[] = {
+        {100, 30, {10, 4, 0, 0, 10, -3}, {10, 10, 6, 6, 10, 6}},
+        {90, 27, {9, 3.6, 0, 0, 9, -2.7}, {10, 10, 5.4, 5.4, 10, 5.4}},
+    };
+    for (const ParsimonyCase &c : cases) {
+        for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
+            PfbaBounded bounded = pfbaBoundedModel(parsimonyToy(), 1.2, c.percent, solver);
+            std::string run = std::string(fvaengine::solverName(solver)) + " at " + std::to_string(c.percent);
+            EXPECT_NEAR(10, bounded.optimum, 1e-12) << run;
+            EXPECT_NEAR(c.minimumTotal, bounded.minimumTotal, 1e-9) << run;
+            // R6 split in two; rows A, B, C, R6's split, the held objective, the total.
+            EXPECT_EQ(8, bounded.model.columns) << run;
+            EXPECT_EQ(6, bounded.model.rows) << run;
+            fvaengine::Options options;
+            options.reactions = {0, 1, 2, 3, 4, 5};
+            options.solver = solver;
+            options.threads = 1;
+            fvaengine::Result r = fvaengine::runFva(bounded.model, options);
+            ASSERT_EQ(fvaengine::STATUS_DONE, r.status) << run << ": " << r.message;
+            for (int j = 0; j < 6; ++j) {
+                EXPECT_NEAR(c.minimum[j], r.minimum[j], 1e-9) << run << ", R" << j + 1;
+                EXPECT_NEAR(c.maximum[j], r.maximum[j], 1e-9) << run << ", R" << j + 1;
+            }
+        }
+    }
+}
+
+TEST(PfbaModel, RefusesABadFactorAndAModelWithoutOptimum)
+{
+    for (double factor : {0.99, (double)NAN, (double)INFINITY})
+        EXPECT_THROW(pfbaBoundedModel(parsimonyToy(), factor, 100, SolverKind::Glpk), std::invalid_argument)
+            << factor;
+    LpModel model = parsimonyToy();
+    model.upper = {INFINITY, INFINITY, INFINITY, INFINITY, INFINITY, INFINITY};
+    try {
+        pfbaBoundedModel(model, 1.1, 100, SolverKind::Glpk);
+        ADD_FAILURE();
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ("pfbaBoundedModel: the model has no optimum: unbounded", std::string(e.what()));
+    }
+    model = parsimonyToy();
+    model.lower[4] = 20;
+    try {
+        pfbaBoundedModel(model, 1.1, 100, SolverKind::Clp);
+        ADD_FAILURE();
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ("pfbaBoundedModel: the model has no optimum: infeasible", std::string(e.what()));
+    }
+}
+
+struct ConditionCase {
+    Condition condition;
+    int status;
+    double objective;
+    std::vector<double> minimum, maximum;   // of R2 and R3 at 100 %
+};
+
+// The knock-out toy under four conditions, each FVA by hand; the
+// infeasible one does not stop the next, and each condition's bounds are
+// gone before the next runs.
+TEST(Conditions, EachConditionItsOwnOptimumAndRanges)
+{
+    const ConditionCase cases[] = {
+        {{"as it is", {}}, fvaengine::STATUS_DONE, 10, {6, 3}, {7, 4}},
+        {{"without R2", {{1, 0, 0}}}, fvaengine::STATUS_DONE, 4, {0, 4}, {0, 4}},
+        {{"too little A", {{0, 0, 1}}}, fvaengine::STATUS_INITIAL_FAILED, NAN, {NAN, NAN}, {NAN, NAN}},
+        {{"half the A, R3 at 4", {{0, 0, 5}, {2, 4, 4}}}, fvaengine::STATUS_DONE, 5, {1, 4}, {1, 4}},
+        {{"as it is again", {}}, fvaengine::STATUS_DONE, 10, {6, 3}, {7, 4}},
+    };
+    std::vector<Condition> conditions;
+    for (const ConditionCase &c : cases)
+        conditions.push_back(c.condition);
+    fvaengine::Options options;
+    options.percent = 100;
+    options.reactions = {1, 2};
+    options.threads = 2;
+    long long lastDone = -1, lastTotal = -1;
+    options.progress = [&](const fvaengine::Progress &p) {
+        lastDone = p.done;
+        lastTotal = p.total;
+        return true;
+    };
+    std::vector<fvaengine::Result> results = runConditions(knockoutToy(), conditions, options);
+    ASSERT_EQ(5u, results.size());
+    for (size_t c = 0; c < results.size(); ++c) {
+        const fvaengine::Result &r = results[c];
+        EXPECT_EQ(cases[c].status, r.status) << cases[c].condition.name << ": " << r.message;
+        for (int p = 0; p < 2; ++p) {
+            if (std::isnan(cases[c].minimum[p])) {
+                EXPECT_TRUE(std::isnan(r.minimum[p]) && std::isnan(r.maximum[p])) << cases[c].condition.name;
+                continue;
+            }
+            EXPECT_NEAR(cases[c].objective, r.objective, 1e-9) << cases[c].condition.name;
+            EXPECT_NEAR(cases[c].minimum[p], r.minimum[p], 1e-9) << cases[c].condition.name << ", " << p;
+            EXPECT_NEAR(cases[c].maximum[p], r.maximum[p], 1e-9) << cases[c].condition.name << ", " << p;
+        }
+    }
+    EXPECT_EQ("infeasible", results[2].noOptimum);
+    EXPECT_EQ(20, lastTotal);
+    EXPECT_EQ(20, lastDone);
+}
+
+TEST(Conditions, ACancelledCallLeavesTheRestNotRun)
+{
+    std::atomic<bool> cancel{true};
+    fvaengine::Options options;
+    options.reactions = {1, 2};
+    options.cancel = &cancel;
+    std::vector<fvaengine::Result> results =
+        runConditions(knockoutToy(), {{"a", {}}, {"b", {{1, 0, 0}}}}, options);
+    ASSERT_EQ(2u, results.size());
+    for (const fvaengine::Result &r : results) {
+        EXPECT_EQ(fvaengine::STATUS_CANCELLED, r.status);
+        EXPECT_TRUE(std::isnan(r.minimum[0]) && std::isnan(r.maximum[1]));
+    }
+}
+
+TEST(Conditions, RefusesAChangeOutsideTheModelOrWithoutFlux)
+{
+    fvaengine::Options options;
+    options.reactions = {1};
+    const std::pair<BoundChange, std::string> cases[] = {
+        {{5, 0, 1}, "runConditions: condition 2 (low), change 1 names column 5 (0-based) of a model with 5 columns"},
+        {{1, 2, 1},
+         "runConditions: condition 2 (low), change 1 gives column 1 bounds [2.000000, 1.000000], which leave it no "
+         "flux"},
+        {{1, NAN, 1}, "runConditions: condition 2 (low), change 1 gives column 1 bounds [nan, 1.000000], which "
+                      "leave it no flux"},
+    };
+    for (const auto &c : cases) {
+        try {
+            runConditions(knockoutToy(), {{"", {}}, {"low", {c.first}}}, options);
+            ADD_FAILURE() << c.second;
+        } catch (const std::invalid_argument &e) {
+            EXPECT_EQ(c.second, std::string(e.what()));
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The analyses on the project's own models, against exact references.
+#include "blocked_reactions.h"
 #include "chunk_solver.h"
 #include "deletions.h"
 #include "gene_rules.h"
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,11 +26,13 @@ struct ExactKnockout {
     double growth = NAN;
 };
 
-std::vector<ExactKnockout> readDeletionsReference(const std::string &path)
+// The non-comment lines of a reference table after its header, split at
+// tabs.
+std::vector<std::vector<std::string>> readTable(const std::string &path)
 {
     std::ifstream in(path);
     EXPECT_TRUE(in.good()) << "cannot read " << path;
-    std::vector<ExactKnockout> table;
+    std::vector<std::vector<std::string>> rows;
     std::string line;
     bool header = true;
     while (std::getline(in, line)) {
@@ -38,15 +42,22 @@ std::vector<ExactKnockout> readDeletionsReference(const std::string &path)
             header = false;
             continue;
         }
-        std::istringstream fields(line);
-        ExactKnockout row;
-        std::string growth;
-        std::getline(fields, row.kind, '\t');
-        std::getline(fields, row.id, '\t');
-        std::getline(fields, row.status, '\t');
-        std::getline(fields, growth, '\t');
-        row.growth = std::stod(growth);
-        table.push_back(row);
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        std::string field;
+        while (std::getline(split, field, '\t'))
+            fields.push_back(field);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+std::vector<ExactKnockout> readDeletionsReference(const std::string &path)
+{
+    std::vector<ExactKnockout> table;
+    for (const std::vector<std::string> &row : readTable(path)) {
+        EXPECT_EQ(4u, row.size()) << path;
+        table.push_back({row.at(0), row.at(1), row.at(2), std::stod(row.at(3))});
     }
     return table;
 }
@@ -99,6 +110,51 @@ TEST(DeletionsOnEColiCore, EveryKnockoutMatchesTheExactOptimum)
                 ours.push_back(e.kind + " " + e.id);
         }
         EXPECT_EQ(theirs, ours) << name;
+    }
+}
+
+// The reactions of e_coli_core whose exact least and largest flux, with
+// the objective dropped, are both 0: with the exchanges as the model has
+// them and opened, on both solvers.
+TEST(BlockedOnEColiCore, TheBlockedAreThoseWhoseExactRangeIsZero)
+{
+    MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/source/e_coli_core.xml.gz");
+    fvaengine::LpModel model = quarvel::engineModel(data);
+    std::map<std::string, int> columnOf;
+    for (int j = 0; j < model.columns; ++j)
+        columnOf[data.rxns[j]] = j;
+    std::map<std::string, std::vector<int>> exactBlocked;   // by exchanges
+    std::map<std::string, std::vector<char>> moves;
+    for (const std::vector<std::string> &row :
+         readTable(std::string(MODELS_DIR) + "/reference/ranges_e_coli_core.tsv")) {
+        ASSERT_EQ(5u, row.size());
+        ASSERT_EQ("optimal", row[3]) << row[1] << " " << row[2];
+        std::vector<char> &carries = moves[row[0]];
+        carries.resize(model.columns, 0);
+        carries[columnOf.at(row[1])] |= std::stod(row[4]) != 0;
+    }
+    for (auto &entry : moves)
+        for (int j = 0; j < model.columns; ++j)
+            if (!entry.second[j])
+                exactBlocked[entry.first].push_back(j);
+    ASSERT_EQ(2u, moves.size());
+    EXPECT_FALSE(exactBlocked["closed"].empty());
+
+    std::vector<int> every;
+    for (int j = 0; j < model.columns; ++j)
+        every.push_back(j);
+    for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
+        for (bool open : {false, true}) {
+            BlockedOptions options;
+            options.solver = solver;
+            options.openExchanges = open;
+            options.threads = 3;
+            BlockedResult r = findBlockedReactions(model, every, options);
+            std::string run = std::string(fvaengine::solverName(solver)) + (open ? ", open" : ", closed");
+            EXPECT_EQ(0, r.status) << run;
+            EXPECT_EQ(exactBlocked[open ? "open" : "closed"], r.blocked) << run;
+            EXPECT_LT(r.lpsSolved, 2 * model.columns) << run;
+        }
     }
 }
 
