@@ -154,6 +154,9 @@ def reaction_columns(model, reactions, caller):
         return np.arange(len(model.rxns), dtype=np.int32)
     if isinstance(reactions, (str, numbers.Integral)) or hasattr(reactions, "id"):
         reactions = [reactions]
+    elif not hasattr(reactions, "__iter__"):
+        raise TypeError("%s: reactions must be ids, cobra Reactions or 0-based numbers (one, or a list), not %s"
+                        % (caller, type(reactions).__name__))
     where = {rxn: j for j, rxn in enumerate(model.rxns)}
     columns = []
     for r in reactions:
