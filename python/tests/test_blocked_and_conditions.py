@@ -29,6 +29,25 @@ def test_ijo1366_blocked_as_cobrapy(ijo, open_exchanges):
     assert len(ours) > 100
 
 
+@pytest.mark.parametrize("name", ["textbook", "mini_fbc1", "iMM904"])
+@pytest.mark.parametrize("open_exchanges", [False, True])
+def test_project_models_blocked_as_cobrapy(name, open_exchanges):
+    model = cobra.io.load_matlab_model(model_path(name + ".mat"))
+    model.solver = "glpk"
+    ours = find_blocked_reactions(model, open_exchanges=open_exchanges, processes=4)
+    assert ours == cobra_blocked(model, open_exchanges=open_exchanges, processes=4)
+
+
+@pytest.mark.filterwarnings("ignore:Solver status is 'infeasible':UserWarning")  # cobrapy's own
+def test_infeasible_model_has_no_blocked_reactions_but_an_error():
+    model = cobra.io.load_matlab_model(model_path("mini.mat"))
+    model.solver = "glpk"
+    with pytest.raises(cobra.exceptions.Infeasible):
+        cobra_blocked(model)
+    with pytest.raises(quarvel.Infeasible, match="find_blocked_reactions: the model is infeasible"):
+        find_blocked_reactions(model)
+
+
 def test_ijo1366_pfba_factor_as_cobrapy(ijo):
     listed = ijo.reactions[::10]
     ours = flux_variability_analysis(ijo, listed, pfba_factor=1.1, processes=4)
