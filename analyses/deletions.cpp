@@ -2,14 +2,23 @@
 // the wild type, whose basis every worker then starts each knock-out
 // from. A knock-out fixes its columns at 0, solves warm, and puts the
 // columns' bounds back, so the LP is never copied or rebuilt.
+//
+// A knock-out of columns that some optimal flux vector of the wild type
+// leaves at 0 keeps the wild type's optimum: that vector is still
+// feasible, and nothing better can be. Such vectors are the wild type's
+// own and those of knock-outs that kept its optimum (their knocked
+// columns allowed 0, so they meet the wild type's bounds too).
 #include "deletions.h"
 
 #include "analysis_threads.h"
+#include "knockout_leaders.h"
 #include "lp_solver.h"
 #include "optimum_solve.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -21,9 +30,23 @@ using fvaengine::SolveStatus;
 
 namespace {
 
-// A column whose flux in the wild type's optimum is within this of 0
+// A column whose flux in an optimal flux vector is within this of 0
 // carries none: fixing it at 0 leaves that optimum feasible, and optimal.
 const double kNoFlux = 1e-9;
+// A knock-out's optimum this near the wild type's (relative to max(1,
+// |z|)), the rounding of two bases of one optimum, is the wild type's.
+const double kSameOptimum = 1e-12;
+// Optimal flux vectors kept for knock-outs of several columns, each of
+// which is looked for in all of them.
+const size_t kMostOptimaKept = 1024;
+
+// The wild type's optimal flux vectors found so far, as the columns each
+// leaves at 0.
+struct OptimaSeen {
+    std::mutex mutex;
+    std::vector<std::vector<char>> noFlux;           // per vector, per column
+    std::unique_ptr<std::atomic<char>[]> anywhere;   // per column: at 0 in one of them
+};
 
 struct DeletionBoard {
     const LpModel *model = nullptr;
@@ -35,14 +58,30 @@ struct DeletionBoard {
     FirstSolve first;
     int wildTypeStatus = DELETION_FAILED;
     double wildType = NAN;
-    std::vector<double> wildTypeFlux;
     fvaengine::Basis wildTypeBasis;
+    OptimaSeen optima;
 
+    // The knock-outs solved, each the first of its LP (knockout_leaders.h),
+    // and how many later ones are the same LP.
+    std::vector<int> leaders, followers;
     std::atomic<size_t> next{0};
     std::atomic<long long> done{0}, solved{0}, settled{0};
     std::vector<double> growth;
     std::vector<int> status;
 };
+
+void keepOptimum(OptimaSeen &optima, const std::vector<double> &flux)
+{
+    std::vector<char> noFlux(flux.size());
+    for (size_t j = 0; j < flux.size(); ++j) {
+        noFlux[j] = std::fabs(flux[j]) <= kNoFlux;
+        if (noFlux[j] && !optima.anywhere[j].load(std::memory_order_relaxed))
+            optima.anywhere[j].store(1, std::memory_order_relaxed);
+    }
+    std::lock_guard<std::mutex> lock(optima.mutex);
+    if (optima.noFlux.size() < kMostOptimaKept)
+        optima.noFlux.push_back(std::move(noFlux));
+}
 
 int deletionStatusOf(SolveStatus status)
 {
@@ -84,26 +123,53 @@ void solveWildType(DeletionBoard &board, LpSolver &solver)
         if (status != DELETION_OPTIMAL)
             return;
         board.wildType = solver.objectiveValue();
-        board.wildTypeFlux.resize(board.model->columns);
-        solver.readPrimal(board.wildTypeFlux.data());
+        std::vector<double> flux(board.model->columns);
+        solver.readPrimal(flux.data());
+        keepOptimum(board.optima, flux);
         board.wildTypeBasis = solver.readBasis();
     });
 }
 
-// Whether every column of the knock-out carries no flux in the wild type.
-bool carriesNoFlux(const DeletionBoard &board, const std::vector<int> &columns)
+// Whether some optimal flux vector of the wild type seen so far carries
+// no flux through any column of the knock-out.
+bool carriesNoFlux(DeletionBoard &board, const std::vector<int> &columns)
 {
     if (board.wildTypeStatus != DELETION_OPTIMAL)
         return false;
+    OptimaSeen &optima = board.optima;
     for (int j : columns)
-        if (std::fabs(board.wildTypeFlux[j]) > kNoFlux)
+        if (!optima.anywhere[j].load(std::memory_order_relaxed))
             return false;
-    return true;
+    if (columns.size() <= 1)
+        return true;
+    std::lock_guard<std::mutex> lock(optima.mutex);
+    for (const std::vector<char> &noFlux : optima.noFlux) {
+        bool all = true;
+        for (int j : columns)
+            all = all && noFlux[j];
+        if (all)
+            return true;
+    }
+    return false;
 }
 
 // One knock-out on solver, which holds the model with its own bounds and
 // is left so.
-void solveKnockout(DeletionBoard &board, LpSolver &solver, size_t k)
+// Whether a knock-out's optimum is one of the wild type's: the same value,
+// with knocked columns whose own bounds allow 0.
+bool keptTheOptimum(const DeletionBoard &board, const std::vector<int> &columns, double growth)
+{
+    if (board.wildTypeStatus != DELETION_OPTIMAL ||
+        std::fabs(growth - board.wildType) > kSameOptimum * std::max(1.0, std::fabs(board.wildType)))
+        return false;
+    const LpModel &model = *board.model;
+    for (int j : columns)
+        if (model.lower[j] > 0 || model.upper[j] < 0)
+            return false;
+    return true;
+}
+
+void solveKnockout(DeletionBoard &board, LpSolver &solver, size_t k, std::vector<double> &flux)
 {
     const std::vector<int> &columns = (*board.knockouts)[k];
     const LpModel &model = *board.model;
@@ -120,6 +186,10 @@ void solveKnockout(DeletionBoard &board, LpSolver &solver, size_t k)
     int status = verifiedStatus(solver, solved, board);
     board.status[k] = status;
     board.growth[k] = status == DELETION_OPTIMAL ? solver.objectiveValue() : NAN;
+    if (status == DELETION_OPTIMAL && keptTheOptimum(board, columns, board.growth[k])) {
+        solver.readPrimal(flux.data());
+        keepOptimum(board.optima, flux);
+    }
     for (int j : columns)
         solver.setColumnBounds(j, model.lower[j], model.upper[j]);
 }
@@ -134,19 +204,20 @@ void runWorker(DeletionBoard &board, int worker, const std::atomic<bool> *cancel
     // The restart basis of a warm solve that fails, as for every sweep.
     if (board.wildTypeStatus == DELETION_OPTIMAL)
         solver->setRestartBasis(board.wildTypeBasis);
-    size_t count = board.knockouts->size();
+    std::vector<double> flux(board.model->columns);
     while (!board.crew.stop.load(std::memory_order_relaxed) && !(cancel && cancel->load())) {
-        size_t k = board.next++;
-        if (k >= count)
+        size_t t = board.next++;
+        if (t >= board.leaders.size())
             break;
+        int k = board.leaders[t];
         if (carriesNoFlux(board, (*board.knockouts)[k])) {
             board.status[k] = DELETION_OPTIMAL;
             board.growth[k] = board.wildType;
             board.settled++;
         } else {
-            solveKnockout(board, *solver, k);
+            solveKnockout(board, *solver, k, flux);
         }
-        board.done++;
+        board.done += 1 + board.followers[t];
     }
 }
 
@@ -174,14 +245,37 @@ DeletionResult runDeletions(const LpModel &model, const std::vector<std::vector<
     board.model = &model;
     board.knockouts = &knockouts;
     board.solver = options.solver;
+    board.optima.anywhere.reset(new std::atomic<char>[model.columns]);
+    for (int j = 0; j < model.columns; ++j)
+        board.optima.anywhere[j] = 0;
     board.growth.assign(knockouts.size(), NAN);
     board.status.assign(knockouts.size(), DELETION_NOT_RUN);
+    DeletionResult result;
+    std::vector<int> leader = knockoutLeaders(model, knockouts);
+    std::vector<int> taskOf(knockouts.size(), -1);
+    for (size_t k = 0; k < knockouts.size(); ++k) {
+        if (leader[k] == (int)k) {
+            taskOf[k] = (int)board.leaders.size();
+            board.leaders.push_back((int)k);
+            board.followers.push_back(0);
+        } else {
+            board.followers[taskOf[leader[k]]]++;
+        }
+    }
     long long total = (long long)knockouts.size();
     auto poll = [&] { return !options.progress || options.progress(board.done.load(), total); };
-    runWorkers(board.crew, threadsFor(options.threads, total), [&](int worker) { runWorker(board, worker, options.cancel); },
-               poll, options.progressSeconds, options.cancel);
+    runWorkers(board.crew, threadsFor(options.threads, (long long)board.leaders.size()),
+               [&](int worker) { runWorker(board, worker, options.cancel); }, poll, options.progressSeconds,
+               options.cancel);
+    for (size_t k = 0; k < knockouts.size(); ++k) {
+        if (leader[k] == (int)k)
+            continue;
+        board.status[k] = board.status[leader[k]];
+        board.growth[k] = board.growth[leader[k]];
+        if (board.status[k] != DELETION_NOT_RUN)
+            result.sameAsEarlier++;
+    }
 
-    DeletionResult result;
     result.wildType = board.wildType;
     result.wildTypeStatus = board.first.known ? board.wildTypeStatus : DELETION_NOT_RUN;
     result.growth.swap(board.growth);

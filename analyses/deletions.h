@@ -34,7 +34,13 @@ struct DeletionResult {
     std::vector<double> growth;     // per knock-out: the optimum with its columns at 0 (NaN if none)
     std::vector<int> status;        // per knock-out: DeletionStatus
     long long lpsSolved = 0;
-    long long settledByWildType = 0;  // knock-outs of columns carrying no flux
+    // Knock-outs of columns that carry no flux in an optimal flux vector of
+    // the wild type (its own, or one a knock-out kept), given its optimum
+    // without a solve.
+    long long settledByWildType = 0;
+    // Knock-outs that are the LP of an earlier one (the same columns, or
+    // columns of the same linear pathway), given its answer.
+    long long sameAsEarlier = 0;
     int threadsUsed = 0;
     bool cancelled = false;
 };
@@ -42,7 +48,9 @@ struct DeletionResult {
 // Each knock-out is a set of 0-based columns whose bounds become [0, 0].
 // One LP per thread, warm-started from the wild type's basis; a knock-out
 // of columns that carry no flux in the wild type's optimal flux vector
-// keeps the wild type's optimum without a solve.
+// (or another optimal flux vector of it found on the way) keeps the wild
+// type's optimum without a solve, and one that is the LP of an earlier
+// knock-out takes its answer.
 DeletionResult runDeletions(const fvaengine::LpModel &model,
                             const std::vector<std::vector<int>> &knockouts,
                             const DeletionOptions &options);

@@ -1,6 +1,7 @@
 // Single gene and reaction deletions of whole models on the analyses'
 // core: per model, solver and thread count, the knock-outs, how many
-// were settled by the wild type's flux, the LPs solved and the seconds.
+// were settled by the wild type's optimal fluxes, how many were the LP of
+// an earlier one, the LPs solved and the seconds.
 //
 // deletions_bench [--threads T]... [--solver glpk|clp]... MODEL...
 //   (default: 1 thread and every core; both solvers)
@@ -32,8 +33,9 @@ void measure(const char *model, const char *study, const fvaengine::LpModel &lp,
     long long failed = 0;
     for (int s : r.status)
         failed += s == DELETION_FAILED;
-    std::printf("%-12s %-9s %-5s %3d %7zu %9lld %9lld %7lld %9.3f\n", model, study, fvaengine::solverName(solver),
-                r.threadsUsed, knockouts.size(), r.settledByWildType, r.lpsSolved, failed, seconds);
+    std::printf("%-12s %-9s %-5s %3d %7zu %9lld %9lld %9lld %7lld %9.3f\n", model, study,
+                fvaengine::solverName(solver), r.threadsUsed, knockouts.size(), r.settledByWildType, r.sameAsEarlier,
+                r.lpsSolved, failed, seconds);
     std::fflush(stdout);
 }
 
@@ -57,8 +59,8 @@ int main(int argc, char **argv)
         threads = {1, 0};
     if (solvers.empty())
         solvers = {fvaengine::SolverKind::Glpk, fvaengine::SolverKind::Clp};
-    std::printf("%-12s %-9s %-5s %3s %7s %9s %9s %7s %9s\n", "model", "study", "LP", "thr", "knock", "settled",
-                "LPs", "failed", "seconds");
+    std::printf("%-12s %-9s %-5s %3s %7s %9s %9s %9s %7s %9s\n", "model", "study", "LP", "thr", "knock", "settled",
+                "same LP", "LPs", "failed", "seconds");
     for (const std::string &path : models) {
         MetabolicModel data = quarvel::readModelFile(path);
         fvaengine::LpModel lp = quarvel::engineModel(data);

@@ -206,6 +206,44 @@ TEST(Deletions, GrowthOfEachKnockoutOfTheToy)
     }
 }
 
+// R1 takes up A (at most 10), R2 turns A into B, R3 exports B: one linear
+// pathway, so knocking out any of its columns is one LP, solved once. Not
+// when R3 must carry at least 1: then knocking out R1 or R2 leaves no
+// flux vector, while knocking out R3 itself drops that bound.
+TEST(Deletions, KnockoutsOfOnePathwayAreOneLpUnlessAColumnNeedsFlux)
+{
+    LpModel chain = networkModel({{1, -1, 0}, {0, 1, -1}}, {0, 0, 0}, {10, 1000, 1000}, {0, 0, 1});
+    DeletionResult r = runDeletions(chain, {{0}, {1}, {2}, {2, 1}}, DeletionOptions());
+    EXPECT_EQ(10, r.wildType);
+    EXPECT_EQ(std::vector<int>(4, DELETION_OPTIMAL), r.status);
+    EXPECT_EQ(std::vector<double>(4, 0), r.growth);
+    EXPECT_EQ(3, r.sameAsEarlier);
+    EXPECT_EQ(2, r.lpsSolved);
+
+    chain.lower[2] = 1;
+    r = runDeletions(chain, {{0}, {1}, {2}}, DeletionOptions());
+    EXPECT_EQ((std::vector<int>{DELETION_INFEASIBLE, DELETION_INFEASIBLE, DELETION_OPTIMAL}), r.status);
+    EXPECT_EQ(0, r.growth[2]);
+    EXPECT_EQ(0, r.sameAsEarlier);
+}
+
+// Knock-outs whose columns an optimal flux vector of another knock-out
+// leaves at 0 keep the wild type's optimum unsolved. With R2 and R3 of the
+// knock-out toy both at most 10, the wild type sends all through one of
+// them: knocking out the other (with or without R5) is settled by it, and
+// the one knock-out solved finds an optimum that settles the last pair.
+TEST(Deletions, AnOptimumFoundByOneKnockoutSettlesOthers)
+{
+    LpModel model = knockoutToy();
+    model.upper[1] = model.upper[2] = 10;
+    DeletionOptions options;
+    options.threads = 1;
+    DeletionResult r = runDeletions(model, {{1}, {2}, {1, 4}, {2, 4}}, options);
+    EXPECT_EQ(std::vector<double>(4, 10), r.growth);
+    EXPECT_EQ(3, r.settledByWildType);
+    EXPECT_EQ(2, r.lpsSolved);
+}
+
 // A wild type without an optimum settles nothing: each knock-out is solved
 // on its own, and fixing the export's forced flux at 0 makes one feasible.
 TEST(Deletions, KnockoutsOfAnInfeasibleWildTypeAreEachSolved)
