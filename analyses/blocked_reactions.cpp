@@ -3,12 +3,16 @@
 // once (the objective plays no part in the answer); then, with a zero
 // objective, each listed column not yet seen carrying flux is maximised
 // and, if that leaves it at 0, minimised. Every verified solution marks
-// every column it carries flux through, so most columns take no solve.
+// every column it carries flux through, so most columns take no solve;
+// columns that S holds at 0 take none, and the columns of a linear
+// pathway are decided once, by its representative.
 #include "blocked_reactions.h"
 
 #include "analysis_threads.h"
+#include "coupled_columns.h"
 #include "lp_solver.h"
 #include "optimum_solve.h"
+#include "zero_columns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +34,10 @@ struct BlockedBoard {
     const LpModel *model = nullptr;
     fvaengine::SolverKind solver = fvaengine::SolverKind::Glpk;
     double cutoff = 1e-9;
-    std::vector<int> columns;                          // listed, each once, ascending
+    // The columns decided: per listed column not held at 0 by S, its
+    // linear pathway's representative, each once (a pathway's columns move
+    // in fixed ratios, so all carry flux or none does).
+    std::vector<int> columns;
     std::unique_ptr<std::atomic<char>[]> state;        // per model column
     WorkerCrew crew;
 
@@ -198,7 +205,14 @@ BlockedResult findBlockedReactions(const LpModel &model, const std::vector<int> 
     board.model = &searched;
     board.solver = options.solver;
     board.cutoff = options.zeroCutoff;
-    board.columns = listedOnce(model, columns);
+    std::vector<int> listed = listedOnce(model, columns);
+    fvaengine::CoupledColumns coupled = fvaengine::findCoupledColumns(searched);
+    std::vector<char> zero = fvaengine::findZeroColumns(searched, coupled);
+    for (int j : listed)
+        if (!zero[j])
+            board.columns.push_back(coupled.representative[j]);
+    std::sort(board.columns.begin(), board.columns.end());
+    board.columns.erase(std::unique(board.columns.begin(), board.columns.end()), board.columns.end());
     board.state.reset(new std::atomic<char>[searched.columns]);
     for (int j = 0; j < searched.columns; ++j)
         board.state[j] = UNSEEN;
@@ -211,8 +225,11 @@ BlockedResult findBlockedReactions(const LpModel &model, const std::vector<int> 
     BlockedResult result;
     result.lpsSolved = board.solved.load();
     bool cancelled = board.decided.load() < total && board.feasible;
-    for (int j : board.columns) {
-        char state = board.state[j].load();
+    for (int j : listed) {
+        // A column S holds at 0 is blocked wherever there is a flux vector.
+        char state = zero[j] ? (char)(board.feasible ? BLOCKED : UNSEEN) : board.state[j].load();
+        if (state == UNSEEN || state == BLOCKED)
+            state = zero[j] ? state : board.state[coupled.representative[j]].load();
         if (state == BLOCKED)
             result.blocked.push_back(j);
         else if (state == FAILED || (state == UNSEEN && !board.feasible && board.first.known))

@@ -11,9 +11,21 @@
 //   exchange (a column with one entry in S) first opened to [-M, M], M
 //   the largest upper bound
 //
+// analyses_reference pfba MODEL FACTOR PERCENT
+//   the parsimonious ranges, solved here by glp_exact (rational
+//   arithmetic) from GLPK's simplex basis and exact for the LP's own
+//   doubles (exact_basis_check.h), on an LP built here: the
+//   exact optimum z held by the engine's rule at PERCENT (below 100:
+//   glp_exact reads each number as a nearby simple fraction, and a held
+//   row at z itself can come out just beyond it), each reversible
+//   column split into forward and reverse parts, the exact least total
+//   absolute flux there, and the total held at most FACTOR times it; one
+//   line per reaction: its id, its least and its largest flux (%.17g)
+//
 // GLPK's format keeps 15 significant digits, which hold the decimal data
 // of the project's models exactly.
 #include "chunk_solver.h"
+#include "exact_basis_check.h"
 #include "gene_rules.h"
 #include "model_files.h"
 
@@ -21,6 +33,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -120,22 +133,113 @@ void writeRanges(const MetabolicModel &data, fvaengine::LpModel model, const std
     }
 }
 
+// The exact optimum of lp as it is, for its own doubles: glp_exact from
+// the simplex's basis, that basis then checked (and mended) in rational
+// arithmetic on the data as stored (exact_basis_check.h), the value
+// rounded toward roundToward. Throws when there is none.
+double exactOptimum(glp_prob *lp, const std::string &what, int roundToward)
+{
+    glp_smcp simplex;
+    glp_init_smcp(&simplex);
+    simplex.msg_lev = GLP_MSG_OFF;
+    glp_simplex(lp, &simplex);
+    double value = 0;
+    if (glp_exact(lp, &simplex) != 0 || glp_get_status(lp) != GLP_OPT || !exactBasisValue(lp, &value, roundToward))
+        throw std::runtime_error("no exact optimum of " + what);
+    return value;
+}
+
+void clearObjective(glp_prob *lp)
+{
+    for (int c = 1; c <= glp_get_num_cols(lp); ++c)
+        glp_set_obj_coef(lp, c, 0);
+}
+
+// One more row over (0-based) columns with these coefficients.
+int addRow(glp_prob *lp, const std::vector<int> &columns, const std::vector<double> &values, int type,
+           double bound)
+{
+    int row = glp_add_rows(lp, 1);
+    std::vector<int> index{0};
+    std::vector<double> value{0};
+    for (size_t t = 0; t < columns.size(); ++t) {
+        index.push_back(columns[t] + 1);
+        value.push_back(values[t]);
+    }
+    glp_set_mat_row(lp, row, (int)columns.size(), index.data(), value.data());
+    glp_set_row_bnds(lp, row, type, bound, bound);
+    return row;
+}
+
+void writePfbaRanges(const MetabolicModel &data, const fvaengine::LpModel &model, double factor, double percent)
+{
+    glp_prob *lp = glpkProblem(model);
+    // Each held value rounded toward its row's looser side.
+    double z = exactOptimum(lp, "the model", model.objectiveSense == 1 ? 1 : -1);
+    std::vector<int> objectiveColumns;
+    std::vector<double> objectiveValues;
+    for (int j = 0; j < model.columns; ++j)
+        if (model.objective[j] != 0) {
+            objectiveColumns.push_back(j);
+            objectiveValues.push_back(model.objective[j]);
+        }
+    double target = fvaengine::frontDoorTarget(z, percent, model.objectiveSense);
+    addRow(lp, objectiveColumns, objectiveValues, model.objectiveSense == 1 ? GLP_UP : GLP_LO, target);
+    clearObjective(lp);
+    // |v_j| as v_j, -v_j, or f_j + r_j with v_j = f_j - r_j.
+    std::vector<int> totalColumns;
+    std::vector<double> totalValues;
+    for (int j = 0; j < model.columns; ++j) {
+        if (model.lower[j] < 0 && model.upper[j] > 0) {
+            int f = glp_add_cols(lp, 2) - 1, r = f + 1;
+            glp_set_col_bnds(lp, f + 1, boundType(0, model.upper[j]), 0, model.upper[j]);
+            glp_set_col_bnds(lp, r + 1, boundType(0, -model.lower[j]), 0, -model.lower[j]);
+            addRow(lp, {j, f, r}, {1, -1, 1}, GLP_FX, 0);
+            totalColumns.insert(totalColumns.end(), {f, r});
+            totalValues.insert(totalValues.end(), {1, 1});
+        } else {
+            totalColumns.push_back(j);
+            totalValues.push_back(model.lower[j] >= 0 ? 1 : -1);
+        }
+    }
+    glp_set_obj_dir(lp, GLP_MIN);
+    for (size_t t = 0; t < totalColumns.size(); ++t)
+        glp_set_obj_coef(lp, totalColumns[t] + 1, totalValues[t]);
+    double least = exactOptimum(lp, "the least total flux", 1);
+    clearObjective(lp);
+    addRow(lp, totalColumns, totalValues, GLP_UP, factor * least);
+    for (int j = 0; j < model.columns; ++j) {
+        glp_set_obj_coef(lp, j + 1, 1);
+        glp_set_obj_dir(lp, GLP_MIN);
+        double minimum = exactOptimum(lp, data.rxns[j] + "'s least flux", 0);
+        glp_set_obj_dir(lp, GLP_MAX);
+        double maximum = exactOptimum(lp, data.rxns[j] + "'s largest flux", 0);
+        glp_set_obj_coef(lp, j + 1, 0);
+        std::printf("%s\t%.17g\t%.17g\n", data.rxns[j].c_str(), minimum, maximum);
+    }
+    glp_delete_prob(lp);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     bool deletions = argc == 4 && !std::strcmp(argv[1], "deletions");
     bool ranges = (argc == 4 || (argc == 5 && !std::strcmp(argv[4], "open"))) && !std::strcmp(argv[1], "ranges");
-    if (!deletions && !ranges) {
+    bool pfba = argc == 5 && !std::strcmp(argv[1], "pfba");
+    if (!deletions && !ranges && !pfba) {
         std::fprintf(stderr, "usage: analyses_reference deletions MODEL OUTDIR\n"
-                             "       analyses_reference ranges MODEL OUTDIR [open]\n");
+                             "       analyses_reference ranges MODEL OUTDIR [open]\n"
+                             "       analyses_reference pfba MODEL FACTOR PERCENT\n");
         return 2;
     }
     try {
         glp_term_out(GLP_OFF);
         MetabolicModel data = quarvel::readModelFile(argv[2]);
         fvaengine::LpModel model = quarvel::engineModel(data);
-        if (deletions)
+        if (pfba)
+            writePfbaRanges(data, model, std::atof(argv[3]), std::atof(argv[4]));
+        else if (deletions)
             writeDeletions(data, model, argv[3]);
         else
             writeRanges(data, model, argv[3], argc == 5);

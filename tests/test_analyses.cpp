@@ -187,6 +187,12 @@ TEST(Deletions, GrowthOfEachKnockoutOfTheToy)
             DeletionOptions options;
             options.solver = solver;
             options.threads = threads;
+            long long lastDone = -1, lastTotal = -1;
+            options.progress = [&](long long done, long long total) {
+                lastDone = done;
+                lastTotal = total;
+                return true;
+            };
             DeletionResult r = runDeletions(knockoutToy(), knockouts, options);
             std::string run = std::string(fvaengine::solverName(solver)) + ", " + std::to_string(threads) +
                               " thread(s)";
@@ -195,6 +201,8 @@ TEST(Deletions, GrowthOfEachKnockoutOfTheToy)
             EXPECT_FALSE(r.cancelled) << run;
             EXPECT_EQ(threads, r.threadsUsed) << run;
             EXPECT_EQ(2, r.settledByWildType) << run;
+            EXPECT_EQ(9, lastDone) << run;
+            EXPECT_EQ(9, lastTotal) << run;
             for (size_t k = 0; k < knockouts.size(); ++k) {
                 EXPECT_EQ(cases[k].status, r.status[k]) << run << ", knock-out " << k;
                 if (std::isnan(cases[k].growth))
@@ -343,6 +351,38 @@ TEST(BlockedReactions, AnInfeasibleModelFailsEveryColumn)
     EXPECT_EQ(2, r.status);
     EXPECT_TRUE(r.blocked.empty());
     EXPECT_EQ((std::vector<int>{0, 4}), r.failedColumns);
+}
+
+// R1 takes up A, R2 exports it, R3 turns A into D, which nothing uses: S
+// alone holds R3 at 0, blocked without a solve, but only where the model
+// has a flux vector at all. A column of a pathway is decided with it even
+// when it alone is listed (R5 of the blocked toy, tied to R4 by D).
+TEST(BlockedReactions, ColumnsHeldAtZeroByTheNetworkAndPathways)
+{
+    LpModel deadEnd = networkModel({{1, -1, -1}, {0, 0, 1}}, {0, 0, 0}, {10, 10, 10}, {0, 1, 0});
+    BlockedResult r = findBlockedReactions(deadEnd, {0, 1, 2}, BlockedOptions());
+    EXPECT_EQ(0, r.status);
+    EXPECT_EQ(std::vector<int>{2}, r.blocked);
+    deadEnd.lower[1] = 20;   // exports 20 where at most 10 is taken up
+    deadEnd.upper[1] = 1000;
+    r = findBlockedReactions(deadEnd, {0, 1, 2}, BlockedOptions());
+    EXPECT_EQ(2, r.status);
+    EXPECT_TRUE(r.blocked.empty());
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), r.failedColumns);
+
+    EXPECT_EQ(std::vector<int>{4}, findBlockedReactions(blockedToy(), {4}, BlockedOptions()).blocked);
+    EXPECT_EQ(std::vector<int>{}, findBlockedReactions(blockedToy(), {6}, BlockedOptions()).blocked);
+}
+
+TEST(BlockedReactions, ACancelBeforeTheStartDecidesNoColumn)
+{
+    std::atomic<bool> cancel{true};
+    BlockedOptions options;
+    options.cancel = &cancel;
+    BlockedResult r = findBlockedReactions(blockedToy(), {3, 4, 7}, options);
+    EXPECT_EQ(3, r.status);
+    EXPECT_TRUE(r.blocked.empty());
+    EXPECT_TRUE(r.failedColumns.empty());
 }
 
 TEST(BlockedReactions, RefusesBadColumnsAndCutoffs)

@@ -5,6 +5,7 @@
 #include "gene_rules.h"
 #include "lp_solver.h"
 #include "model_files.h"
+#include "pfba_model.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,35 @@ TEST(BlockedOnEColiCore, TheBlockedAreThoseWhoseExactRangeIsZero)
             EXPECT_EQ(0, r.status) << run;
             EXPECT_EQ(exactBlocked[open ? "open" : "closed"], r.blocked) << run;
             EXPECT_LT(r.lpsSolved, 2 * model.columns) << run;
+        }
+    }
+}
+
+// FVA of e_coli_core's parsimonious model (the total absolute flux at most
+// 1.1 times its least at 90 % of the optimum) against the same LP built
+// and solved by glp_exact in bench/analyses_reference.
+TEST(PfbaOnEColiCore, RangesMatchTheExactOnes)
+{
+    MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/source/e_coli_core.xml.gz");
+    fvaengine::LpModel model = quarvel::engineModel(data);
+    std::vector<std::vector<std::string>> exact =
+        readTable(std::string(MODELS_DIR) + "/reference/pfba_e_coli_core.tsv");
+    ASSERT_EQ((size_t)model.columns, exact.size());
+    for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
+        PfbaBounded bounded = pfbaBoundedModel(model, 1.1, 90, solver);
+        fvaengine::Options options;
+        options.solver = solver;
+        options.threads = 3;
+        for (int j = 0; j < model.columns; ++j)
+            options.reactions.push_back(j);
+        fvaengine::Result r = fvaengine::runFva(bounded.model, options);
+        const char *name = fvaengine::solverName(solver);
+        ASSERT_EQ(fvaengine::STATUS_DONE, r.status) << name << ": " << r.message;
+        for (int j = 0; j < model.columns; ++j) {
+            ASSERT_EQ(data.rxns[j], exact[j].at(1));
+            double minimum = std::stod(exact[j].at(2)), maximum = std::stod(exact[j].at(3));
+            EXPECT_NEAR(minimum, r.minimum[j], 1e-9 * std::max(1.0, std::fabs(minimum))) << name << ", " << data.rxns[j];
+            EXPECT_NEAR(maximum, r.maximum[j], 1e-9 * std::max(1.0, std::fabs(maximum))) << name << ", " << data.rxns[j];
         }
     }
 }
