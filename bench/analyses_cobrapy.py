@@ -29,7 +29,7 @@ TASK_NAMES = {"blocked": "blocked reactions", "genes": "single gene deletions",
 FRACTION = 0.9
 # cobrapy's FVA of Recon3D takes minutes a condition: it runs on every
 # CONDITION_STEP-th condition, and its time is scaled to the 20.
-CONDITION_STEP = {("Recon3D", 1): 10, ("Recon3D", "all"): 5}
+CONDITION_STEP = {("Recon3D", 1): 10, ("Recon3D", "all"): 10}
 
 
 def uptake(exchange, rate):
