@@ -232,7 +232,7 @@ def write_table(out, models, cores, results, load_at_start, seconds):
                 scaled = ""
                 if task == "conditions" and ran != len(qr):
                     scaled = " (%d of 20, x %g)" % (ran, 20 / ran)
-                    notes.append("%s on %d: cobrapy ran %d of the 20 conditions; its time is scaled by %g."
+                    notes.append("%s, processes %d: cobrapy ran %d of the 20 conditions; its time is scaled by %g."
                                  % (name, p, ran, 20 / ran))
                 lines.append("| %s | %s | %d | %.3g | %.3g%s | %.1f x | %s |"
                              % (name, TASK_NAMES[task], p, qs, cs, scaled, cs / qs, difference(task, qr, cr)))
