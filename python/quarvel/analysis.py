@@ -53,6 +53,89 @@ def fva(model, reactions=None, fraction_of_optimum=1.0, loopless=False, threads=
     return result_frame(result, qmodel, columns)
 
 
+def conditions_fva(model, conditions, reactions=None, fraction_of_optimum=1.0, threads=None, solver=None,
+                   quiet=False):
+    """fva of the model under each of several conditions (media,
+    knock-outs, forced fluxes) in one call, the conditions sharing the
+    threads; each has its own optimum and held objective.
+
+    conditions: a dict {name: changes} or a list of (name, changes), where
+    changes maps reactions (ids, cobra Reactions or 0-based numbers) to
+    new bounds: a pair (lower, upper), or one number to fix the flux.
+    The other arguments are fva's.
+
+    Returns a dict {name: DataFrame} in the conditions' order, each frame
+    as fva's. A condition under which the model has no optimum gets NaN
+    ranges, status 1 and its message in attrs, and a RuntimeWarning; the
+    others still run.
+    """
+    caller = "conditions_fva"
+    qmodel, _ = as_quarvel_model(model, caller)
+    columns = reaction_columns(qmodel, reactions, caller)
+    fraction = checked_fraction(fraction_of_optimum, caller)
+    changes = condition_changes(qmodel, conditions, caller)
+    lp = lp_model(qmodel)
+    with progress_bar(quiet, "FVA under conditions") as progress:
+        results = _quarvel.run_conditions(lp, changes, columns, 100 * fraction, thread_count(threads, "threads", caller),
+                                          solver_name(solver, caller), progress)
+    frames = {}
+    for (name, _, _, _), result in zip(changes, results):
+        where = "%s: condition %r" % (caller, name)
+        if result["status"] == 1:
+            warnings.warn("%s: %s" % (where, result["message"]), RuntimeWarning, stacklevel=2)
+        else:
+            check_status(result, qmodel, where)
+        frames[name] = result_frame(result, qmodel, columns)
+    return frames
+
+
+def condition_changes(model, conditions, caller):
+    """The conditions as (name, columns, lower, upper) with their bounds
+    checked."""
+    items = conditions.items() if isinstance(conditions, dict) else conditions
+    try:
+        items = list(items)
+    except TypeError:
+        raise TypeError("%s: conditions must be a dict {name: changes} or a list of (name, changes), not %s"
+                        % (caller, type(conditions).__name__)) from None
+    if not items:
+        raise ValueError("%s: conditions is empty; give at least one" % caller)
+    out, names = [], set()
+    for item in items:
+        if not (isinstance(item, tuple) and len(item) == 2 and isinstance(item[0], str)):
+            raise TypeError("%s: each condition is a pair (name, changes) with a name that is a string, not %r"
+                            % (caller, item))
+        name, changed = item
+        if name in names:
+            raise ValueError("%s: condition %r is given twice" % (caller, name))
+        names.add(name)
+        if not isinstance(changed, dict):
+            raise TypeError("%s: condition %r: changes must be a dict {reaction: bounds}, not %s"
+                            % (caller, name, type(changed).__name__))
+        columns = reaction_columns(model, list(changed), "%s: condition %r" % (caller, name))
+        lower, upper = [], []
+        for reaction, bounds in changed.items():
+            low, up = condition_bounds(bounds, "%s: condition %r, reaction %s"
+                                       % (caller, name, getattr(reaction, "id", reaction)))
+            lower.append(low)
+            upper.append(up)
+        out.append((name, columns, np.array(lower, dtype=float), np.array(upper, dtype=float)))
+    return out
+
+
+def condition_bounds(bounds, where):
+    if isinstance(bounds, numbers.Real) and not isinstance(bounds, bool):
+        bounds = (bounds, bounds)
+    try:
+        low, up = (float(b) for b in bounds)
+    except (TypeError, ValueError):
+        raise TypeError("%s: bounds are a pair (lower, upper) or one number, not %r" % (where, bounds)) from None
+    if np.isnan(low) or np.isnan(up) or low > up or low == np.inf or up == -np.inf:
+        raise ValueError("%s: bounds (%r, %r) leave no flux; the lower bound must be at most the upper"
+                         % (where, low, up))
+    return low, up
+
+
 def as_quarvel_model(model, caller):
     """(quarvel Model, objective constant) of a path, Model or cobra.Model."""
     if isinstance(model, Model):
@@ -71,6 +154,9 @@ def reaction_columns(model, reactions, caller):
         return np.arange(len(model.rxns), dtype=np.int32)
     if isinstance(reactions, (str, numbers.Integral)) or hasattr(reactions, "id"):
         reactions = [reactions]
+    elif not hasattr(reactions, "__iter__"):
+        raise TypeError("%s: reactions must be ids, cobra Reactions or 0-based numbers (one, or a list), not %s"
+                        % (caller, type(reactions).__name__))
     where = {rxn: j for j, rxn in enumerate(model.rxns)}
     columns = []
     for r in reactions:

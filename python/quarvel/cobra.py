@@ -1,8 +1,9 @@
-"""Drop-ins for cobrapy 0.26's flux_variability_analysis and
-find_blocked_reactions, on quarvel's engine: same signatures, same
-results, so that changing the import is enough:
+"""Drop-ins for cobrapy 0.26's flux_variability_analysis,
+find_blocked_reactions, find_essential_genes, find_essential_reactions and
+its single and double gene and reaction deletions, on quarvel's engine:
+same signatures, same results, so that changing the import is enough:
 
-    from quarvel.cobra import flux_variability_analysis
+    from quarvel.cobra import flux_variability_analysis, single_gene_deletion
 
 They read the cobra model's current bounds, objective and direction
 (inside `with model:` blocks too) and hold the objective as cobrapy does:
@@ -13,17 +14,21 @@ analysed as further rows when they are linear in the fluxes; any other
 addition is refused with ValueError.
 """
 
+import math
 import numbers
 import warnings
 
 import numpy as np
+import scipy.sparse
 
 from . import _quarvel
-from .analysis import (check_status, checked_fraction, no_optimum_error, reaction_columns,
+from .analysis import (as_quarvel_model, check_status, checked_fraction, no_optimum_error, reaction_columns,
                        result_frame, thread_count)
 from .cobra_model import from_cobra, is_cobra_model
+from .deletions import (double_gene_deletion, double_reaction_deletion, find_essential_genes,  # noqa: F401
+                        find_essential_reactions, single_gene_deletion, single_reaction_deletion)
 from .errors import Infeasible
-from .model import lp_model
+from .model import Model, lp_model
 from .pfba import pfba_fva
 from .progress import progress_bar
 
@@ -55,24 +60,65 @@ def flux_variability_analysis(model, reaction_list=None, loopless=False, fractio
 
 def find_blocked_reactions(model, reaction_list=None, zero_cutoff=None, open_exchanges=False, processes=None):
     """Ids of the reactions of reaction_list (None: every reaction) whose
-    flux cannot leave (-zero_cutoff, zero_cutoff), the objective held at
-    no less than zero, as cobrapy's. zero_cutoff: None for the model's
-    tolerance. open_exchanges: exchange bounds widened to at least
-    (-1000, 1000) for the analysis."""
+    flux cannot leave (-zero_cutoff, zero_cutoff), in the list's order, as
+    cobrapy's. For a cobra.Model, as cobrapy: the objective held at no
+    less than zero (no more, when minimising), zero_cutoff None for the
+    model's tolerance, open_exchanges widens the bounds of its exchanges
+    (not sinks or demands) to at least (-1000, 1000). For a
+    quarvel.Model or a file: the objective ignored, zero_cutoff None for
+    1e-9, open_exchanges opens every reaction of one metabolite to the
+    model's largest bound."""
     caller = "find_blocked_reactions"
-    if not is_cobra_model(model):
-        raise TypeError("%s: model must be a cobra.Model, not %s" % (caller, type(model).__name__))
+    cobra_model = is_cobra_model(model)
+    qmodel, constant = as_quarvel_model(model, caller)
+    tolerance = model.tolerance if cobra_model else 0.0
     if zero_cutoff is None:
-        zero_cutoff = model.tolerance
-    elif not isinstance(zero_cutoff, (int, float)) or isinstance(zero_cutoff, bool) or zero_cutoff < model.tolerance:
-        raise ValueError("%s: zero_cutoff is %r; it must be a number no smaller than the model's tolerance %g"
-                         % (caller, zero_cutoff, model.tolerance))
-    with model:
-        if open_exchanges:
-            for reaction in model.exchanges:
-                reaction.bounds = (min(reaction.lower_bound, -1000), max(reaction.upper_bound, 1000))
-        ranges = flux_variability_analysis(model, reaction_list, fraction_of_optimum=0.0, processes=processes)
-    return ranges[ranges.abs().max(axis=1) < zero_cutoff].index.tolist()
+        zero_cutoff = model.tolerance if cobra_model else 1e-9
+    elif (isinstance(zero_cutoff, bool) or not isinstance(zero_cutoff, numbers.Real)
+          or not tolerance <= zero_cutoff < math.inf):
+        raise ValueError("%s: zero_cutoff is %r; it must be a finite number no smaller than %s"
+                         % (caller, zero_cutoff, "the model's tolerance %g" % tolerance if cobra_model else "0"))
+    columns = reaction_columns(qmodel, reaction_list, caller)
+    threads = thread_count(processes, "processes", caller)
+    if cobra_model:
+        qmodel = _as_cobrapy_blocks(qmodel, constant, model, open_exchanges)
+    with progress_bar(False, "blocked reactions") as progress:
+        result = _quarvel.find_blocked(lp_model(qmodel), columns, float(zero_cutoff),
+                                       bool(open_exchanges) and not cobra_model, threads, "auto", progress)
+    if result["status"] == 2:
+        raise _undecided(qmodel, result["failed_columns"], caller)
+    blocked = set(result["blocked"].tolist())
+    return [qmodel.rxns[j] for j in columns if j in blocked]
+
+
+def _as_cobrapy_blocks(qmodel, constant, model, open_exchanges):
+    """The model as cobrapy's find_blocked_reactions analyses it: its
+    exchanges opened, and its objective (with its constant) held at no
+    less than 0 when maximising, no more when minimising."""
+    qmodel = qmodel.copy()
+    if open_exchanges:
+        where = {r: j for j, r in enumerate(qmodel.rxns)}
+        for reaction in model.exchanges:
+            j = where[reaction.id]
+            qmodel.lb[j] = min(qmodel.lb[j], -1000)
+            qmodel.ub[j] = max(qmodel.ub[j], 1000)
+    if np.any(qmodel.c):
+        held = scipy.sparse.vstack([qmodel.S, scipy.sparse.csc_matrix(qmodel.c.reshape(1, -1))], format="csc")
+        sense = "G" if qmodel.osense == -1 else "L"
+        qmodel = Model(held, qmodel.c, qmodel.lb, qmodel.ub, np.append(qmodel.b, -constant),
+                       qmodel.csense + sense, qmodel.osense, qmodel.rxns, None)
+    return qmodel
+
+
+def _undecided(qmodel, failed, caller):
+    """Infeasible for a model without any flux vector, else RuntimeError
+    naming the reactions whose problems were not solved."""
+    error = no_optimum_error(qmodel, caller)
+    if isinstance(error, Infeasible):
+        return error
+    names = [qmodel.rxns[j] for j in failed]
+    return RuntimeError("%s: the solver found no answer for %d reaction(s) (%s); they are neither blocked nor "
+                        "unblocked" % (caller, len(names), ", ".join(names[:5]) + (", ..." if len(names) > 5 else "")))
 
 
 def _check_pfba_factor(pfba_factor, loopless, caller):
@@ -106,7 +152,8 @@ def _held_fva(lp, qmodel, columns, fraction, threads, progress, caller, pfba_fac
     constant = qmodel.objective_constant
     held = fraction * (optimum["objective"] + constant) - constant
     if pfba_factor is not None:
-        result = pfba_fva(qmodel, columns, held, constant, pfba_factor, threads, progress)
+        result = pfba_fva(qmodel, columns, fraction, optimum["objective"], held, constant, pfba_factor, threads,
+                          progress, caller)
         if result["status"] == 1:
             raise Infeasible("%s: no flux vector holds the objective and bounds the total flux" % caller)
         result["objective"], result["held_target"] = optimum["objective"], held

@@ -51,24 +51,20 @@ bool checkIn(CallWatch &watch, long long done, long long total)
 
 }  // namespace
 
-fvaengine::Result runEngineCall(const fvaengine::LpModel &model, const fvaengine::Options &options,
-                                const py::object &progress)
+void runWatchedCall(const std::function<void(const CheckIn &checkIn)> &work, const py::object &progress,
+                    const char *what)
 {
     CallWatch watch;
     watch.progress = progress;
-    fvaengine::Options run = options;
-    run.progressSeconds = 0.1;
-    // runFva calls this on the calling thread, between its waits.
-    run.progress = [&watch](const fvaengine::Progress &now) {
+    CheckIn checkInLocked = [&watch](long long done, long long total) {
         py::gil_scoped_acquire locked;
-        return checkIn(watch, now.done, now.total);
+        return checkIn(watch, done, total);
     };
-    fvaengine::Result result;
     std::exception_ptr failure;
     {
         py::gil_scoped_release unlocked;
         try {
-            result = fvaengine::runFva(model, run);
+            work(checkInLocked);
         } catch (...) {
             failure = std::current_exception();
         }
@@ -76,7 +72,22 @@ fvaengine::Result runEngineCall(const fvaengine::LpModel &model, const fvaengine
     if (watch.raised)
         std::rethrow_exception(watch.raised);
     if (failure)
-        raiseFailure(failure, "the engine");
+        raiseFailure(failure, what);
+}
+
+fvaengine::Result runEngineCall(const fvaengine::LpModel &model, const fvaengine::Options &options,
+                                const py::object &progress)
+{
+    fvaengine::Result result;
+    runWatchedCall(
+        [&](const CheckIn &checkIn) {
+            fvaengine::Options run = options;
+            run.progressSeconds = 0.1;
+            // runFva calls this on the calling thread, between its waits.
+            run.progress = [&checkIn](const fvaengine::Progress &now) { return checkIn(now.done, now.total); };
+            result = fvaengine::runFva(model, run);
+        },
+        progress, "the engine");
     return result;
 }
 

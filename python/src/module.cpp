@@ -1,6 +1,8 @@
 // quarvel._quarvel: the C++ side of the Python package. The reader, the
 // engine and loopless FVA with their inputs as NumPy arrays; the Python
 // modules beside it build those arrays and shape the results.
+#include "analyses_call.h"
+#include "call_values.h"
 #include "engine_call.h"
 #include "model_arrays.h"
 
@@ -12,27 +14,6 @@
 
 namespace {
 
-fvaengine::SolverKind solverNamed(const std::string &name, const fvaengine::LpModel &model)
-{
-    if (name == "glpk")
-        return fvaengine::SolverKind::Glpk;
-    if (name == "clp")
-        return fvaengine::SolverKind::Clp;
-    if (name == "auto")
-        return fvaengine::fasterSolverFor(model);
-    throw py::value_error("solver is '" + name + "'; use 'glpk', 'clp' or None (the faster for the model's size)");
-}
-
-const char *solverName(fvaengine::SolverKind kind)
-{
-    return kind == fvaengine::SolverKind::Clp ? "clp" : "glpk";
-}
-
-py::array_t<double> vectorArray(const std::vector<double> &values)
-{
-    return py::array_t<double>((py::ssize_t)values.size(), values.data());
-}
-
 // A columns x k column-major matrix as a (columns, k) array; None when
 // the run gave none.
 py::object matrixArray(const std::vector<double> &values, size_t columns, size_t k)
@@ -42,34 +23,6 @@ py::object matrixArray(const std::vector<double> &values, size_t columns, size_t
     py::array_t<double, py::array::f_style> out({(py::ssize_t)columns, (py::ssize_t)k});
     std::copy(values.begin(), values.end(), out.mutable_data());
     return std::move(out);
-}
-
-// The fields the engine's and loopless FVA's results share.
-template <typename Result>
-py::dict resultFields(const Result &r)
-{
-    py::dict d;
-    d["minimum"] = vectorArray(r.minimum);
-    d["maximum"] = vectorArray(r.maximum);
-    d["objective"] = r.objective;
-    d["held_target"] = r.heldTarget;
-    d["status"] = r.status;
-    d["message"] = r.message;
-    d["failed_reaction"] = r.failedReaction;
-    return d;
-}
-
-std::vector<int> reactionList(const Int32Array &reactions)
-{
-    if (reactions.ndim() != 1)
-        throw py::value_error("reactions must be a one-dimensional array of column numbers");
-    return std::vector<int>(reactions.data(), reactions.data() + reactions.size());
-}
-
-void checkThreads(int threads)
-{
-    if (threads < 0 || threads > 4096)
-        throw py::value_error("threads is " + std::to_string(threads) + "; it must be from 0 (every core) to 4096");
 }
 
 py::dict runFva(const fvaengine::LpModel &model, const Int32Array &reactions, double percent,
@@ -133,7 +86,7 @@ py::dict runLoopless(const loopless::LpModel &model, const Int32Array &reactions
 
 PYBIND11_MODULE(_quarvel, m)
 {
-    m.doc() = "The C++ side of quarvel: the model reader, the FVA engine and loopless FVA.";
+    m.doc() = "The C++ side of quarvel: the model reader, the FVA engine, loopless FVA and the analyses around FVA.";
 
     py::class_<fvaengine::LpModel>(m, "LpModel")
         .def(py::init(&lpModelFrom), py::arg("rows"), py::arg("columns"), py::arg("col_start"),
@@ -155,4 +108,5 @@ PYBIND11_MODULE(_quarvel, m)
           py::arg("threads"), py::arg("solver"), py::arg("flux_vectors"), py::arg("progress"),
           "Loopless FVA.");
     m.def("available_cores", &fvaengine::availableCores);
+    defineAnalyses(m);
 }

@@ -73,6 +73,7 @@ CALL_CASES = [
     (dict(reactions=["nope"]), ValueError, "reaction 'nope' is not in the model"),
     (dict(reactions=[3]), ValueError, "reaction number 3 is outside 0 to 2"),
     (dict(reactions=[1.5]), TypeError, "reactions are named by id"),
+    (dict(reactions=0.9), TypeError, "reactions must be ids, cobra Reactions or 0-based numbers"),
     (dict(fraction_of_optimum=1.5), ValueError, "fraction_of_optimum is 1.5"),
     (dict(fraction_of_optimum="90"), ValueError, "fraction_of_optimum is '90'"),
     (dict(threads=0), ValueError, "threads is 0"),

@@ -15,10 +15,12 @@ from conftest import model_path
 CALLS = {
     "engine": "quarvel.fva(model, threads=1, solver='glpk', quiet=True)",
     "loopless": "quarvel.fva(model, threads=1, loopless=True, fraction_of_optimum=0.9, quiet=True)",
+    "deletions": "quarvel.cobra.double_gene_deletion(model, processes=1)",
 }
+MODELS = {"engine": ("Recon3D.mat",), "loopless": ("iJO1366.mat",), "deletions": ("source", "iJO1366.xml.gz")}
 
 SCRIPT = """
-import sys, time, quarvel
+import sys, time, quarvel, quarvel.cobra
 model = quarvel.read_model(sys.argv[1])
 print("solving", flush=True)
 try:
@@ -33,8 +35,7 @@ print("usable", len(small), flush=True)
 
 @pytest.mark.parametrize("kind", sorted(CALLS))
 def test_ctrl_c_raises_keyboard_interrupt(kind):
-    model = "Recon3D.mat" if kind == "engine" else "iJO1366.mat"
-    child = subprocess.Popen([sys.executable, "-c", SCRIPT % CALLS[kind], model_path(model),
+    child = subprocess.Popen([sys.executable, "-c", SCRIPT % CALLS[kind], model_path(*MODELS[kind]),
                               model_path("e_coli_core.mat")], stdout=subprocess.PIPE, text=True,
                              env=dict(os.environ))
     try:
