@@ -24,8 +24,8 @@
 //
 // GLPK's format keeps 15 significant digits, which hold the decimal data
 // of the project's models exactly.
-#include "chunk_solver.h"
 #include "exact_basis_check.h"
+#include "fva_engine.h"
 #include "gene_rules.h"
 #include "model_files.h"
 
@@ -236,7 +236,7 @@ int main(int argc, char **argv)
     try {
         glp_term_out(GLP_OFF);
         MetabolicModel data = quarvel::readModelFile(argv[2]);
-        fvaengine::LpModel model = quarvel::engineModel(data);
+        fvaengine::LpModel model = data;
         if (pfba)
             writePfbaRanges(data, model, std::atof(argv[3]), std::atof(argv[4]));
         else if (deletions)

@@ -5,7 +5,6 @@
 //
 // deletions_bench [--threads T]... [--solver glpk|clp]... MODEL...
 //   (default: 1 thread and every core; both solvers)
-#include "chunk_solver.h"
 #include "deletions.h"
 #include "gene_rules.h"
 #include "lp_solver.h"
@@ -63,7 +62,7 @@ int main(int argc, char **argv)
                 "same LP", "LPs", "failed", "seconds");
     for (const std::string &path : models) {
         MetabolicModel data = quarvel::readModelFile(path);
-        fvaengine::LpModel lp = quarvel::engineModel(data);
+        fvaengine::LpModel lp = data;
         GeneRules rules = parseGeneRules(data.grRules, data.genes, data.rxns);
         std::vector<std::vector<int>> genes, reactions;
         for (int g = 0; g < (int)data.genes.size(); ++g)

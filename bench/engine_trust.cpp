@@ -10,7 +10,6 @@
 // every end's glp_exact takes seconds).
 //
 //   engine_trust THREADS MODEL.mat...
-#include "chunk_solver.h"
 #include "fva_engine.h"
 #include "lp_solver.h"
 #include "model_files.h"
@@ -65,7 +64,7 @@ int main(int argc, char **argv)
                 threads);
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int a = 2; a < argc; ++a) {
-        LpModel model = quarvel::engineModel(quarvel::readModelFile(argv[a]));
+        LpModel model = quarvel::readModelFile(argv[a]);
         for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
             for (double percent : {100.0, 90.0}) {
                 Options options;

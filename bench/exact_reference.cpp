@@ -126,25 +126,6 @@ bool parseCall(int argc, char **argv, Call &call)
     return true;
 }
 
-// The reader's model in the form the benchmark programs load into GLPK.
-FloorModel floorModelOf(const MetabolicModel &model)
-{
-    FloorModel floor;
-    floor.m = (int)model.m;
-    floor.n = (int)model.n;
-    floor.nnz = (int)model.value.size();
-    floor.osense = model.osense;
-    floor.columnStarts.assign(model.col_start.begin(), model.col_start.end());
-    floor.rowIndices.assign(model.row_index.begin(), model.row_index.end());
-    floor.values = model.value;
-    floor.b = model.b;
-    floor.c = model.c;
-    floor.lb = model.lb;
-    floor.ub = model.ub;
-    floor.csense = model.csense;
-    return floor;
-}
-
 std::string formatValue(double value)
 {
     if (std::isinf(value))
@@ -262,7 +243,7 @@ std::vector<int> columnsOf(const MetabolicModel &model, const Call &call)
 {
     std::vector<int> columns;
     if (call.all) {
-        for (int j = 1; j <= (int)model.n; ++j)
+        for (int j = 1; j <= model.columns; ++j)
             columns.push_back(j);
         return columns;
     }
@@ -297,13 +278,13 @@ bool strictlyInside(double value, double lo, double up)
 
 // count ends of reactions not listed, chosen in the seed's order, most of
 // them strictly inside their bounds by a floating-point solve.
-std::vector<End> sampledEnds(glp_prob *problem, glp_smcp &control, const FloorModel &model,
+std::vector<End> sampledEnds(glp_prob *problem, glp_smcp &control, const fvaengine::LpModel &model,
                              const std::vector<int> &listed, int count, unsigned seed)
 {
     int interiorWanted = (int)(kInteriorShare * count + 0.5);
     std::vector<End> inside, onBound;
     int examined = 0;
-    for (int j : shuffledColumns(model.n, seed)) {
+    for (int j : shuffledColumns(model.columns, seed)) {
         if ((int)inside.size() >= interiorWanted && (int)(inside.size() + onBound.size()) >= count)
             break;
         if (examined == kSampleCandidates)
@@ -318,7 +299,7 @@ std::vector<End> sampledEnds(glp_prob *problem, glp_smcp &control, const FloorMo
             glp_set_obj_coef(problem, j, 0.0);
             double value = glp_get_status(problem) == GLP_OPT ? glp_get_col_prim(problem, j) : NAN;
             End end = {j, pass == 1};
-            if (strictlyInside(value, model.lb[j - 1], model.ub[j - 1]))
+            if (strictlyInside(value, model.lower[j - 1], model.upper[j - 1]))
                 inside.push_back(end);
             else
                 onBound.push_back(end);
@@ -364,12 +345,11 @@ void solveEnds(glp_prob *problem, glp_smcp &control, const MetabolicModel &model
 int run(const Call &call)
 {
     MetabolicModel model = quarvel::readModelFile(call.modelPath);
-    FloorModel floor = floorModelOf(model);
-    glp_prob *problem = loadProblem(floor);
+    glp_prob *problem = loadProblem(model);
     glp_smcp control;
     glp_init_smcp(&control);
     control.msg_lev = GLP_MSG_OFF;
-    bool maximising = floor.osense != 1;
+    bool maximising = model.objectiveSense != 1;
     glp_set_obj_dir(problem, maximising ? GLP_MAX : GLP_MIN);
     glp_adv_basis(problem, 0);
     glp_simplex(problem, &control);
@@ -383,7 +363,7 @@ int run(const Call &call)
 
     std::vector<HeldCase> cases;
     for (double percent : call.percents) {
-        double engineHeld = fvaengine::frontDoorTarget(z, percent, (int)floor.osense);
+        double engineHeld = fvaengine::frontDoorTarget(z, percent, model.objectiveSense);
         cases.push_back({"engine", percent, engineHeld, engineHeld});
         if (call.plugins) {
             double pluginsHeld = heldObjective(z, maximising, percent);
@@ -407,7 +387,7 @@ int run(const Call &call)
 
     std::vector<int> listed = columnsOf(model, call);
     addHeldRow(problem, maximising);
-    int firstPiece = floor.n + 1;
+    int firstPiece = model.columns + 1;
     for (HeldCase &held : cases) {
         if (held.held == z)
             held.nearHeld = nearHeldValue(problem, firstPiece, maximising, nearOptimum, control,
@@ -418,7 +398,7 @@ int run(const Call &call)
         for (int pass = 0; pass < 2; ++pass)
             for (int j : listed)
                 ends.push_back({j, pass == 1});
-        std::vector<End> sample = sampledEnds(problem, control, floor, listed, call.sample, call.seed);
+        std::vector<End> sample = sampledEnds(problem, control, model, listed, call.sample, call.seed);
         ends.insert(ends.end(), sample.begin(), sample.end());
         solveEnds(problem, control, model, held, firstPiece, ends, call.lpSeconds);
     }

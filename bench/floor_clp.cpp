@@ -40,25 +40,25 @@ struct ClpSweep {
     bool workAreasKept = false;
 };
 
-void loadProblem(const FloorModel &model, ClpSweep &sweep)
+void loadProblem(const fvaengine::LpModel &model, ClpSweep &sweep)
 {
     std::vector<CoinBigIndex> starts(model.columnStarts.begin(), model.columnStarts.end());
-    std::vector<double> lower(model.n), upper(model.n), rowLower(model.m), rowUpper(model.m);
-    for (int j = 0; j < model.n; ++j) {
-        lower[j] = clpBound(model.lb[j]);
-        upper[j] = clpBound(model.ub[j]);
+    std::vector<double> lower(model.columns), upper(model.columns), rowLower(model.rows), rowUpper(model.rows);
+    for (int j = 0; j < model.columns; ++j) {
+        lower[j] = clpBound(model.lower[j]);
+        upper[j] = clpBound(model.upper[j]);
     }
-    for (int i = 0; i < model.m; ++i) {
-        rowLower[i] = model.csense[i] == 'L' ? -COIN_DBL_MAX : model.b[i];
-        rowUpper[i] = model.csense[i] == 'G' ? COIN_DBL_MAX : model.b[i];
+    for (int i = 0; i < model.rows; ++i) {
+        rowLower[i] = model.rowSenses[i] == 'L' ? -COIN_DBL_MAX : model.rhs[i];
+        rowUpper[i] = model.rowSenses[i] == 'G' ? COIN_DBL_MAX : model.rhs[i];
     }
     sweep.model.setLogLevel(0);
     sweep.model.scaling(0);
     sweep.model.setPrimalTolerance(kPrimalTolerance);
-    sweep.model.loadProblem(model.n, model.m, starts.data(), model.rowIndices.data(),
-                            model.values.data(), lower.data(), upper.data(), model.c.data(),
+    sweep.model.loadProblem(model.columns, model.rows, starts.data(), model.rowIndices.data(),
+                            model.values.data(), lower.data(), upper.data(), model.objective.data(),
                             rowLower.data(), rowUpper.data());
-    sweep.model.setOptimizationDirection(minimisesFor(objectiveSenseCode(model.osense)) ? 1 : -1);
+    sweep.model.setOptimizationDirection(minimisesFor(objectiveSenseCode(model.objectiveSense)) ? 1 : -1);
 }
 
 void releaseWorkAreas(ClpSweep &sweep)
@@ -154,7 +154,7 @@ void sweepReactions(ClpSweep &sweep, int listed, FloorFigures &figures)
 {
     auto *sweep = new ClpSweep;
     loadProblem(call.model, *sweep);
-    bool maximising = !minimisesFor(objectiveSenseCode(call.model.osense));
+    bool maximising = !minimisesFor(objectiveSenseCode(call.model.objectiveSense));
     if (!solve(*sweep, figures))
         return NAN;
     figures.iterations = sweep->model.numberIterations();

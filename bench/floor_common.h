@@ -4,6 +4,7 @@
 #pragma once
 
 #include "fva_contract.h"
+#include "lp_model.h"
 
 #include <chrono>
 #include <cmath>
@@ -13,13 +14,6 @@
 #include <string>
 #include <vector>
 
-struct FloorModel {
-    int m = 0, n = 0, nnz = 0;
-    double osense = -1;
-    std::vector<int> columnStarts, rowIndices;
-    std::vector<double> values, b, c, lb, ub;
-    std::string csense;
-};
 
 template <typename T>
 bool readArray(FILE *file, std::vector<T> &into, size_t count)
@@ -28,25 +22,31 @@ bool readArray(FILE *file, std::vector<T> &into, size_t count)
     return std::fread(into.data(), sizeof(T), count, file) == count;
 }
 
-inline bool readModelFile(const char *path, FloorModel &model)
+// Reads the file dump_model.m writes ("FVAB", rows, columns, entries and
+// osense, then S in compressed columns, b, c, lb, ub and csense).
+inline bool readDumpedModel(const char *path, fvaengine::LpModel &model)
 {
     FILE *file = std::fopen(path, "rb");
     if (file == nullptr)
         return false;
     char magic[4];
     int sizes[3];
+    double osense = -1;
+    std::vector<int> starts;
     bool ok = std::fread(magic, 1, 4, file) == 4 && std::memcmp(magic, "FVAB", 4) == 0 &&
               std::fread(sizes, sizeof(int), 3, file) == 3 &&
-              std::fread(&model.osense, sizeof(double), 1, file) == 1;
+              std::fread(&osense, sizeof(double), 1, file) == 1 && sizes[0] >= 0 && sizes[1] >= 0 &&
+              sizes[2] >= 0;
     if (ok) {
-        model.m = sizes[0], model.n = sizes[1], model.nnz = sizes[2];
-        model.csense.resize(model.m);
-        ok = readArray(file, model.columnStarts, model.n + 1) &&
-             readArray(file, model.rowIndices, model.nnz) &&
-             readArray(file, model.values, model.nnz) && readArray(file, model.b, model.m) &&
-             readArray(file, model.c, model.n) && readArray(file, model.lb, model.n) &&
-             readArray(file, model.ub, model.n) &&
-             std::fread(&model.csense[0], 1, model.m, file) == (size_t)model.m;
+        model.rows = sizes[0], model.columns = sizes[1];
+        model.objectiveSense = osense == 1 ? 1 : -1;
+        model.rowSenses.resize(model.rows);
+        ok = readArray(file, starts, model.columns + 1) && readArray(file, model.rowIndices, sizes[2]) &&
+             readArray(file, model.values, sizes[2]) && readArray(file, model.rhs, model.rows) &&
+             readArray(file, model.objective, model.columns) && readArray(file, model.lower, model.columns) &&
+             readArray(file, model.upper, model.columns) &&
+             std::fread(&model.rowSenses[0], 1, model.rows, file) == (size_t)model.rows;
+        model.columnStarts.assign(starts.begin(), starts.end());
     }
     std::fclose(file);
     return ok;
@@ -102,7 +102,7 @@ inline void printFigures(const char *way, const FloorFigures &figures)
 // What the command line asks for: the model, the percent (default 90)
 // and how many reactions, from the first on, are listed (0 or none: all).
 struct FloorCall {
-    FloorModel model;
+    fvaengine::LpModel model;
     double percent = 90;
     int listed = 0;
 };
@@ -112,14 +112,14 @@ struct FloorCall {
 inline bool startFloor(int argc, char **argv, FloorCall &call, FloorFigures &figures,
                        std::chrono::steady_clock::time_point &start)
 {
-    if (argc < 2 || !readModelFile(argv[1], call.model)) {
+    if (argc < 2 || !readDumpedModel(argv[1], call.model)) {
         std::fprintf(stderr, "usage: %s MODEL.bin [percent [listed]]\n", argv[0]);
         return false;
     }
     call.percent = argc > 2 ? std::atof(argv[2]) : 90.0;
-    call.listed = argc > 3 ? std::atoi(argv[3]) : call.model.n;
-    if (call.listed <= 0 || call.listed > call.model.n)
-        call.listed = call.model.n;
+    call.listed = argc > 3 ? std::atoi(argv[3]) : call.model.columns;
+    if (call.listed <= 0 || call.listed > call.model.columns)
+        call.listed = call.model.columns;
     resetPeakMemory();
     figures.baseKilobytes = statusKilobytes("VmRSS");
     start = std::chrono::steady_clock::now();

@@ -47,7 +47,7 @@ void sweepReactions(glp_prob *problem, glp_smcp &control, int listed, FloorFigur
     glp_smcp control;
     glp_init_smcp(&control);
     control.presolve = GLP_ON;
-    bool maximising = !minimisesFor(objectiveSenseCode(call.model.osense));
+    bool maximising = !minimisesFor(objectiveSenseCode(call.model.objectiveSense));
     glp_set_obj_dir(problem, maximising ? GLP_MAX : GLP_MIN);
     glp_adv_basis(problem, 0);
     if (glp_simplex(problem, &control) != 0 || glp_get_status(problem) != GLP_OPT)

@@ -13,30 +13,31 @@ namespace {
 
 // Columns, rows, objective, bounds (typed as bandmoor types them), the
 // matrix in one load, row senses.
-glp_prob *loadProblem(const FloorModel &model)
+glp_prob *loadProblem(const fvaengine::LpModel &model)
 {
     glp_prob *problem = glp_create_prob();
-    glp_add_cols(problem, model.n);
-    if (model.m > 0)
-        glp_add_rows(problem, model.m);
-    for (int j = 1; j <= model.n; ++j) {
-        glp_set_obj_coef(problem, j, model.c[j - 1]);
-        glp_set_col_bnds(problem, j, glpkBoundType(model.lb[j - 1], model.ub[j - 1]),
-                         model.lb[j - 1], model.ub[j - 1]);
+    glp_add_cols(problem, model.columns);
+    if (model.rows > 0)
+        glp_add_rows(problem, model.rows);
+    for (int j = 1; j <= model.columns; ++j) {
+        glp_set_obj_coef(problem, j, model.objective[j - 1]);
+        glp_set_col_bnds(problem, j, glpkBoundType(model.lower[j - 1], model.upper[j - 1]),
+                         model.lower[j - 1], model.upper[j - 1]);
     }
-    std::vector<int> rows(model.nnz + 1), cols(model.nnz + 1);
-    std::vector<double> values(model.nnz + 1);
-    for (int j = 0; j < model.n; ++j)
+    int entries = (int)model.values.size();
+    std::vector<int> rows(entries + 1), cols(entries + 1);
+    std::vector<double> values(entries + 1);
+    for (int j = 0; j < model.columns; ++j)
         for (int t = model.columnStarts[j]; t < model.columnStarts[j + 1]; ++t) {
             rows[t + 1] = model.rowIndices[t] + 1;
             cols[t + 1] = j + 1;
             values[t + 1] = model.values[t];
         }
-    glp_load_matrix(problem, model.nnz, rows.data(), cols.data(), values.data());
-    for (int i = 1; i <= model.m; ++i) {
-        char sense = model.csense[i - 1];
+    glp_load_matrix(problem, entries, rows.data(), cols.data(), values.data());
+    for (int i = 1; i <= model.rows; ++i) {
+        char sense = model.rowSenses[i - 1];
         int type = sense == 'E' ? GLP_FX : sense == 'G' ? GLP_LO : GLP_UP;
-        glp_set_row_bnds(problem, i, type, model.b[i - 1], model.b[i - 1]);
+        glp_set_row_bnds(problem, i, type, model.rhs[i - 1], model.rhs[i - 1]);
     }
     return problem;
 }

@@ -44,13 +44,13 @@ double processorSeconds()
     return (double)now.tv_sec + 1e-9 * (double)now.tv_nsec;
 }
 
-int exactMain(const FloorModel &model, double percent, int first, int last)
+int exactMain(const fvaengine::LpModel &model, double percent, int first, int last)
 {
     glp_prob *problem = loadProblem(model);
     glp_smcp control;
     glp_init_smcp(&control);
     control.msg_lev = GLP_MSG_OFF;
-    bool maximising = model.osense != 1;
+    bool maximising = model.objectiveSense != 1;
     glp_set_obj_dir(problem, maximising ? GLP_MAX : GLP_MIN);
     glp_adv_basis(problem, 0);
     glp_simplex(problem, &control);
@@ -64,7 +64,7 @@ int exactMain(const FloorModel &model, double percent, int first, int last)
     double z = glp_get_obj_val(problem);
     if (basisValuesForOwnData(problem, &optimum) <= REFINEMENT_BOUND_SLACK) {
         long double sum = 0;
-        for (int j = 1; j <= model.n; ++j) sum += (long double)model.c[j - 1] * optimum.x[optimum.rows + j];
+        for (int j = 1; j <= model.columns; ++j) sum += (long double)model.objective[j - 1] * optimum.x[optimum.rows + j];
         z = (double)sum;
     }
     endRefinement(&optimum);
@@ -161,7 +161,7 @@ struct SweepResult {
 
 // One sweep over the reference's reactions, as it was (mended false) or as
 // bandmoor runs it now. Only the sweep is timed, not the comparison.
-SweepResult timedSweep(const FloorModel &model, double percent, const Reference &reference,
+SweepResult timedSweep(const fvaengine::LpModel &model, double percent, const Reference &reference,
                        bool mended)
 {
     SweepResult result;
@@ -171,7 +171,7 @@ SweepResult timedSweep(const FloorModel &model, double percent, const Reference 
     glp_init_smcp(&control);
     control.presolve = GLP_ON;
     control.msg_lev = GLP_MSG_OFF;
-    bool maximising = model.osense != 1;
+    bool maximising = model.objectiveSense != 1;
     glp_set_obj_dir(problem, maximising ? GLP_MAX : GLP_MIN);
     glp_adv_basis(problem, 0);
     glp_simplex(problem, &control);
@@ -247,7 +247,7 @@ double median(std::vector<double> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-int compareMain(const FloorModel &model, double percent, const Reference &reference, int rounds)
+int compareMain(const fvaengine::LpModel &model, double percent, const Reference &reference, int rounds)
 {
     std::vector<double> oldSeconds, newSeconds, ratios, refiningShares;
     SweepResult before, after;
@@ -282,10 +282,10 @@ int compareMain(const FloorModel &model, double percent, const Reference &refere
 int main(int argc, char **argv)
 {
     glp_term_out(GLP_OFF);
-    FloorModel model;
+    fvaengine::LpModel model;
     bool exact = argc == 6 && std::strcmp(argv[1], "exact") == 0;
     bool compare = argc == 6 && std::strcmp(argv[1], "compare") == 0;
-    if (!(exact || compare) || !readModelFile(argv[2], model)) {
+    if (!(exact || compare) || !readDumpedModel(argv[2], model)) {
         std::fprintf(stderr, "usage: %s exact MODEL.bin PERCENT FIRST LAST\n"
                              "       %s compare MODEL.bin PERCENT REFERENCE ROUNDS\n",
                      argv[0], argv[0]);
@@ -294,7 +294,7 @@ int main(int argc, char **argv)
     double percent = std::atof(argv[3]);
     if (exact)
         return exactMain(model, percent, std::max(1, std::atoi(argv[4])),
-                         std::min(model.n, std::atoi(argv[5])));
+                         std::min(model.columns, std::atoi(argv[5])));
     Reference reference;
     if (!readReference(argv[4], reference)) {
         std::fprintf(stderr, "cannot read the reference %s\n", argv[4]);

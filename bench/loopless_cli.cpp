@@ -20,23 +20,6 @@
 
 namespace {
 
-loopless::LpModel toLpModel(const FloorModel &file)
-{
-    loopless::LpModel model;
-    model.rows = file.m;
-    model.columns = file.n;
-    model.columnStarts.assign(file.columnStarts.begin(), file.columnStarts.end());
-    model.rowIndices = file.rowIndices;
-    model.values = file.values;
-    model.rhs = file.b;
-    model.rowSenses = file.csense;
-    model.objective = file.c;
-    model.lower = file.lb;
-    model.upper = file.ub;
-    model.objectiveSense = file.osense == 1 ? 1 : -1;
-    return model;
-}
-
 std::vector<int> readColumns(const char *path)
 {
     std::vector<int> columns;
@@ -59,12 +42,11 @@ int main(int argc, char **argv)
                              " [--reference] [--reactions FILE]\n");
         return 2;
     }
-    FloorModel file;
-    if (!readModelFile(argv[1], file)) {
+    loopless::LpModel model;
+    if (!readDumpedModel(argv[1], model)) {
         std::fprintf(stderr, "loopless_cli: cannot read the model file %s\n", argv[1]);
         return 2;
     }
-    loopless::LpModel model = toLpModel(file);
     loopless::Options options;
     options.report = [](const char *line) { std::fprintf(stderr, "%s\n", line); };
     for (int j = 0; j < model.columns; j++)

@@ -1,6 +1,9 @@
 // checkInputs: every refusal names the input and the bad value, before
-// any solver sees the model (GLPK ends the process on a fatal error).
+// any solver sees the model (GLPK ends the process on a fatal error): the
+// model by the one model check, within what the solvers take, then the
+// options.
 #include "fva_engine.h"
+#include "lp_model_check.h"
 #include "lp_solver.h"
 
 #include <cmath>
@@ -10,161 +13,6 @@
 
 namespace fvaengine {
 namespace {
-
-// Magnitudes both solvers can take. Beyond 1e30 GLPK's scaling and ratio
-// tests overflow; CLP asserts (and ends the process) on an objective
-// coefficient of 1e25 or more, and reads 1e20 and more as infinite. A
-// coefficient of 1e-30 beside ordinary ones breaks GLPK's presolver, which
-// then asserts: in a worker thread that ends the process. Real models
-// stay within 1e-8 to 1e6.
-const double kSmallestCoefficient = 1e-12;
-const double kLargestValue = 1e20;
-
-std::string format(const char *pattern, const char *name, long long index, double value)
-{
-    char text[200];
-    std::snprintf(text, sizeof text, pattern, name, index + 1, value);
-    return text;
-}
-
-// Finite and within the solvable range; a coefficient (of S or c), when
-// nonzero, also not tiny.
-std::string checkValues(const std::vector<double> &v, const char *name, bool coefficients)
-{
-    for (size_t i = 0; i < v.size(); ++i) {
-        double size = std::fabs(v[i]);
-        if (!std::isfinite(v[i]))
-            return format("%s(%lld) is %g; it must be finite", name, (long long)i, v[i]);
-        if (size > kLargestValue)
-            return format("%s(%lld) = %g is larger in magnitude than the solvers take (1e20)",
-                          name, (long long)i, v[i]);
-        if (coefficients && v[i] != 0 && size < kSmallestCoefficient)
-            return format("%s(%lld) = %g is smaller in magnitude than the solvers take (1e-12)",
-                          name, (long long)i, v[i]);
-    }
-    return "";
-}
-
-std::string checkBounds(const LpModel &model)
-{
-    for (int j = 0; j < model.columns; ++j) {
-        double lo = model.lower[j], up = model.upper[j];
-        char text[200];
-        if (std::isnan(lo) || std::isnan(up) || lo > up || lo == INFINITY || up == -INFINITY) {
-            std::snprintf(text, sizeof text,
-                          "column %d has lb = %g and ub = %g, which leave it no flux", j + 1, lo,
-                          up);
-            return text;
-        }
-        for (double bound : {lo, up}) {
-            if (std::isfinite(bound) && std::fabs(bound) > kLargestValue) {
-                std::snprintf(text, sizeof text,
-                              "column %d has a bound %g larger in magnitude than the solvers "
-                              "take (1e20)", j + 1, bound);
-                return text;
-            }
-        }
-    }
-    return "";
-}
-
-std::string checkMatrix(const LpModel &model)
-{
-    char text[200];
-    const std::vector<long long> &starts = model.columnStarts;
-    if (starts.size() != (size_t)model.columns + 1 || starts[0] != 0) {
-        std::snprintf(text, sizeof text, "S needs %d column starts from 0; it has %zu",
-                      model.columns + 1, starts.size());
-        return text;
-    }
-    for (int j = 0; j < model.columns; ++j) {
-        if (starts[j + 1] < starts[j]) {
-            std::snprintf(text, sizeof text, "S's column starts fall at column %d", j + 1);
-            return text;
-        }
-    }
-    long long count = starts[model.columns];
-    if (model.rowIndices.size() != (size_t)count || model.values.size() != (size_t)count) {
-        std::snprintf(text, sizeof text,
-                      "S has %zu row indices and %zu values for %lld entries",
-                      model.rowIndices.size(), model.values.size(), count);
-        return text;
-    }
-    if (count >= 2147483647LL) {
-        std::snprintf(text, sizeof text, "S has %lld entries; the solvers take fewer than 2^31",
-                      count);
-        return text;
-    }
-    for (long long t = 0; t < count; ++t) {
-        int row = model.rowIndices[t];
-        if (row < 0 || row >= model.rows) {
-            std::snprintf(text, sizeof text, "S's entry %lld has row index %d of %d rows",
-                          t + 1, row, model.rows);
-            return text;
-        }
-    }
-    // GLPK ends the process on a repeated entry; a host's sparse matrix
-    // never has one, a caller's own arrays may.
-    std::vector<int> lastColumn(model.rows, -1);
-    for (int j = 0; j < model.columns; ++j) {
-        for (long long t = starts[j]; t < starts[j + 1]; ++t) {
-            int row = model.rowIndices[t];
-            if (lastColumn[row] == j) {
-                std::snprintf(text, sizeof text, "S's column %d has row %d more than once", j + 1,
-                              row + 1);
-                return text;
-            }
-            lastColumn[row] = j;
-        }
-    }
-    return checkValues(model.values, "S's value", true);
-}
-
-std::string checkSizes(const LpModel &model)
-{
-    char text[200];
-    if (model.columns < 1 || model.rows < 0) {
-        std::snprintf(text, sizeof text, "the model has %d rows and %d columns; it needs a column",
-                      model.rows, model.columns);
-        return text;
-    }
-    struct Sized {
-        const char *name;
-        size_t size, wanted;
-    } sized[] = {{"b", model.rhs.size(), (size_t)model.rows},
-                 {"csense", model.rowSenses.size(), (size_t)model.rows},
-                 {"c", model.objective.size(), (size_t)model.columns},
-                 {"lb", model.lower.size(), (size_t)model.columns},
-                 {"ub", model.upper.size(), (size_t)model.columns}};
-    for (const Sized &s : sized) {
-        if (s.size != s.wanted) {
-            std::snprintf(text, sizeof text, "%s has %zu entries; the model needs %zu", s.name,
-                          s.size, s.wanted);
-            return text;
-        }
-    }
-    return "";
-}
-
-std::string checkSenses(const LpModel &model)
-{
-    for (int i = 0; i < model.rows; ++i) {
-        char c = model.rowSenses[i];
-        if (c != 'E' && c != 'G' && c != 'L') {
-            char text[120];
-            std::snprintf(text, sizeof text, "csense(%d) is '%c' (code %d); use E, G or L", i + 1,
-                          c >= 32 && c < 127 ? c : '?', (int)(unsigned char)c);
-            return text;
-        }
-    }
-    if (model.objectiveSense != 1 && model.objectiveSense != -1) {
-        char text[120];
-        std::snprintf(text, sizeof text, "osense is %d; use -1 (maximise) or 1 (minimise)",
-                      model.objectiveSense);
-        return text;
-    }
-    return "";
-}
 
 std::string checkOptions(const LpModel &model, const Options &options)
 {
@@ -285,17 +133,7 @@ std::string checkTradeEnds(const Options &options)
 
 std::string checkInputs(const LpModel &model, const Options &options)
 {
-    std::string problem = checkSizes(model);
-    if (problem.empty())
-        problem = checkMatrix(model);
-    if (problem.empty())
-        problem = checkValues(model.objective, "c", true);
-    if (problem.empty())
-        problem = checkValues(model.rhs, "b", false);
-    if (problem.empty())
-        problem = checkBounds(model);
-    if (problem.empty())
-        problem = checkSenses(model);
+    std::string problem = lpModelProblem(model, LP_SOLVABLE).text;
     if (problem.empty())
         problem = checkOptions(model, options);
     if (problem.empty())

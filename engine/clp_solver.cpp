@@ -226,6 +226,10 @@ int ClpSolver::solvePresolved()
     ClpSolve settings;
     settings.setSolveType(ClpSolve::usePrimal);
     settings.setPresolveType(ClpSolve::presolveOn);
+    // Without it initialSolve puts its own SIGINT handler in the process's
+    // for the call: a Ctrl-C then only cuts CLP's iterations short, and the
+    // host never sees it (nor, with calls on several threads, again).
+    settings.setSpecialOption(2, 1);
     int status;
     try {
         model_.initialSolve(settings);

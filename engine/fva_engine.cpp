@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <cstdio>
 #include <stdexcept>
 #include <thread>
@@ -330,13 +331,17 @@ Result runFvaWithSolvers(const LpModel &model, const Options &options, SolverFac
         }
     }
     if (workers.empty())
-        throw std::runtime_error("no worker thread could be started");
+        throw std::runtime_error("no worker thread could be started (the process is short of memory "
+                                 "or of threads)");
     bool cancelled = watchWorkers(board, options);
     for (std::thread &worker : workers)
         worker.join();
     // A cancel that the workers saw before the calling thread did.
     if (options.cancel && options.cancel->load() && board.done < board.endsTotal)
         cancelled = true;
+    // Out of memory on any thread is the caller's out of memory.
+    if (board.workerOutOfMemory)
+        throw std::bad_alloc();
     if (!board.workerError.empty())
         throw std::runtime_error(board.workerError);
 

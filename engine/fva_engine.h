@@ -18,29 +18,14 @@
 #ifndef FVA_ENGINE_H
 #define FVA_ENGINE_H
 
+#include "lp_model.h"
+
 #include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace fvaengine {
-
-// A linear programme over one flux per reaction, as the host gives it:
-// S in compressed-column form (0-based row indices), one right-hand side
-// and one sense ('E' =, 'G' >=, 'L' <=) per row, one objective coefficient
-// and bounds per column; -Inf and +Inf bounds are allowed.
-struct LpModel {
-    int rows = 0;
-    int columns = 0;
-    std::vector<long long> columnStarts;  // columns + 1 entries, from 0
-    std::vector<int> rowIndices;          // columnStarts[columns] entries
-    std::vector<double> values;           // likewise
-    std::vector<double> rhs;              // b, rows entries
-    std::string rowSenses;                // csense, rows characters
-    std::vector<double> objective;        // c, columns entries
-    std::vector<double> lower, upper;     // lb, ub, columns entries
-    int objectiveSense = -1;              // -1 maximises, 1 minimises
-};
 
 enum class SolverKind { Glpk, Clp };
 

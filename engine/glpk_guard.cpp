@@ -34,16 +34,34 @@ void leaveGlpk(void *guard)
     std::longjmp(*static_cast<std::jmp_buf *>(guard), 1);
 }
 
+// GLPK's words for a failed allocation (glp_alloc, glp_realloc, its
+// memory pools).
+bool outOfMemory(const std::string &text)
+{
+    return text.find("no memory") != std::string::npos || text.find("memory allocation") != std::string::npos;
+}
+
 }  // namespace
+
+void glpkReady()
+{
+    // 0: made now, 1: made before; 2 is too little memory, 3 a build of
+    // GLPK without thread-local storage (taken as made).
+    if (glp_init_env() == 2)
+        throw GlpkOutOfMemory("out of memory: GLPK's environment could not be set up");
+}
 
 int glpkGuarded(int (*call)(void *context), void *context)
 {
+    glpkReady();
     std::jmp_buf guard;
     if (setjmp(guard)) {
         // GLPK's state is unusable after a fatal error: free all of it.
         glp_free_env();
         generation++;
         std::string what = errorText;
+        if (outOfMemory(what))
+            throw GlpkOutOfMemory("out of memory inside GLPK (" + what + ")");
         throw std::runtime_error("GLPK stopped with a fatal error (" + what + "); the analysis was abandoned");
     }
     errorText[0] = '\0';

@@ -56,10 +56,19 @@ SolveStatus statusOf(glp_prob *problem, int returned)
 
 class GlpkSolver : public LpSolver {
 public:
-    GlpkSolver() : generation_(glpkGeneration())
+    GlpkSolver()
     {
+        // Every call that allocates inside GLPK is guarded: short of
+        // memory, GLPK would otherwise abort the process.
+        glpkReady();
         glp_term_out(GLP_OFF);
-        problem_ = glp_create_prob();
+        problem_ = nullptr;
+        glpkGuarded([](void *self) {
+            GlpkSolver *solver = static_cast<GlpkSolver *>(self);
+            solver->problem_ = glp_create_prob();
+            return 0;
+        }, this);
+        generation_ = glpkGeneration();
         glp_init_smcp(&control_);
         control_.msg_lev = GLP_MSG_OFF;
         control_.tol_dj = kReducedCostTolerance;
@@ -232,10 +241,18 @@ std::string GlpkSolver::load(const LpModel &model)
     columnsCopied_ = false;
     primalHolds_ = false;
     work_.boundsRead = false;
-    glp_erase_prob(problem_);
-    glp_add_cols(problem_, model.columns);
-    if (model.rows > 0)
-        glp_add_rows(problem_, model.rows);
+    struct Sizing {
+        GlpkSolver *solver;
+        const LpModel *model;
+    } sizing = {this, &model};
+    glpkGuarded([](void *context) {
+        const Sizing *s = static_cast<const Sizing *>(context);
+        glp_erase_prob(s->solver->problem_);
+        glp_add_cols(s->solver->problem_, s->model->columns);
+        if (s->model->rows > 0)
+            glp_add_rows(s->solver->problem_, s->model->rows);
+        return 0;
+    }, &sizing);
     for (int j = 0; j < model.columns; ++j) {
         glp_set_obj_coef(problem_, j + 1, model.objective[j]);
         setColumnBounds(j, model.lower[j], model.upper[j]);
@@ -250,7 +267,17 @@ std::string GlpkSolver::load(const LpModel &model)
             values[t + 1] = model.values[t];
         }
     }
-    glp_load_matrix(problem_, (int)count, rows.data(), cols.data(), values.data());
+    struct Entries {
+        glp_prob *problem;
+        int count;
+        const int *rows, *cols;
+        const double *values;
+    } entries = {problem_, (int)count, rows.data(), cols.data(), values.data()};
+    glpkGuarded([](void *context) {
+        const Entries *e = static_cast<const Entries *>(context);
+        glp_load_matrix(e->problem, e->count, e->rows, e->cols, e->values);
+        return 0;
+    }, &entries);
     rowScale_.assign(model.rows, 0.0);
     double largestCoefficient = 0, largestBound = 0;
     for (long long t = 0; t < count; ++t) {
@@ -538,14 +565,24 @@ int GlpkSolver::addRow(const std::vector<int> &columns, const std::vector<double
     primalHolds_ = false;
     columnsCopied_ = false;
     work_.boundsRead = false;
-    int row = glp_add_rows(problem_, 1);
     std::vector<int> numbers(columns.size() + 1);
     std::vector<double> coefficients(values.size() + 1);
     for (size_t t = 0; t < columns.size(); ++t) {
         numbers[t + 1] = columns[t] + 1;
         coefficients[t + 1] = values[t];
     }
-    glp_set_mat_row(problem_, row, (int)columns.size(), numbers.data(), coefficients.data());
+    struct NewRow {
+        glp_prob *problem;
+        int count;
+        const int *numbers;
+        const double *coefficients;
+    } adding = {problem_, (int)columns.size(), numbers.data(), coefficients.data()};
+    int row = glpkGuarded([](void *context) {
+        const NewRow *r = static_cast<const NewRow *>(context);
+        int added = glp_add_rows(r->problem, 1);
+        glp_set_mat_row(r->problem, added, r->count, r->numbers, r->coefficients);
+        return added;
+    }, &adding);
     glp_set_row_bnds(problem_, row, glpkBoundType(lower, upper), lower, upper);
     double scale = 0.0;
     for (double v : values)

@@ -99,6 +99,7 @@ struct SweepBoard {
 
     // A worker that ended on an exception (out of memory, ...) says why.
     std::string workerError;
+    bool workerOutOfMemory = false;     // the first such exception was std::bad_alloc
 
     // Stop: set by the calling thread on cancel, read between solves, as
     // is the caller's own cancel flag.

@@ -226,11 +226,13 @@ void sweep(SweepBoard &board, LpSolver &solver)
     }
 }
 
-void noteWorkerError(SweepBoard &board, const char *what)
+void noteWorkerError(SweepBoard &board, const char *what, bool outOfMemory)
 {
     std::lock_guard<std::mutex> lock(board.mutex);
-    if (board.workerError.empty())
+    if (board.workerError.empty()) {
         board.workerError = what;
+        board.workerOutOfMemory = outOfMemory;
+    }
     board.stop = true;
     if (!board.optimumKnown) {
         board.optimumKnown = true;
@@ -256,9 +258,10 @@ void runWorker(SweepBoard &board, const Options &options, int worker)
         if (worker == 0 ? board.optimumStatus == SolveStatus::Optimal : joinOptimum(board, *solver))
             sweep(board, *solver);
     } catch (const std::bad_alloc &) {
-        noteWorkerError(board, "out of memory in a worker thread");
+        // Also GLPK's own shortage, which its guard throws as one.
+        noteWorkerError(board, "out of memory in a worker thread", true);
     } catch (const std::exception &failure) {
-        noteWorkerError(board, failure.what());
+        noteWorkerError(board, failure.what(), false);
     }
     endSolverThread();
     std::lock_guard<std::mutex> lock(board.mutex);

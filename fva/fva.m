@@ -83,12 +83,17 @@ function varargout = fva(model, varargin)
 %                    (bench/engine_trust.md); the default already verifies
 %                    every solution, more cheaply (see "The held
 %                    objective"). The threads only.
-%     'checkpoint'   the process route, with a folder that keeps every
-%                    finished chunk (default: none). A later call with the
-%                    same model, options and folder solves only what the
-%                    folder does not hold yet, so an interrupted or failed
-%                    run goes on where it stopped. A folder of another
-%                    analysis is refused.
+%     'checkpoint'   a folder that keeps every finished chunk (default:
+%                    none). A later call with the same model, options and
+%                    folder solves only what the folder does not hold yet,
+%                    so an interrupted, killed or failed run goes on where
+%                    it stopped, with the same results. A folder of
+%                    another analysis is refused. On the threads the
+%                    reactions go to the engine in up to eight chunks (of
+%                    50 or more), each saved when it ends; an interrupt
+%                    keeps the finished reactions of the chunk under way
+%                    too. With 'workers', every finished chunk of the
+%                    process route.
 %     'conditions'   FVA under each of several conditions (media,
 %                    knock-outs, forced fluxes) in one call on the threads:
 %                    a struct array with the fields name, rxns (ids or
@@ -109,8 +114,9 @@ function varargout = fva(model, varargin)
 %   (Ctrl-C) stops every thread at once and keeps what was found: fva
 %   ends with the error fva:interrupted, and the result so far is left in
 %   the variable fva_interrupted of the base workspace, with status 3 and
-%   NaN for every value not found. With 'errors', false, or a third
-%   output, fva returns that result instead. (In Octave; in MATLAB the
+%   NaN for every value not found (with 'checkpoint', the finished ones are
+%   kept in the folder too). With 'errors', false, or a third output, fva
+%   returns that result instead. (In Octave; in MATLAB the
 %   interrupt ends the call and keeps nothing.)
 %
 %   On the process route an interrupt (Ctrl-C) ends the analysis when the

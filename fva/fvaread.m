@@ -4,14 +4,18 @@ function model = fvaread(file, varargin)
 %   model = FVAREAD(file) reads
 %     .xml, .xml.gz, .sbml, .sbml.gz   SBML (Level 3 with fbc version 1 or 2,
 %                  or the older COBRA style of Level 2), through READSBML
-%     .mat         a MAT file holding a COBRA-style model struct
-%     .json, .json.gz  a COBRA JSON model as cobrapy writes it (maximised)
+%     .mat         a MAT file holding a COBRA-style model struct, through
+%                  READMAT
+%     .json, .json.gz  a COBRA JSON model as cobrapy writes it (maximised),
+%                  through READJSON
 %
 %   model = FVAREAD(file, 'stripPrefixes', false) keeps the R_, M_ and G_
 %   prefixes of SBML ids; by default they are stripped, as cobrapy does
 %   (see READSBML).
 %
-%   MAT files are read as the COBRA and RAVEN toolboxes write them:
+%   MAT files are read by READMAT, as the COBRA and RAVEN toolboxes write
+%   them, and only the model's own variable is read (a large variable
+%   beside it costs neither time nor memory):
 %     - the file's one struct is the model, whatever its variable name (a
 %       file with several structs must have exactly one with a field S or A);
 %     - osenseStr ('max' or 'min') gives osense when there is no osense;
@@ -37,7 +41,7 @@ function model = fvaread(file, varargin)
 %     r = fva(model, 'percent', 100);
 %     fvawrite(r, 'ranges.tsv');
 %
-%   See also READSBML, FVA, FVAWRITE, FVASHOW.
+%   See also READSBML, READJSON, READMAT, FVA, FVAWRITE, FVASHOW.
 
   if nargin < 1 || ~ischar(file) || isempty(file) || size(file, 1) ~= 1
     error('fvaread:badCall', 'fvaread needs a file name: model = fvaread(file).');

@@ -6,6 +6,8 @@ function quarvel()
 %                       file or cobrapy's JSON, into the struct fva takes
 %     readsbml          SBML alone (MEX function), as fvaread calls it
 %     readjson          cobrapy's JSON alone (MEX function), likewise
+%     readmat           a COBRA .mat file's model alone (MEX function),
+%                       likewise
 %
 %   Analyse it
 %     fva               flux variability analysis: the optimum, the

@@ -65,6 +65,11 @@ public:
             rowUpper[i] = solverValue(milp.rowUpper[i]);
         }
         base_.messageHandler()->setLogLevel(0);
+        // CLP's initialSolve would put its own SIGINT handler in the
+        // process's for each solve, and the host would miss a Ctrl-C.
+        ClpSolve solveOptions;
+        solveOptions.setSpecialOption(2, 1);
+        base_.setSolveOptions(solveOptions);
         base_.loadProblem(matrix, columnLower.data(), columnUpper.data(), cost.data(), rowLower.data(),
                           rowUpper.data());
         for (int j = 0; j < milp.columns; j++)

@@ -25,11 +25,20 @@ int glpkBoundType(double lower, double upper)
 class GlpkLoopLawMilp : public LoopLawMilp {
 public:
     GlpkLoopLawMilp(const MilpModel &milp, const std::atomic<bool> *cancel)
-        : milp_(milp), cancel_(cancel), generation_(fvaengine::glpkGeneration()), problem_(glp_create_prob())
+        : milp_(milp), cancel_(cancel), problem_(nullptr)
     {
+        // Each call that allocates inside GLPK is guarded: short of memory,
+        // GLPK would otherwise abort the process.
+        fvaengine::glpkReady();
         glp_term_out(GLP_OFF);
-        glp_add_rows(problem_, milp.rows);
-        glp_add_cols(problem_, milp.columns);
+        fvaengine::glpkGuarded([](void *self) {
+            GlpkLoopLawMilp *m = static_cast<GlpkLoopLawMilp *>(self);
+            m->problem_ = glp_create_prob();
+            glp_add_rows(m->problem_, m->milp_.rows);
+            glp_add_cols(m->problem_, m->milp_.columns);
+            return 0;
+        }, this);
+        generation_ = fvaengine::glpkGeneration();
         for (int i = 0; i < milp.rows; i++)
             glp_set_row_bnds(problem_, i + 1, glpkBoundType(milp.rowLower[i], milp.rowUpper[i]),
                              milp.rowLower[i], milp.rowUpper[i]);
@@ -45,8 +54,17 @@ public:
             columns.push_back(milp.entryColumns[t] + 1);
             values.push_back(milp.entryValues[t]);
         }
-        glp_load_matrix(problem_, (int)milp.entryValues.size(), rows.data(), columns.data(),
-                        values.data());
+        struct Entries {
+            glp_prob *problem;
+            int count;
+            const int *rows, *columns;
+            const double *values;
+        } entries = {problem_, (int)milp.entryValues.size(), rows.data(), columns.data(), values.data()};
+        fvaengine::glpkGuarded([](void *context) {
+            const Entries *e = static_cast<const Entries *>(context);
+            glp_load_matrix(e->problem, e->count, e->rows, e->columns, e->values);
+            return 0;
+        }, &entries);
     }
     ~GlpkLoopLawMilp() override
     {

@@ -4,9 +4,11 @@
 #include "loop_network.h"
 
 #include "loop_lp.h"
+#include "thread_team.h"
 
 #include <atomic>
 #include <cmath>
+#include <new>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -129,11 +131,7 @@ void searchReversible(const LpModel &closed, const std::vector<int> &columns, Lo
         }
         endLoopLpThread();
     };
-    std::vector<std::thread> pool;
-    for (int k = 0; k < std::max(1, std::min(threads, (int)tasks.size())); k++)
-        pool.emplace_back(work);
-    for (std::thread &thread : pool)
-        thread.join();
+    runOnTeam(std::max(1, std::min(threads, (int)tasks.size())), work);
     net.lps += lps;
     if (failure)
         std::rethrow_exception(failure);

@@ -5,8 +5,10 @@
 #include "loopless_run.h"
 
 #include "loop_lp.h"
+#include "thread_team.h"
 
 #include <cmath>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -56,17 +58,17 @@ LpModel loopReactionsInRange(const LooplessRun &run, SharedState &shared, const 
     }
     if (!todo.empty()) {
         std::atomic<int> next{0};
-        std::vector<std::thread> pool;
-        for (int t = 0; t < std::min(threads, (int)todo.size()); t++)
-            pool.emplace_back([&]() {
-                try {
-                    solveRanges(run, todo, next, lower, upper, shared);
-                } catch (const std::exception &error) {
-                    shared.fail(-1, error.what());
-                }
-            });
-        for (std::thread &thread : pool)
-            thread.join();
+        runOnTeam(std::min(threads, (int)todo.size()), [&]() {
+            try {
+                solveRanges(run, todo, next, lower, upper, shared);
+            } catch (const std::bad_alloc &) {
+                shared.runOutOfMemory();
+                next = (int)todo.size();
+            } catch (const std::exception &error) {
+                shared.fail(-1, error.what());
+            }
+            endLoopLpThread();
+        });
     }
     LpModel ranged = run.capped;
     for (size_t t = 0; t < p; t++) {

@@ -3,6 +3,7 @@
 #include "loopless_fva.h"
 
 #include "cycle_check.h"
+#include "lp_model_check.h"
 #include "loop_law_milp.h"
 #include "loopless_run.h"
 #include "orthant_lp.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <new>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -36,46 +38,16 @@ void refuse(const std::string &what)
     throw std::invalid_argument("runLooplessFva: " + what);
 }
 
+// Loopless FVA's own need of a row and a column, then the engine's model
+// check, within what the solvers take.
 void checkModel(const LpModel &model)
 {
     if (model.rows < 1 || model.columns < 1)
         refuse("the model needs at least one row and one column (rows " + std::to_string(model.rows) +
                ", columns " + std::to_string(model.columns) + ")");
-    size_t n = (size_t)model.columns, m = (size_t)model.rows;
-    if (model.columnStarts.size() != n + 1 || model.columnStarts[0] != 0)
-        refuse("columnStarts must have columns + 1 entries starting at 0");
-    for (size_t j = 0; j < n; j++)
-        if (model.columnStarts[j + 1] < model.columnStarts[j])
-            refuse("columnStarts decreases at column " + std::to_string(j));
-    size_t nnz = (size_t)model.columnStarts[n];
-    if (model.rowIndices.size() != nnz || model.values.size() != nnz)
-        refuse("rowIndices and values must have columnStarts[columns] entries");
-    for (size_t t = 0; t < nnz; t++) {
-        if (model.rowIndices[t] < 0 || model.rowIndices[t] >= model.rows)
-            refuse("row index " + std::to_string(model.rowIndices[t]) + " is outside the rows");
-        if (!std::isfinite(model.values[t]))
-            refuse("a coefficient of S is not finite");
-    }
-    if (model.rhs.size() != m || model.rowSenses.size() != m)
-        refuse("rhs and rowSenses must have one entry per row");
-    for (size_t i = 0; i < m; i++) {
-        if (!std::isfinite(model.rhs[i]))
-            refuse("right-hand side " + std::to_string(i) + " is not finite");
-        char sense = model.rowSenses[i];
-        if (sense != 'E' && sense != 'G' && sense != 'L')
-            refuse(std::string("row sense '") + sense + "' is none of E, G, L");
-    }
-    if (model.objective.size() != n || model.lower.size() != n || model.upper.size() != n)
-        refuse("objective, lower and upper must have one entry per column");
-    for (size_t j = 0; j < n; j++) {
-        if (!std::isfinite(model.objective[j]))
-            refuse("objective coefficient " + std::to_string(j) + " is not finite");
-        if (std::isnan(model.lower[j]) || std::isnan(model.upper[j]) || model.lower[j] > model.upper[j] ||
-            model.lower[j] == INF || model.upper[j] == -INF)
-            refuse("the bounds of column " + std::to_string(j) + " are not an interval");
-    }
-    if (model.objectiveSense != -1 && model.objectiveSense != 1)
-        refuse("objectiveSense must be -1 (maximise) or 1 (minimise)");
+    std::string problem = fvaengine::lpModelProblem(model, fvaengine::LP_SOLVABLE).text;
+    if (!problem.empty())
+        refuse(problem);
 }
 
 void checkOptions(const Options &options, const LpModel &model)
@@ -598,6 +570,8 @@ Result runLooplessFva(const LpModel &model, const Options &options)
         return endedByCancel(options, result);
     int threads = std::min(threadCount(options), std::max(1, ends / 8));
     runOnThreads(threads, shared, settleByLinearProgrammes, run);
+    if (shared.outOfMemory)
+        throw std::bad_alloc();
     for (int end = 0; end < ends; end++)
         if (shared.state[end] == EndState::NeedsMilp)
             shared.milpEnds.push_back(end);
@@ -608,12 +582,16 @@ Result runLooplessFva(const LpModel &model, const Options &options)
                                       " ends left for the mixed-integer pass");
     if (open > 0) {
         run.ranged = loopReactionsInRange(run, shared, endOfColumn, threadCount(options));
+        if (shared.outOfMemory)
+            throw std::bad_alloc();
         for (LooplessRun &stepped : looser)
             stepped.ranged = widenedByTolerance(run.ranged, run.capped, run.net);
         endLoopLpThread();
     }
     if (open > 0)
         runOnThreads(std::min(threadCount(options), open), shared, settleByMilp, run);
+    if (shared.outOfMemory)
+        throw std::bad_alloc();
     shared.lps += seedLps;
     assemble(run, model, shared, endOfColumn, result);
     if (options.fluxVectors && loopFree.empty() && result.status == STATUS_DONE)

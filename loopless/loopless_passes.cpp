@@ -2,8 +2,10 @@
 
 #include "cycle_check.h"
 #include "orthant_lp.h"
+#include "thread_team.h"
 
 #include <cmath>
+#include <new>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -212,18 +214,16 @@ void runOnThreads(int threads, SharedState &shared, void (*body)(const LooplessR
                   const LooplessRun &run)
 {
     shared.nextEnd = 0;
-    std::vector<std::thread> pool;
-    for (int t = 0; t < threads; t++)
-        pool.emplace_back([&]() {
-            try {
-                body(run, shared);
-            } catch (const std::exception &error) {
-                shared.fail(-1, error.what());
-            }
-            endLoopLpThread();
-        });
-    for (std::thread &thread : pool)
-        thread.join();
+    runOnTeam(threads, [&]() {
+        try {
+            body(run, shared);
+        } catch (const std::bad_alloc &) {
+            shared.runOutOfMemory();
+        } catch (const std::exception &error) {
+            shared.fail(-1, error.what());
+        }
+        endLoopLpThread();
+    });
 }
 
 }  // namespace loopless

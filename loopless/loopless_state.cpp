@@ -53,4 +53,10 @@ void SharedState::fail(int column, const std::string &why)
     }
 }
 
+void SharedState::runOutOfMemory()
+{
+    outOfMemory = true;
+    nextEnd = (int)state.size();
+}
+
 }  // namespace loopless

@@ -25,6 +25,9 @@ struct SharedState {
     // and with vectors kept, a copy of the vector that reaches it.
     double known(int column, int direction, std::vector<double> *vector);
     void fail(int column, const std::string &why);
+    // A thread ran out of memory (GLPK's shortage included): the others
+    // take no more ends, and the run ends as out of memory.
+    void runOutOfMemory();
 
     bool keepVectors;
     std::vector<EndState> state;       // per end
@@ -44,6 +47,7 @@ struct SharedState {
     std::mutex failureLock;
     int failedColumn = -1;
     std::string failure;
+    std::atomic<bool> outOfMemory{false};
 
 private:
     std::mutex lock_;

@@ -11,11 +11,12 @@ function build_mex(varargin)
 %     fvaloopless  loopless FVA (GLPK, CLP and CBC)
 %     fvaanalyses  knock-outs, blocked reactions, conditions and pFBA
 %                  bounds on the engine's threads (GLPK and CLP)
-%     readsbml     the SBML reader (libSBML, zlib)
-%     readjson     the COBRA JSON reader (RapidJSON, zlib)
+%     readsbml     the SBML reader (libSBML, matio, zlib)
+%     readjson     the COBRA JSON reader (RapidJSON, libSBML, matio, zlib)
+%     readmat      the COBRA MAT reader (matio, libSBML, zlib)
 %   all with the separate-complex API (-R2017b) that the sources use. Only
 %   the two plug-ins have 32-bit builds: their names and calls are fixed for
-%   callers that were built against 32-bit sizes; fva calls the other four
+%   callers that were built against 32-bit sizes; fva calls the other five
 %   by one name, and 64-bit sizes are what every 64-bit MATLAB has.
 %
 %   BUILD_MEX(name, value, ...) takes
@@ -27,6 +28,7 @@ function build_mex(varargin)
 %     'cbc'        folder of a COIN-OR CBC installation (default: 'clp')
 %     'sbml'       folder of a libSBML installation (include/sbml, lib/)
 %     'rapidjson'  folder of a RapidJSON installation (include/rapidjson)
+%     'matio'      folder of a matio installation (include/matio.h, lib/)
 %     'zlib'       folder of a zlib installation (include/zlib.h, lib/)
 %     'zliblib'    name of zlib's library (default 'z'; on Windows often
 %                  'zlib')
@@ -43,7 +45,7 @@ function build_mex(varargin)
 %     build_mex()                 % Linux, from the system's packages
 %     build_mex('glpk', 'C:\glpk-4.65', 'glpklib', 'glpk_4_65', ...
 %               'clp', 'C:\coin-or', 'sbml', 'C:\libsbml', ...
-%               'rapidjson', 'C:\rapidjson', 'zlib', 'C:\zlib', 'zliblib', 'zlib')
+%               'rapidjson', 'C:\rapidjson', 'matio', 'C:\matio', 'zlib', 'C:\zlib', 'zliblib', 'zlib')
 %   then run('.../matlab/quarvel_setup.m') to put the toolkit on the path.
 %
 %   See also MEX, QUARVEL_SETUP.
@@ -54,7 +56,8 @@ function build_mex(varargin)
   % Every MEX file that runs long asks MATLAB (libut) whether the user
   % pressed Ctrl-C.
   interrupt = {fullfile(root, 'contract', 'host_interrupt.cpp'), '-lut'};
-  common = {'-R2017b', cxx17_flag(), ['-I' fullfile(root, 'contract')], '-outdir', here};
+  common = {'-R2017b', cxx17_flag(), ['-I' fullfile(root, 'contract')], ['-I' fullfile(root, 'model')], ...
+            '-outdir', here};
 
   targets = {
     'bandmoor',    true,  [{fullfile(root, 'glpk_plugin', 'bandmoor.cpp')}, interrupt, glpk_args(opts)]
@@ -65,6 +68,7 @@ function build_mex(varargin)
     'fvaanalyses', false, [analyses_mex_sources(root), interrupt, analyses_args(root, opts)]
     'readsbml',    false, reader_args(root, 'sbml', opts)
     'readjson',    false, reader_args(root, 'json', opts)
+    'readmat',     false, reader_args(root, 'mat', opts)
   };
   for i = 1:size(targets, 1)
     build_target(targets{i, 1}, {}, common, targets{i, 3}, opts);
@@ -104,7 +108,8 @@ function copy_help_files(root, here)
     fullfile(root, 'cplex_plugin', 'bandwick.m'), fullfile(root, 'cplex_plugin', 'bandwick32.m'), ...
     fullfile(root, 'engine', 'mex', 'fvaengine.m'), fullfile(root, 'loopless', 'mex', 'fvaloopless.m'), ...
     fullfile(root, 'analyses', 'mex', 'fvaanalyses.m'), ...
-    fullfile(root, 'reader', 'readsbml.m'), fullfile(root, 'reader', 'readjson.m')};
+    fullfile(root, 'reader', 'readsbml.m'), fullfile(root, 'reader', 'readjson.m'), ...
+    fullfile(root, 'reader', 'readmat.m')};
   for i = 1:numel(help_files)
     copyfile(help_files{i}, here);
   end
@@ -126,13 +131,19 @@ function files = in_folder(folder, names)
   end
 end
 
-% The engine library, as engine/CMakeLists.txt compiles it.
+% The engine library, as engine/CMakeLists.txt compiles it, and the model check it links.
 function files = engine_sources(root)
-  files = in_folder(fullfile(root, 'engine'), {
+  files = [in_folder(fullfile(root, 'engine'), {
     'fva_engine.cpp', 'check_inputs.cpp', 'coupled_columns.cpp', 'sweep_board.cpp', ...
     'sweep_worker.cpp', 'lp_solver.cpp', 'glpk_guard.cpp', 'glpk_certificate.cpp', ...
     'glpk_solver.cpp', 'clp_solver.cpp', 'clp_certificate.cpp', 'held_objective.cpp', ...
-    'zero_columns.cpp', 'reduced_model.cpp', 'reduced_solver.cpp', 'optimum_solve.cpp'});
+    'zero_columns.cpp', 'reduced_model.cpp', 'reduced_solver.cpp', 'optimum_solve.cpp'}), ...
+           model_sources(root)];
+end
+
+% The model check, as model/CMakeLists.txt compiles it.
+function files = model_sources(root)
+  files = in_folder(fullfile(root, 'model'), {'lp_model_check.cpp'});
 end
 
 % The loopless library, as loopless/CMakeLists.txt compiles it.
@@ -140,7 +151,7 @@ function files = loopless_sources(root)
   files = in_folder(fullfile(root, 'loopless'), {
     'loopless_fva.cpp', 'loopless_passes.cpp', 'loopless_milp_pass.cpp', 'loopless_state.cpp', ...
     'loop_network.cpp', 'loop_ranges.cpp', 'cycle_check.cpp', 'orthant_lp.cpp', ...
-    'loop_law_milp.cpp', 'loop_law_milp_glpk.cpp', 'loop_law_milp_cbc.cpp'});
+    'loop_law_milp.cpp', 'loop_law_milp_glpk.cpp', 'loop_law_milp_cbc.cpp', 'thread_team.cpp'});
 end
 
 % The analyses library: every .cpp of analyses/, as analyses/CMakeLists.txt
@@ -150,14 +161,15 @@ function files = analyses_sources(root)
   files = in_folder(fullfile(root, 'analyses'), sort({found.name}));
 end
 
-% The reader library, as reader/CMakeLists.txt compiles it.
+% The reader library, as reader/CMakeLists.txt compiles it, and the model check it links.
 function files = reader_sources(root)
-  files = in_folder(fullfile(root, 'reader'), {
+  files = [in_folder(fullfile(root, 'reader'), {
     'sbml_reader.cpp', 'sbml_document.cpp', 'sbml_annotations_filter.cpp', 'sbml_metabolites.cpp', ...
     'sbml_stoichiometry.cpp', 'sbml_bounds.cpp', 'sbml_objective.cpp', 'sbml_genes.cpp', ...
     'sbml_subsystems.cpp', 'sbml_helpers.cpp', 'model_check.cpp', 'model_text.cpp', ...
     'guarded_read.cpp', 'json_reader.cpp', 'json_file_text.cpp', 'json_document.cpp', ...
-    'json_metabolites.cpp', 'json_reactions.cpp', 'json_fields.cpp'});
+    'json_metabolites.cpp', 'json_reactions.cpp', 'json_fields.cpp', 'mat_model.cpp', ...
+    'mat_inflate.cpp', 'mat_variable.cpp', 'model_files.cpp'}), model_sources(root)];
 end
 
 function files = engine_mex_sources(root)
@@ -252,12 +264,13 @@ function args = reader_args(root, kind, opts)
   reader = fullfile(root, 'reader');
   args = [in_folder(reader, {['read' kind '_mex.cpp'], 'mex_model.cpp', 'mex_arguments.cpp'}), ...
           reader_sources(root), {['-I' reader]}, prefix_args(opts.sbml, ''), ...
-          prefix_args(opts.rapidjson, ''), prefix_args(opts.zlib, ''), {'-lsbml', ['-l' opts.zliblib]}];
+          prefix_args(opts.rapidjson, ''), prefix_args(opts.matio, ''), prefix_args(opts.zlib, ''), ...
+          {'-lsbml', '-lmatio', ['-l' opts.zliblib]}];
 end
 
 function opts = read_options(args)
   opts = struct('glpk', '', 'glpklib', 'glpk', 'clp', '', 'cbc', '', 'sbml', '', ...
-                'rapidjson', '', 'zlib', '', 'zliblib', 'z', 'cplex', '', 'only', {{}}, 'dryrun', false);
+                'rapidjson', '', 'matio', '', 'zlib', '', 'zliblib', 'z', 'cplex', '', 'only', {{}}, 'dryrun', false);
   names = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
     error('build_mex:badCall', 'build_mex: options come in name, value pairs.');
@@ -299,7 +312,7 @@ function opts = homebrew_defaults(opts, given)
   if exist('/opt/homebrew', 'dir')
     prefix = '/opt/homebrew';
   end
-  for name = {'glpk', 'clp', 'sbml', 'rapidjson', 'zlib'}
+  for name = {'glpk', 'clp', 'sbml', 'rapidjson', 'matio', 'zlib'}
     if ~any(strcmp(given, name{1}))
       opts.(name{1}) = prefix;
     end

@@ -27,7 +27,7 @@ for quarvel_setup_i = 1:numel(quarvel_setup_folders)
 end
 addpath(quarvel_setup_folders{:});
 quarvel_setup_missing = {};
-for quarvel_setup_name = {'fvaengine', 'fvaloopless', 'readsbml', 'readjson', 'bandmoor', 'bandwick'}
+for quarvel_setup_name = {'fvaengine', 'fvaloopless', 'readsbml', 'readjson', 'readmat', 'bandmoor', 'bandwick'}
   if exist(quarvel_setup_name{1}) ~= 3  %#ok<EXIST> only the built MEX file can run
     quarvel_setup_missing{end + 1} = quarvel_setup_name{1}; %#ok<SAGROW>
   end

@@ -5,9 +5,9 @@
 void read_json_metabolites(const JsonValue &list, IdPlaces &rows, MetabolicModel &model)
 {
     json_require_list(list, "metabolites");
-    model.m = list.Size();
-    rows.reserve(model.m);
-    for (std::size_t i = 0; i < model.m; i++) {
+    model.rows = list.Size();
+    rows.reserve(model.rows);
+    for (int i = 0; i < model.rows; i++) {
         const JsonValue &entry = list[static_cast<rapidjson::SizeType>(i)];
         std::string id = json_entry_id(entry, "metabolite", i + 1);
         json_enter_unique(rows, id, i + 1, "metabolite");
@@ -16,8 +16,8 @@ void read_json_metabolites(const JsonValue &list, IdPlaces &rows, MetabolicModel
     }
     // Rows count from 0; the list's numbers, kept for messages, from 1.
     for (auto &row : rows) row.second--;
-    model.b.assign(model.m, 0.0);
-    model.csense.assign(model.m, 'E');
+    model.rhs.assign(model.rows, 0.0);
+    model.rowSenses.assign(model.rows, 'E');
 }
 
 void read_json_genes(const JsonValue &list, MetabolicModel &model)

@@ -60,10 +60,10 @@ void read_column(const JsonValue &reaction, const std::string &what, const IdPla
             throw JsonReadError(what + " names the metabolite '" + model.mets[entries[k].first] + "' twice");
         }
         if (entries[k].second == 0) continue;
-        model.row_index.push_back(entries[k].first);
-        model.value.push_back(entries[k].second);
+        model.rowIndices.push_back(entries[k].first);
+        model.values.push_back(entries[k].second);
     }
-    model.col_start.push_back(model.row_index.size());
+    model.columnStarts.push_back(model.rowIndices.size());
 }
 
 // A bound: a number, or the texts cobrapy writes for infinite ones.
@@ -103,21 +103,21 @@ double objective_of(const JsonValue &reaction, const std::string &what)
 void read_json_reactions(const JsonValue &list, const IdPlaces &rows, MetabolicModel &model)
 {
     json_require_list(list, "reactions");
-    model.n = list.Size();
-    if (model.n == 0) throw JsonReadError("the model has no reactions");
-    model.col_start.reserve(model.n + 1);
-    model.col_start.push_back(0);
+    model.columns = list.Size();
+    if (model.columns == 0) throw JsonReadError("the model has no reactions");
+    model.columnStarts.reserve(model.columns + 1);
+    model.columnStarts.push_back(0);
     IdPlaces numbers;
     Entries entries;
-    for (std::size_t j = 0; j < model.n; j++) {
+    for (int j = 0; j < model.columns; j++) {
         const JsonValue &reaction = list[static_cast<rapidjson::SizeType>(j)];
         std::string id = json_entry_id(reaction, "reaction", j + 1);
         json_enter_unique(numbers, id, j + 1, "reaction");
         std::string what = "reaction '" + id + "'";
         read_column(reaction, what, rows, entries, model);
-        model.lb.push_back(bound_of(reaction, "lower_bound", what));
-        model.ub.push_back(bound_of(reaction, "upper_bound", what));
-        model.c.push_back(objective_of(reaction, what));
+        model.lower.push_back(bound_of(reaction, "lower_bound", what));
+        model.upper.push_back(bound_of(reaction, "upper_bound", what));
+        model.objective.push_back(objective_of(reaction, what));
         model.rxnNames.push_back(json_optional_text(reaction, "name", what));
         model.grRules.push_back(json_optional_text(reaction, "gene_reaction_rule", what));
         model.subSystems.push_back(json_optional_text(reaction, "subsystem", what));

@@ -28,7 +28,7 @@ void read_document(const rapidjson::Document &document, MetabolicModel &model)
     const JsonValue *genes = json_member(document, "genes", top);
     if (genes != nullptr) read_json_genes(*genes, model);
     model.description = json_optional_text(document, "id", top);
-    model.osense = -1;  // cobrapy's files carry no sense; it maximises
+    model.objectiveSense = -1;  // cobrapy's files carry no sense; it maximises
 
     std::string problem = model_problem(model);
     if (!problem.empty()) throw JsonReadError(problem);

@@ -33,42 +33,45 @@ mxArray *char_column_of(const std::string &text)
 
 mxArray *sparse_of(const MetabolicModel &model)
 {
-    std::size_t nnz = model.value.size();
-    mxArray *array = mxCreateSparse(model.m, model.n, nnz > 0 ? nnz : 1, mxREAL);
+    std::size_t nnz = model.values.size();
+    mxArray *array = mxCreateSparse(model.rows, model.columns, nnz > 0 ? nnz : 1, mxREAL);
     mwIndex *column_start = mxGetJc(array);
     mwIndex *row = mxGetIr(array);
     double *value = mxGetPr(array);
-    for (std::size_t j = 0; j <= model.n; j++) column_start[j] = model.col_start[j];
+    for (std::size_t j = 0; j <= model.columns; j++) column_start[j] = model.columnStarts[j];
     for (std::size_t k = 0; k < nnz; k++) {
-        row[k] = model.row_index[k];
-        value[k] = model.value[k];
+        row[k] = model.rowIndices[k];
+        value[k] = model.values[k];
     }
     return array;
 }
 
 }  // namespace
 
-mxArray *model_to_struct(const MetabolicModel &model)
+mxArray *model_to_struct(const MetabolicModel &model, bool every_annotation)
 {
-    const char *fields[] = {"S",      "b",        "c",        "lb",         "ub",
-                            "csense", "osense",   "rxns",     "mets",       "rxnNames",
-                            "metNames", "subSystems", "genes", "grRules", "description"};
-    const int count = sizeof fields / sizeof fields[0];
-    mxArray *s = mxCreateStructMatrix(1, 1, count, fields);
+    // Annotations a file does not carry are left out where asked: fva
+    // takes a missing rxnNames, not an empty one beside reactions.
+    const std::pair<const char *, const std::vector<std::string> *> annotations[] = {
+        {"rxnNames", &model.rxnNames}, {"metNames", &model.metNames}, {"subSystems", &model.subSystems},
+        {"genes", &model.genes}, {"grRules", &model.grRules}};
+    std::vector<const char *> fields = {"S", "b", "c", "lb", "ub", "csense", "osense", "rxns", "mets"};
+    for (const auto &annotation : annotations)
+        if (every_annotation || !annotation.second->empty()) fields.push_back(annotation.first);
+    fields.push_back("description");
+    mxArray *s = mxCreateStructMatrix(1, 1, (int)fields.size(), fields.data());
     mxSetField(s, 0, "S", sparse_of(model));
-    mxSetField(s, 0, "b", column_of(model.b));
-    mxSetField(s, 0, "c", column_of(model.c));
-    mxSetField(s, 0, "lb", column_of(model.lb));
-    mxSetField(s, 0, "ub", column_of(model.ub));
-    mxSetField(s, 0, "csense", char_column_of(model.csense));
-    mxSetField(s, 0, "osense", mxCreateDoubleScalar(model.osense));
+    mxSetField(s, 0, "b", column_of(model.rhs));
+    mxSetField(s, 0, "c", column_of(model.objective));
+    mxSetField(s, 0, "lb", column_of(model.lower));
+    mxSetField(s, 0, "ub", column_of(model.upper));
+    mxSetField(s, 0, "csense", char_column_of(model.rowSenses));
+    mxSetField(s, 0, "osense", mxCreateDoubleScalar(model.objectiveSense));
     mxSetField(s, 0, "rxns", cell_column_of(model.rxns));
     mxSetField(s, 0, "mets", cell_column_of(model.mets));
-    mxSetField(s, 0, "rxnNames", cell_column_of(model.rxnNames));
-    mxSetField(s, 0, "metNames", cell_column_of(model.metNames));
-    mxSetField(s, 0, "subSystems", cell_column_of(model.subSystems));
-    mxSetField(s, 0, "genes", cell_column_of(model.genes));
-    mxSetField(s, 0, "grRules", cell_column_of(model.grRules));
+    for (const auto &annotation : annotations)
+        if (every_annotation || !annotation.second->empty())
+            mxSetField(s, 0, annotation.first, cell_column_of(*annotation.second));
     mxSetField(s, 0, "description", mxCreateString(model.description.c_str()));
     return s;
 }

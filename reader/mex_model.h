@@ -20,6 +20,8 @@ std::string read_call_arguments(int nrhs, const mxArray *prhs[], std::string &fi
 
 // The model as the struct fva takes: S sparse, vectors as columns, ids and
 // names as cell columns, csense a char column, description a char row.
-mxArray *model_to_struct(const MetabolicModel &model);
+// With every_annotation false, the annotations the model has none of are
+// left out rather than given empty.
+mxArray *model_to_struct(const MetabolicModel &model, bool every_annotation = true);
 
 #endif

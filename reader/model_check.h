@@ -6,10 +6,11 @@
 
 #include "metabolic_model.h"
 
-// Returns "" when every size agrees, S is well formed (ascending in-range
-// row indices, finite nonzero values), b, c and the bounds hold no NaN, c
-// is finite, csense holds only E, L and G and osense is 1 or -1; otherwise
-// a sentence that names the first fault found.
+// Returns "" when the model passes the one model check (lp_model_check.h)
+// with ascending row indices and no stored zero in S, and its ids and
+// annotations have one entry per reaction or metabolite; otherwise a
+// sentence that names the first fault found, and the reaction where the
+// fault is in one.
 std::string model_problem(const MetabolicModel &model);
 
 #endif

@@ -29,11 +29,11 @@ int main(int argc, char **argv)
             continue;
         }
         std::size_t objective_terms = 0;
-        for (double c : model.c) objective_terms += (c != 0);
+        for (double c : model.objective) objective_terms += (c != 0);
         std::printf("%s: %zu reactions, %zu metabolites, %zu nonzeros, %zu genes, "
                     "%zu objective term(s), %s; read in %.3f s\n",
-                    argv[i], model.n, model.m, model.value.size(), model.genes.size(),
-                    objective_terms, model.osense < 0 ? "maximise" : "minimise", seconds);
+                    argv[i], model.columns, model.rows, model.values.size(), model.genes.size(),
+                    objective_terms, model.objectiveSense < 0 ? "maximise" : "minimise", seconds);
     }
     if (files == 0) {
         std::fprintf(stderr, "usage: read_sbml [--keep-prefixes] FILE...\n");

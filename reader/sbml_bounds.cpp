@@ -19,10 +19,10 @@ const double infinity = std::numeric_limits<double>::infinity();
 // otherwise the flux is free.
 void set_default_bounds(const Model *sbml, MetabolicModel &model)
 {
-    model.lb.resize(model.n);
-    model.ub.assign(model.n, infinity);
-    for (std::size_t j = 0; j < model.n; j++) {
-        model.lb[j] = sbml->getReaction(j)->getReversible() ? -infinity : 0.0;
+    model.lower.resize(model.columns);
+    model.upper.assign(model.columns, infinity);
+    for (int j = 0; j < model.columns; j++) {
+        model.lower[j] = sbml->getReaction(j)->getReversible() ? -infinity : 0.0;
     }
 }
 
@@ -54,15 +54,15 @@ double parameter_bound(const Model *sbml, const std::string &reaction, const cha
 
 void read_fbc2_bounds(const Model *sbml, MetabolicModel &model)
 {
-    for (std::size_t j = 0; j < model.n; j++) {
+    for (int j = 0; j < model.columns; j++) {
         const Reaction *reaction = sbml->getReaction(j);
         auto *fbc = dynamic_cast<const FbcReactionPlugin *>(reaction->getPlugin("fbc"));
         if (fbc == nullptr) continue;
         if (fbc->isSetLowerFluxBound()) {
-            model.lb[j] = parameter_bound(sbml, reaction->getId(), "lower", fbc->getLowerFluxBound());
+            model.lower[j] = parameter_bound(sbml, reaction->getId(), "lower", fbc->getLowerFluxBound());
         }
         if (fbc->isSetUpperFluxBound()) {
-            model.ub[j] = parameter_bound(sbml, reaction->getId(), "upper", fbc->getUpperFluxBound());
+            model.upper[j] = parameter_bound(sbml, reaction->getId(), "upper", fbc->getUpperFluxBound());
         }
     }
 }
@@ -86,14 +86,14 @@ void read_fbc1_bounds(const SbmlContext &context, MetabolicModel &model)
         switch (bound->getFluxBoundOperation()) {
         case FLUXBOUND_OPERATION_LESS_EQUAL:
         case FLUXBOUND_OPERATION_LESS:
-            model.ub[j] = checked_bound(bound->getValue(), reaction, "upper", "fluxBound");
+            model.upper[j] = checked_bound(bound->getValue(), reaction, "upper", "fluxBound");
             break;
         case FLUXBOUND_OPERATION_GREATER_EQUAL:
         case FLUXBOUND_OPERATION_GREATER:
-            model.lb[j] = checked_bound(bound->getValue(), reaction, "lower", "fluxBound");
+            model.lower[j] = checked_bound(bound->getValue(), reaction, "lower", "fluxBound");
             break;
         case FLUXBOUND_OPERATION_EQUAL:
-            model.lb[j] = model.ub[j] = checked_bound(bound->getValue(), reaction, "fixed",
+            model.lower[j] = model.upper[j] = checked_bound(bound->getValue(), reaction, "fixed",
                                                       "fluxBound");
             break;
         default:
@@ -108,12 +108,12 @@ void read_fbc1_bounds(const SbmlContext &context, MetabolicModel &model)
 bool read_kinetic_law_bounds(const Model *sbml, MetabolicModel &model)
 {
     bool any = false;
-    for (std::size_t j = 0; j < model.n; j++) {
+    for (int j = 0; j < model.columns; j++) {
         const Reaction *reaction = sbml->getReaction(j);
         if (kinetic_law_parameter(*reaction, "OBJECTIVE_COEFFICIENT") != nullptr) any = true;
         const char *side[2] = {"lower", "upper"};
         const char *name[2] = {"LOWER_BOUND", "UPPER_BOUND"};
-        double *bound[2] = {&model.lb[j], &model.ub[j]};
+        double *bound[2] = {&model.lower[j], &model.upper[j]};
         for (int s = 0; s < 2; s++) {
             const Parameter *parameter = kinetic_law_parameter(*reaction, name[s]);
             if (parameter == nullptr) continue;

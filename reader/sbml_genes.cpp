@@ -85,8 +85,8 @@ void read_genes(const SbmlContext &context, MetabolicModel &model)
             if (seen.insert(gene).second) model.genes.push_back(gene);
         }
     }
-    model.grRules.assign(model.n, "");
-    for (std::size_t j = 0; j < model.n; j++) {
+    model.grRules.assign(model.columns, "");
+    for (int j = 0; j < model.columns; j++) {
         const Reaction *reaction = sbml->getReaction(j);
         auto *plugin = dynamic_cast<const FbcReactionPlugin *>(reaction->getPlugin("fbc"));
         if (plugin != nullptr && context.fbc_version >= 2 && plugin->isSetGeneProductAssociation()) {

@@ -14,16 +14,16 @@ void read_species(SbmlContext &context, MetabolicModel &model)
         }
         // Boundary species stand for the world outside the system: their
         // amounts are not balanced, so they get no row.
-        long row = species->getBoundaryCondition() ? -1 : static_cast<long>(model.m);
+        long row = species->getBoundaryCondition() ? -1 : static_cast<long>(model.rows);
         if (!context.species_row.emplace(id, row).second) {
             throw SbmlReadError("the species id '" + id + "' is given twice");
         }
         if (row < 0) continue;
         model.mets.push_back(output_id(id, "M_", context.options));
         model.metNames.push_back(trimmed(species->getName()));
-        model.m++;
+        model.rows++;
     }
-    model.b.assign(model.m, 0.0);
-    model.csense.assign(model.m, 'E');
+    model.rhs.assign(model.rows, 0.0);
+    model.rowSenses.assign(model.rows, 'E');
     require_unique_ids(model.mets, "metabolite");
 }

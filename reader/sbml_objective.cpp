@@ -30,8 +30,8 @@ void read_fbc_objective(const SbmlContext &context, MetabolicModel &model)
                             "' is not among the model's objectives");
     }
     switch (objective->getObjectiveType()) {
-    case OBJECTIVE_TYPE_MAXIMIZE: model.osense = -1; break;
-    case OBJECTIVE_TYPE_MINIMIZE: model.osense = 1; break;
+    case OBJECTIVE_TYPE_MAXIMIZE: model.objectiveSense = -1; break;
+    case OBJECTIVE_TYPE_MINIMIZE: model.objectiveSense = 1; break;
     default:
         throw SbmlReadError("the objective '" + objective->getId() + "' has the type '" +
                             const_cast<Objective *>(objective)->getType() + "'; expected maximize or minimize");
@@ -47,18 +47,18 @@ void read_fbc_objective(const SbmlContext &context, MetabolicModel &model)
             throw SbmlReadError("the objective '" + objective->getId() + "' gives reaction '" +
                                 term->getReaction() + "' no coefficient");
         }
-        model.c[found->second] += checked_coefficient(term->getCoefficient(), term->getReaction());
+        model.objective[found->second] += checked_coefficient(term->getCoefficient(), term->getReaction());
     }
 }
 
 void read_kinetic_law_objective(const Model *sbml, MetabolicModel &model)
 {
-    model.osense = -1;
-    for (std::size_t j = 0; j < model.n; j++) {
+    model.objectiveSense = -1;
+    for (int j = 0; j < model.columns; j++) {
         const Reaction *reaction = sbml->getReaction(j);
         const Parameter *parameter = kinetic_law_parameter(*reaction, "OBJECTIVE_COEFFICIENT");
         if (parameter == nullptr || !parameter->isSetValue()) continue;
-        model.c[j] = checked_coefficient(parameter->getValue(), reaction->getId());
+        model.objective[j] = checked_coefficient(parameter->getValue(), reaction->getId());
     }
 }
 
@@ -66,8 +66,8 @@ void read_kinetic_law_objective(const Model *sbml, MetabolicModel &model)
 
 void read_objective(const SbmlContext &context, MetabolicModel &model)
 {
-    model.c.assign(model.n, 0.0);
-    model.osense = -1;
+    model.objective.assign(model.columns, 0.0);
+    model.objectiveSense = -1;
     if (context.fbc_version > 0) {
         read_fbc_objective(context, model);
     } else {

@@ -59,11 +59,11 @@ void append_column(Entries &entries, MetabolicModel &model)
         double sum = 0;
         for (; k < entries.size() && entries[k].first == row; k++) sum += entries[k].second;
         if (sum != 0) {
-            model.row_index.push_back(row);
-            model.value.push_back(sum);
+            model.rowIndices.push_back(row);
+            model.values.push_back(sum);
         }
     }
-    model.col_start.push_back(model.row_index.size());
+    model.columnStarts.push_back(model.rowIndices.size());
 }
 
 }  // namespace
@@ -71,11 +71,11 @@ void append_column(Entries &entries, MetabolicModel &model)
 void read_stoichiometry(SbmlContext &context, MetabolicModel &model)
 {
     const Model *sbml = context.model;
-    model.n = sbml->getNumReactions();
-    model.col_start.reserve(model.n + 1);
-    model.col_start.push_back(0);
+    model.columns = sbml->getNumReactions();
+    model.columnStarts.reserve(model.columns + 1);
+    model.columnStarts.push_back(0);
     Entries entries;
-    for (unsigned j = 0; j < model.n; j++) {
+    for (int j = 0; j < model.columns; j++) {
         const Reaction *reaction = sbml->getReaction(j);
         const std::string &id = reaction->getId();
         if (id.empty()) {

@@ -38,9 +38,9 @@ void read_group_subsystems(const SbmlContext &context, MetabolicModel &model)
 
 void read_subsystems(const SbmlContext &context, MetabolicModel &model)
 {
-    model.subSystems.assign(model.n, "");
+    model.subSystems.assign(model.columns, "");
     read_group_subsystems(context, model);
-    for (std::size_t j = 0; j < model.n; j++) {
+    for (int j = 0; j < model.columns; j++) {
         const Reaction *reaction = context.model->getReaction(j);
         if (model.subSystems[j].empty() && reaction->isSetNotes()) {
             model.subSystems[j] = note_value(*reaction, subsystem_keys);

@@ -6,6 +6,7 @@
 #include "conditions_table.h"
 #include "file_hash.h"
 #include "model_files.h"
+#include "result_files.h"
 #include "pfba_model.h"
 #include "result_guard.h"
 #include "result_table.h"
@@ -114,7 +115,7 @@ void refuseOtherSettings(const RunOptions &options, const std::string &modelPath
 void runConditionsOf(const RunOptions &options, const std::string &modelPath)
 {
     MetabolicModel model = readModelFile(modelPath);
-    fvaengine::LpModel lp = engineModel(model);
+    const fvaengine::LpModel &lp = model;
     std::vector<fvaanalyses::Condition> conditions = readConditionsTable(options.conditionsFile, model.rxns);
     std::vector<std::string> tables;
     for (const fvaanalyses::Condition &condition : conditions)
@@ -138,7 +139,7 @@ void runPfbaOf(const RunOptions &options, const std::string &modelPath)
     std::string table = resultPath(options.outDir, resultName(modelPath), options.format);
     refuseOtherSettings(options, modelPath, {table});
     MetabolicModel model = readModelFile(modelPath);
-    fvaengine::LpModel lp = engineModel(model);
+    const fvaengine::LpModel &lp = model;
     std::vector<int> columns = listedColumns(model, options.reactions);
     fvaengine::SolverKind solver = solverFor(options, lp);
     fvaanalyses::PfbaBounded bounded =

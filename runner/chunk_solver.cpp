@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
@@ -20,25 +21,6 @@ namespace quarvel {
 
 using fvaengine::Cooperation;
 using fvaengine::Options;
-
-fvaengine::LpModel engineModel(const MetabolicModel &model)
-{
-    if (model.m > (size_t)INT_MAX || model.n > (size_t)INT_MAX)
-        throw std::runtime_error("the model has more rows or columns than the engine takes");
-    fvaengine::LpModel lp;
-    lp.rows = (int)model.m;
-    lp.columns = (int)model.n;
-    lp.columnStarts.assign(model.col_start.begin(), model.col_start.end());
-    lp.rowIndices.assign(model.row_index.begin(), model.row_index.end());
-    lp.values = model.value;
-    lp.rhs = model.b;
-    lp.rowSenses = model.csense;
-    lp.objective = model.c;
-    lp.lower = model.lb;
-    lp.upper = model.ub;
-    lp.objectiveSense = model.osense == 1 ? 1 : -1;
-    return lp;
-}
 
 std::vector<int> workOrder(const fvaengine::LpModel &model, const std::vector<int> &columns)
 {
@@ -79,13 +61,13 @@ std::vector<int> listedColumns(const MetabolicModel &model, const std::vector<st
 {
     std::vector<int> columns;
     if (ids.empty()) {
-        for (size_t j = 0; j < model.n; ++j)
-            columns.push_back((int)j);
+        for (int j = 0; j < model.columns; ++j)
+            columns.push_back(j);
         return columns;
     }
     std::unordered_map<std::string, int> where;
-    for (size_t j = 0; j < model.n; ++j)
-        where.emplace(model.rxns[j], (int)j);
+    for (int j = 0; j < model.columns; ++j)
+        where.emplace(model.rxns[j], j);
     for (const std::string &id : ids) {
         auto found = where.find(id);
         if (found == where.end())
@@ -126,10 +108,11 @@ static void loadModel(const RunOptions &options, int model, LoadedModel &loaded)
     const std::string &path = options.modelFiles[model];
     try {
         loaded.data = readModelFile(path);
-        loaded.lp = engineModel(loaded.data);
-        loaded.solver = solverFor(options, loaded.lp);
+        loaded.solver = solverFor(options, loaded.data);
         loaded.columns = listedColumns(loaded.data, options.reactions);
-        loaded.order = workOrder(loaded.lp, loaded.columns);
+        loaded.order = workOrder(loaded.data, loaded.columns);
+    } catch (const std::bad_alloc &) {
+        loaded.failure = path + ": out of memory while reading the model";
     } catch (const std::exception &failure) {
         std::string text = failure.what();
         loaded.failure = text.compare(0, path.size(), path) == 0 ? text : path + ": " + text;
@@ -152,7 +135,7 @@ static void takeOrSolveOptimum(const RunOptions &options, Assignment &work, Load
     fvaengine::Options probe = engineOptions(options, loaded, cancel);
     probe.threads = 1;
     probe.fluxVectors = true;
-    fvaengine::Result solved = fvaengine::runFva(loaded.lp, probe);
+    fvaengine::Result solved = fvaengine::runFva(loaded.data, probe);
     loaded.optimumTried = solved.status != fvaengine::STATUS_CANCELLED;
     if (solved.status != fvaengine::STATUS_DONE)
         return;
@@ -177,7 +160,7 @@ static fvaengine::Result engineAnswer(const RunOptions &options, const LoadedMod
         looplessOptions.reactions = engine.reactions;
         looplessOptions.threads = engine.threads;
         looplessOptions.lpSolver = engine.solver;
-        loopless::Result answer = loopless::runLooplessFva(loaded.lp, looplessOptions);
+        loopless::Result answer = loopless::runLooplessFva(loaded.data, looplessOptions);
         fvaengine::Result result;
         result.minimum = answer.minimum;
         result.maximum = answer.maximum;
@@ -190,7 +173,7 @@ static fvaengine::Result engineAnswer(const RunOptions &options, const LoadedMod
         return result;
     }
 #endif
-    return fvaengine::runFva(loaded.lp, engine);
+    return fvaengine::runFva(loaded.data, engine);
 }
 
 static void copyRows(const LoadedModel &loaded, int first, int count, ChunkResult &out)
@@ -199,7 +182,7 @@ static void copyRows(const LoadedModel &loaded, int first, int count, ChunkResul
     for (int q = first; q < first + count; ++q) {
         int p = loaded.order[q], j = loaded.columns[p];
         out.ids.push_back(model.rxns[j]);
-        out.names.push_back(model.rxnNames.size() == model.n ? model.rxnNames[j] : "");
+        out.names.push_back(model.rxnNames.size() == (size_t)model.columns ? model.rxnNames[j] : "");
         out.positions.push_back(p);
     }
 }
@@ -224,10 +207,10 @@ static void shareBounds(fvaengine::Options &engine, const Assignment &work, cons
 {
     engine.cooperation.reportBoundsReached = true;
     if (sameOptimum(work.bounds, loaded)) {
-        engine.cooperation.boundsReached.assign(loaded.lp.columns, 0);
+        engine.cooperation.boundsReached.assign(loaded.data.columns, 0);
         for (size_t i = 0; i < work.bounds.columns.size(); ++i) {
             int j = work.bounds.columns[i];
-            if (j >= 0 && j < loaded.lp.columns)
+            if (j >= 0 && j < loaded.data.columns)
                 engine.cooperation.boundsReached[j] =
                     work.bounds.bits[i] & (fvaengine::BOUND_LOWER | fvaengine::BOUND_UPPER);
         }
@@ -344,7 +327,7 @@ static void analyseChunk(const RunOptions &options, const Assignment &work, cons
         engine.cooperation.knownOptimum = &known;
         if (options.heldObjective) {
             engine.hold = fvaengine::HoldRule::Given;
-            engine.heldTarget = heldObjective(known.objective, loaded.lp.objectiveSense == -1, options.percent);
+            engine.heldTarget = heldObjective(known.objective, loaded.data.objectiveSense == -1, options.percent);
         }
         if (trader && !options.loopless) {
             engine.progressSeconds = TRADE_SECONDS;
@@ -364,7 +347,7 @@ static void analyseChunk(const RunOptions &options, const Assignment &work, cons
     out.lpsSolved = result.lpsSolved;
     if (result.status != fvaengine::STATUS_DONE)
         out.message = result.message;
-    if (result.failedReaction >= 0 && (size_t)result.failedReaction < loaded.data.n)
+    if (result.failedReaction >= 0 && result.failedReaction < loaded.data.columns)
         out.failedReaction = loaded.data.rxns[result.failedReaction];
 }
 
@@ -400,14 +383,17 @@ ChunkResult solveChunk(const RunOptions &options, Assignment work, LoadedModel &
         out.model = model;
         out.chunk = chunk;
         out.modelFailed = true;
-        out.message = options.modelFiles[model] + ": " + failure.what();
+        // A plain std::bad_alloc says only its type.
+        bool plainBadAlloc = dynamic_cast<const std::bad_alloc *>(&failure) &&
+                             std::string(failure.what()) == std::bad_alloc().what();
+        out.message = options.modelFiles[model] + ": " + (plainBadAlloc ? "out of memory" : failure.what());
     }
     return out;
 }
 
 void keepModel(KeptModels &kept, LoadedModel &&model)
 {
-    if (model.model < 0 || !model.failure.empty() || model.lp.values.size() > LARGEST_MODEL_KEPT)
+    if (model.model < 0 || !model.failure.empty() || model.data.values.size() > LARGEST_MODEL_KEPT)
         return;
     int id = model.model;
     keepNewest(kept.models, std::move(model), [id](const LoadedModel &m) { return m.model == id; });

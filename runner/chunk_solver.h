@@ -20,8 +20,7 @@ namespace quarvel {
 struct LoadedModel {
     int model = -1;
     std::string failure;        // why the model cannot be analysed, or ""
-    MetabolicModel data;
-    fvaengine::LpModel lp;
+    MetabolicModel data;        // also the engine's LpModel
     std::vector<int> columns;   // 0-based columns of the listed reactions
     std::vector<int> order;     // list positions in the work order
     fvaengine::SolverKind solver = fvaengine::SolverKind::Glpk;  // the run's, or the one for its size
@@ -101,8 +100,6 @@ ChunkResult solveChunkProbingAhead(const RunOptions &options, const Assignment &
                                    KeptModels &kept, const std::atomic<bool> *cancel,
                                    const ChunkTrader *trader, ProbeAhead &ahead);
 
-// The engine's form of a model.
-fvaengine::LpModel engineModel(const MetabolicModel &model);
 // The columns of the listed reaction ids, in the order given; every column
 // when there is no list. Throws std::runtime_error naming an unknown id.
 std::vector<int> listedColumns(const MetabolicModel &model, const std::vector<std::string> &ids);

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace quarvel {
@@ -362,7 +363,8 @@ void stopWorkers(Run &run)
         run.local.stop = true;
         run.local.wake.notify_one();
     }
-    run.local.thread.join();
+    if (run.local.thread.joinable())
+        run.local.thread.join();
     stopFileWriter(run.writer);
     takeWriteOutcomes(run);
 }
@@ -384,8 +386,17 @@ int runCoordinator(const RunOptions &options, int workerRanks)
     for (int r = 0; r <= workerRanks; ++r)
         run.slots[r].rank = r;
     run.slots[0].waiting = true;
-    run.local.thread = std::thread(localWorkerLoop, std::cref(options), std::ref(run.local));
-    startFileWriter(run.writer);
+    // Short of memory for a thread's stack, the run cannot start: say so,
+    // with no thread of its own left running.
+    try {
+        run.local.thread = std::thread(localWorkerLoop, std::cref(options), std::ref(run.local));
+        startFileWriter(run.writer);
+    } catch (const std::system_error &failure) {
+        complain(std::string("cannot start its threads (") + failure.what() +
+                 "); the process may be short of memory (ulimit -v)");
+        stopWorkers(run);
+        return 1;
+    }
     try {
         lockResultFolder(options.outDir);
         std::string otherSettings = otherSettingsInFolder(options);

@@ -1,5 +1,7 @@
 #include "mpi_link.h"
 
+#include "stop_signal.h"
+
 #include <initializer_list>
 #include <iterator>
 #include <list>
@@ -49,6 +51,13 @@ bool startMessaging(int *argc, char ***argv)
     // A rank whose mpirun is gone (killed with the job, or alone) stops too,
     // rather than run on and write into a checkpoint the next run owns.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // Open MPI's shared memory reads a large message straight from the
+    // sender's memory (process_vm_readv); should the sender die meanwhile,
+    // the failed read ends this rank too, before rank 0 can say what the
+    // job kept. Copied through the shared segment instead, a message cut
+    // short by its sender's death is only never complete. Set by the user,
+    // the setting stays as given.
+    setenv("OMPI_MCA_btl_vader_single_copy_mechanism", "none", 0);
     int provided = 0;
     // Only the main thread calls MPI; the engine's threads never do.
     MPI_Init_thread(argc, argv, MPI_THREAD_FUNNELED, &provided);
@@ -124,8 +133,23 @@ static bool receiveWaiting(int source, int wantedTag, int &from, int &tag, std::
         return false;
     int size = 0;
     MPI_Get_count(&status, MPI_BYTE, &size);
-    bytes.assign((size_t)size, '\0');
-    MPI_Recv(&bytes[0], size, MPI_BYTE, status.MPI_SOURCE, status.MPI_TAG, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+    // A message whose sender dies part of the way never completes: wait
+    // for it only until a stop signal (mpirun's SIGTERM after a rank's
+    // death), so that the caller sees the signal and reports. An abandoned
+    // receive keeps its buffer for good: MPI may still write into it.
+    std::string *arriving = new std::string((size_t)size, '\0');
+    MPI_Request request;
+    MPI_Irecv(&(*arriving)[0], size, MPI_BYTE, status.MPI_SOURCE, status.MPI_TAG, MPI_COMM_WORLD, &request);
+    int done = 0;
+    MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+    while (!done) {
+        if (stopRequested().load())
+            return false;
+        usleep(200);
+        MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+    }
+    bytes.swap(*arriving);
+    delete arriving;
     from = status.MPI_SOURCE;
     tag = status.MPI_TAG;
     return true;

@@ -4,6 +4,7 @@
 #include "checkpoint.h"
 #include "file_hash.h"
 #include "model_files.h"
+#include "result_files.h"
 #include "model_result.h"
 #include "result_guard.h"
 #include "result_mat.h"

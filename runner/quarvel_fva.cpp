@@ -5,6 +5,7 @@
 #include "coordinator.h"
 #include "fva_engine.h"
 #include "model_files.h"
+#include "result_files.h"
 #include "mpi_link.h"
 #include "run_settings.h"
 #include "stop_signal.h"

@@ -20,10 +20,8 @@ foreach(bits 64 32)
   target_compile_definitions(test_bandmoor${bits} PRIVATE
     BANDMOOR_PATH="$<TARGET_FILE:bandmoor${bits}>")
   add_dependencies(test_bandmoor${bits} bandmoor${bits})
-  # The project's own models, read by the runner's model reader.
-  if(TARGET quarvelrunner)
-    target_link_libraries(test_bandmoor${bits} PRIVATE quarvelrunner)
-    target_compile_definitions(test_bandmoor${bits} PRIVATE MODELS_DIR="${CMAKE_SOURCE_DIR}/models")
-  endif()
+  # The project's own models, read by the model reader.
+  target_link_libraries(test_bandmoor${bits} PRIVATE sbmlreader)
+  target_compile_definitions(test_bandmoor${bits} PRIVATE MODELS_DIR="${CMAKE_SOURCE_DIR}/models")
   gtest_discover_tests(test_bandmoor${bits} TEST_PREFIX "bandmoor${bits}.")
 endforeach()

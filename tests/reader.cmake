@@ -14,6 +14,14 @@ target_link_libraries(test_json_reader PRIVATE sbmlreader GTest::gtest GTest::gt
 target_compile_definitions(test_json_reader PRIVATE MODELS_DIR="${CMAKE_SOURCE_DIR}/models")
 gtest_discover_tests(test_json_reader)
 
+# Unit tests of the MAT reader: COBRA conventions, compressed and v7.3
+# files, refusals.
+add_executable(test_mat_reader ${CMAKE_CURRENT_LIST_DIR}/test_mat_reader.cpp)
+target_include_directories(test_mat_reader PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(test_mat_reader PRIVATE sbmlreader GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_mat_reader PRIVATE MODELS_DIR="${CMAKE_SOURCE_DIR}/models")
+gtest_discover_tests(test_mat_reader TEST_PREFIX "reader.")
+
 # quarvel-fva reads the JSON model into the same ranges as its MAT copy
 # (which carries no names: the JSON table's name column is left out; the
 # comment lines above each table name its own model file).

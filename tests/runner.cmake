@@ -5,6 +5,7 @@ if(TARGET quarvel-fva)
     ${CMAKE_CURRENT_SOURCE_DIR}/runner/test_work_plan.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/runner/test_runner_files.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/runner/test_command_line.cpp)
+  target_include_directories(test_runner PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(test_runner PRIVATE quarvelrunner GTest::gtest_main)
   target_compile_definitions(test_runner PRIVATE MODELS_DIR="${CMAKE_SOURCE_DIR}/models")
   gtest_discover_tests(test_runner TEST_PREFIX "runner.")

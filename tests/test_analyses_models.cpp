@@ -1,6 +1,5 @@
 // The analyses on the project's own models, against exact references.
 #include "blocked_reactions.h"
-#include "chunk_solver.h"
 #include "deletions.h"
 #include "gene_rules.h"
 #include "lp_solver.h"
@@ -76,7 +75,7 @@ bool essential(bool infeasible, double growth, double wildType)
 TEST(DeletionsOnEColiCore, EveryKnockoutMatchesTheExactOptimum)
 {
     MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/source/e_coli_core.xml.gz");
-    fvaengine::LpModel model = quarvel::engineModel(data);
+    fvaengine::LpModel model = data;
     GeneRules rules = parseGeneRules(data.grRules, data.genes, data.rxns);
     std::vector<ExactKnockout> exact =
         readDeletionsReference(std::string(MODELS_DIR) + "/reference/deletions_e_coli_core.tsv");
@@ -120,7 +119,7 @@ TEST(DeletionsOnEColiCore, EveryKnockoutMatchesTheExactOptimum)
 TEST(BlockedOnEColiCore, TheBlockedAreThoseWhoseExactRangeIsZero)
 {
     MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/source/e_coli_core.xml.gz");
-    fvaengine::LpModel model = quarvel::engineModel(data);
+    fvaengine::LpModel model = data;
     std::map<std::string, int> columnOf;
     for (int j = 0; j < model.columns; ++j)
         columnOf[data.rxns[j]] = j;
@@ -165,7 +164,7 @@ TEST(BlockedOnEColiCore, TheBlockedAreThoseWhoseExactRangeIsZero)
 TEST(PfbaOnEColiCore, RangesMatchTheExactOnes)
 {
     MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/source/e_coli_core.xml.gz");
-    fvaengine::LpModel model = quarvel::engineModel(data);
+    fvaengine::LpModel model = data;
     std::vector<std::vector<std::string>> exact =
         readTable(std::string(MODELS_DIR) + "/reference/pfba_e_coli_core.tsv");
     ASSERT_EQ((size_t)model.columns, exact.size());

@@ -636,20 +636,20 @@ std::vector<Array> modelFileInputs(const std::string &name, double boundScale, d
 {
     MetabolicModel model =
         quarvel::readModelFile(std::string(MODELS_DIR) + "/" + name + ".mat");
-    std::vector<mwIndex> jc(model.col_start.begin(), model.col_start.end());
-    std::vector<mwIndex> ir(model.row_index.begin(), model.row_index.end());
-    std::vector<double> lb = model.lb, ub = model.ub;
+    std::vector<mwIndex> jc(model.columnStarts.begin(), model.columnStarts.end());
+    std::vector<mwIndex> ir(model.rowIndices.begin(), model.rowIndices.end());
+    std::vector<double> lb = model.lower, ub = model.upper;
     for (double &v : lb) v *= boundScale;
     for (double &v : ub) v *= boundScale;
     std::vector<Array> arrays;
-    arrays.push_back(column(model.c));
-    arrays.push_back(sparseStored(model.m, model.n, jc, ir, model.value));
-    arrays.push_back(column(model.b));
-    arrays.push_back(text(model.csense));
+    arrays.push_back(column(model.objective));
+    arrays.push_back(sparseStored(model.rows, model.columns, jc, ir, model.values));
+    arrays.push_back(column(model.rhs));
+    arrays.push_back(text(model.rowSenses));
     arrays.push_back(column(lb));
     arrays.push_back(column(ub));
     arrays.push_back(scalar(percent));
-    arrays.push_back(scalar(model.osense));
+    arrays.push_back(scalar(model.objectiveSense));
     arrays.push_back(column(reactions));
     return arrays;
 }

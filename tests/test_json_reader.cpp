@@ -55,17 +55,17 @@ TEST(JsonReader, ReadsEveryFieldOfASoundModel)
     MetabolicModel model;
     std::string error;
     ASSERT_TRUE(read_json_text(text, "toy.json", model, error)) << error;
-    EXPECT_EQ(model.m, 2u);
-    EXPECT_EQ(model.n, 2u);
-    EXPECT_EQ(model.col_start, (std::vector<std::size_t>{0, 2, 3}));
-    EXPECT_EQ(model.row_index, (std::vector<std::size_t>{0, 1, 0}));
-    EXPECT_EQ(model.value, (std::vector<double>{-2.5, 1, -1}));
-    EXPECT_EQ(model.lb, (std::vector<double>{-inf, -10}));
-    EXPECT_EQ(model.ub, (std::vector<double>{inf, inf}));
-    EXPECT_EQ(model.c, (std::vector<double>{1, 0}));
-    EXPECT_EQ(model.osense, -1);
-    EXPECT_EQ(model.b, (std::vector<double>{0, 0}));
-    EXPECT_EQ(model.csense, "EE");
+    EXPECT_EQ(model.rows, 2);
+    EXPECT_EQ(model.columns, 2);
+    EXPECT_EQ(model.columnStarts, (std::vector<long long>{0, 2, 3}));
+    EXPECT_EQ(model.rowIndices, (std::vector<int>{0, 1, 0}));
+    EXPECT_EQ(model.values, (std::vector<double>{-2.5, 1, -1}));
+    EXPECT_EQ(model.lower, (std::vector<double>{-inf, -10}));
+    EXPECT_EQ(model.upper, (std::vector<double>{inf, inf}));
+    EXPECT_EQ(model.objective, (std::vector<double>{1, 0}));
+    EXPECT_EQ(model.objectiveSense, -1);
+    EXPECT_EQ(model.rhs, (std::vector<double>{0, 0}));
+    EXPECT_EQ(model.rowSenses, "EE");
     EXPECT_EQ(model.rxns, (std::vector<std::string>{"R1", "EX_a"}));
     EXPECT_EQ(model.mets, (std::vector<std::string>{"a_c", "b_c"}));
     EXPECT_EQ(model.rxnNames, (std::vector<std::string>{"A to B", ""}));
@@ -86,11 +86,11 @@ TEST(JsonReader, ReadsNumbersToTheNearestDouble)
     MetabolicModel model;
     std::string error;
     ASSERT_TRUE(read_json_text(text, "numbers.json", model, error)) << error;
-    EXPECT_EQ(model.value, (std::vector<double>{std::strtod("2.2250738585072011e-308", nullptr),
+    EXPECT_EQ(model.values, (std::vector<double>{std::strtod("2.2250738585072011e-308", nullptr),
                                                 std::strtod("9007199254740993", nullptr),
                                                 std::strtod("0.1", nullptr)}));
-    EXPECT_EQ(model.lb[0], std::strtod("1e-5", nullptr));
-    EXPECT_EQ(model.ub[0], std::strtod("1.7976931348623157e308", nullptr));
+    EXPECT_EQ(model.lower[0], std::strtod("1e-5", nullptr));
+    EXPECT_EQ(model.upper[0], std::strtod("1.7976931348623157e308", nullptr));
 }
 
 struct Refusal {
@@ -145,7 +145,7 @@ TEST(JsonReader, RefusesEachHostileFileNamingTheElement)
         {with_reaction(R"({"id": "R", "metabolites": {}, "lower_bound": 0, "lower_bound": 1, "upper_bound": 1})"),
          "reaction 'R' gives \"lower_bound\" twice"},
         {with_reaction(R"({"id": "R", "metabolites": {}, "lower_bound": "inf", "upper_bound": "inf"})"),
-         "reaction 'R' has a lower bound of Inf"},
+         "reaction 'R': column 1 has lb = inf and ub = inf, which leave it no flux"},
         {with_reaction(R"({"id": "R", "metabolites": {}, "lower_bound": 0, "upper_bound": 1, "objective_coefficient": "1"})"),
          "reaction 'R' has no number for objective_coefficient: it is text"},
         {with_reaction(R"({"id": "R", "metabolites": {}, "lower_bound": 0, "upper_bound": 1e999})"),
@@ -174,13 +174,13 @@ TEST(JsonReader, RefusesEachHostileFileNamingTheElement)
     };
     for (const Refusal &c : cases) {
         MetabolicModel model;
-        model.n = 7;  // left over from an earlier use: must be cleared
+        model.columns = 7;  // left over from an earlier use: must be cleared
         std::string error;
         EXPECT_FALSE(read_json_text(c.text, "hostile.json", model, error)) << c.text.substr(0, 200);
         EXPECT_EQ(error.rfind("hostile.json: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.words), std::string::npos) << c.text.substr(0, 200) << "\n  " << error;
-        EXPECT_EQ(model.n, 0u);
-        EXPECT_TRUE(model.rxns.empty() && model.col_start.empty());
+        EXPECT_EQ(model.columns, 0);
+        EXPECT_TRUE(model.rxns.empty() && model.columnStarts.empty());
     }
 }
 
@@ -200,14 +200,14 @@ TEST(JsonReader, ReadsTheProjectModelsOfCobrapy)
         MetabolicModel model;
         std::string error;
         ASSERT_TRUE(read_json_model(path, model, error)) << error;
-        EXPECT_EQ(model.m, c.m) << c.file;
-        EXPECT_EQ(model.n, c.n) << c.file;
-        EXPECT_EQ(model.value.size(), c.nnz) << c.file;
+        EXPECT_EQ(model.rows, c.m) << c.file;
+        EXPECT_EQ(model.columns, c.n) << c.file;
+        EXPECT_EQ(model.values.size(), c.nnz) << c.file;
         EXPECT_EQ(model.genes.size(), c.genes) << c.file;
         EXPECT_EQ(model.rxns[0], c.first_reaction) << c.file;
-        EXPECT_EQ(model.lb[0], c.first_lb) << c.file;
-        EXPECT_EQ(model.ub[0], c.first_ub) << c.file;
-        EXPECT_EQ(model.c[0], c.first_c) << c.file;
+        EXPECT_EQ(model.lower[0], c.first_lb) << c.file;
+        EXPECT_EQ(model.upper[0], c.first_ub) << c.file;
+        EXPECT_EQ(model.objective[0], c.first_c) << c.file;
     }
 }
 

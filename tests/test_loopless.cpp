@@ -452,16 +452,16 @@ TEST(Loopless, RefusesNumbersThatAreNotFinite)
         double value;
     };
     const Bad bad[] = {
-        {"coefficient of S", [](loopless::LpModel &m) { return &m.values[1]; }, NAN},
-        {"coefficient of S", [](loopless::LpModel &m) { return &m.values[1]; }, -INF},
-        {"right-hand side 1", [](loopless::LpModel &m) { return &m.rhs[1]; }, NAN},
-        {"right-hand side 1", [](loopless::LpModel &m) { return &m.rhs[1]; }, INF},
-        {"objective coefficient 2", [](loopless::LpModel &m) { return &m.objective[2]; }, NAN},
-        {"objective coefficient 2", [](loopless::LpModel &m) { return &m.objective[2]; }, INF},
-        {"bounds of column 0", [](loopless::LpModel &m) { return &m.lower[0]; }, NAN},
-        {"bounds of column 0", [](loopless::LpModel &m) { return &m.lower[0]; }, INF},
-        {"bounds of column 1", [](loopless::LpModel &m) { return &m.upper[1]; }, NAN},
-        {"bounds of column 1", [](loopless::LpModel &m) { return &m.upper[1]; }, -INF},
+        {"S's value(2)", [](loopless::LpModel &m) { return &m.values[1]; }, NAN},
+        {"S's value(2)", [](loopless::LpModel &m) { return &m.values[1]; }, -INF},
+        {"b(2)", [](loopless::LpModel &m) { return &m.rhs[1]; }, NAN},
+        {"b(2)", [](loopless::LpModel &m) { return &m.rhs[1]; }, INF},
+        {"c(3)", [](loopless::LpModel &m) { return &m.objective[2]; }, NAN},
+        {"c(3)", [](loopless::LpModel &m) { return &m.objective[2]; }, INF},
+        {"column 1 has", [](loopless::LpModel &m) { return &m.lower[0]; }, NAN},
+        {"column 1 has", [](loopless::LpModel &m) { return &m.lower[0]; }, INF},
+        {"column 2 has", [](loopless::LpModel &m) { return &m.upper[1]; }, NAN},
+        {"column 2 has", [](loopless::LpModel &m) { return &m.upper[1]; }, -INF},
     };
     loopless::Options options;
     options.reactions = {0, 1, 2};

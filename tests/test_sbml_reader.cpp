@@ -54,13 +54,13 @@ TEST(SbmlReader, RefusesEachMalformedFileWithItsReason)
     };
     for (const Refusal &c : cases) {
         MetabolicModel model;
-        model.n = 7;  // left over from an earlier use: must be cleared
+        model.columns = 7;  // left over from an earlier use: must be cleared
         std::string error;
         EXPECT_FALSE(read_sbml_model(fixture(c.file), SbmlReadOptions(), model, error)) << c.file;
         EXPECT_EQ(error.rfind(fixture(c.file) + ": ", 0), 0u) << error;
         EXPECT_NE(error.find(c.words), std::string::npos) << c.file << ": " << error;
-        EXPECT_EQ(model.n, 0u) << c.file;
-        EXPECT_TRUE(model.rxns.empty() && model.col_start.empty()) << c.file;
+        EXPECT_EQ(model.columns, 0) << c.file;
+        EXPECT_TRUE(model.rxns.empty() && model.columnStarts.empty()) << c.file;
     }
 }
 
@@ -85,14 +85,14 @@ TEST(SbmlReader, ReadsTheToyNetworkInEveryDialect)
         std::string error;
         ASSERT_TRUE(read_sbml_model(fixture(c.file), SbmlReadOptions(), model, error)) << error;
         EXPECT_EQ(model_problem(model), "") << c.file;
-        EXPECT_EQ(model.m, 2u) << c.file;  // the boundary species is no row
-        EXPECT_EQ(model.col_start, (std::vector<std::size_t>{0, 1, 3, 4})) << c.file;
-        EXPECT_EQ(model.row_index, (std::vector<std::size_t>{0, 0, 1, 1})) << c.file;
-        EXPECT_EQ(model.value, c.value) << c.file;
-        EXPECT_EQ(model.lb, c.lb) << c.file;
-        EXPECT_EQ(model.ub, c.ub) << c.file;
-        EXPECT_EQ(model.c, c.c) << c.file;
-        EXPECT_EQ(model.osense, c.osense) << c.file;
+        EXPECT_EQ(model.rows, 2) << c.file;  // the boundary species is no row
+        EXPECT_EQ(model.columnStarts, (std::vector<long long>{0, 1, 3, 4})) << c.file;
+        EXPECT_EQ(model.rowIndices, (std::vector<int>{0, 0, 1, 1})) << c.file;
+        EXPECT_EQ(model.values, c.value) << c.file;
+        EXPECT_EQ(model.lower, c.lb) << c.file;
+        EXPECT_EQ(model.upper, c.ub) << c.file;
+        EXPECT_EQ(model.objective, c.c) << c.file;
+        EXPECT_EQ(model.objectiveSense, c.osense) << c.file;
         EXPECT_EQ(model.rxns, (std::vector<std::string>{"EX_a", "R1", "EX_b"})) << c.file;
     }
 }
@@ -103,9 +103,9 @@ TEST(SbmlReader, ReadsARealModel)
     std::string error;
     ASSERT_TRUE(read_sbml_model(std::string(MODELS_DIR) + "/source/e_coli_core.xml.gz",
                                 SbmlReadOptions(), model, error)) << error;
-    EXPECT_EQ(model.n, 95u);
-    EXPECT_EQ(model.m, 72u);
-    EXPECT_EQ(model.value.size(), 360u);
+    EXPECT_EQ(model.columns, 95);
+    EXPECT_EQ(model.rows, 72);
+    EXPECT_EQ(model.values.size(), 360u);
     EXPECT_EQ(model.genes.size(), 137u);
     EXPECT_EQ(model_problem(model), "");
 }
@@ -132,16 +132,16 @@ TEST(AnnotationFilter, DropsAnnotationsAndKeepsLinesAndEverythingElse)
 MetabolicModel two_by_two()
 {
     MetabolicModel model;
-    model.m = 2;
-    model.n = 2;
-    model.col_start = {0, 1, 2};
-    model.row_index = {0, 1};
-    model.value = {1, -1};
-    model.b = {0, 0};
-    model.csense = "EE";
-    model.c = {1, 0};
-    model.lb = {0, 0};
-    model.ub = {1, 1};
+    model.rows = 2;
+    model.columns = 2;
+    model.columnStarts = {0, 1, 2};
+    model.rowIndices = {0, 1};
+    model.values = {1, -1};
+    model.rhs = {0, 0};
+    model.rowSenses = "EE";
+    model.objective = {1, 0};
+    model.lower = {0, 0};
+    model.upper = {1, 1};
     model.rxns = {"R1", "R2"};
     model.mets = {"a", "b"};
     return model;
@@ -156,18 +156,21 @@ TEST(ModelCheck, NamesTheFirstFault)
         const char *words;
         void (*breakIt)(MetabolicModel &);
     } cases[] = {
-        {"model.b has 1 entries", [](MetabolicModel &m) { m.b.pop_back(); }},
-        {"model.rxns has 3 entries", [](MetabolicModel &m) { m.rxns.push_back("R3"); }},
-        {"column starts of S", [](MetabolicModel &m) { m.col_start.back() = 5; }},
-        {"row index out of order or range", [](MetabolicModel &m) { m.row_index[1] = 2; }},
-        {"zero, NaN or Inf entry", [](MetabolicModel &m) { m.value[0] = 0; }},
-        {"zero, NaN or Inf entry", [](MetabolicModel &m) { m.value[1] = kInf; }},
-        {"csense has 'X'", [](MetabolicModel &m) { m.csense[1] = 'X'; }},
-        {"osense must be 1 or -1", [](MetabolicModel &m) { m.osense = 0; }},
-        {"'R2' has a NaN bound", [](MetabolicModel &m) { m.ub[1] = kNaN; }},
-        {"lower bound of Inf", [](MetabolicModel &m) { m.lb[0] = kInf; }},
-        {"objective coefficient", [](MetabolicModel &m) { m.c[0] = -kInf; }},
-        {"model.grRules has 1 entries", [](MetabolicModel &m) { m.grRules = {""}; }},
+        {"b has 1 entries; the model needs 2", [](MetabolicModel &m) { m.rhs.pop_back(); }},
+        {"rxns has 3 entries; the model needs 2", [](MetabolicModel &m) { m.rxns.push_back("R3"); }},
+        {"S has 2 row indices and 2 values for 5 entries", [](MetabolicModel &m) { m.columnStarts.back() = 5; }},
+        {"reaction 'R2': S's entry 2 has row index 2 of 2 rows", [](MetabolicModel &m) { m.rowIndices[1] = 2; }},
+        {"reaction 'R1': S's column 1 has its row indices out of order",
+         [](MetabolicModel &m) { m.columnStarts = {0, 2, 2}; m.rowIndices = {1, 0}; }},
+        {"reaction 'R1': S's column 1 stores a zero in row 1", [](MetabolicModel &m) { m.values[0] = 0; }},
+        {"reaction 'R2': S's value(2) is inf", [](MetabolicModel &m) { m.values[1] = kInf; }},
+        {"b(1) is nan; it must be a number", [](MetabolicModel &m) { m.rhs[0] = kNaN; }},
+        {"csense(2) is 'X'", [](MetabolicModel &m) { m.rowSenses[1] = 'X'; }},
+        {"osense is 0; use -1 (maximise) or 1 (minimise)", [](MetabolicModel &m) { m.objectiveSense = 0; }},
+        {"reaction 'R2': column 2 has lb = 0 and ub = nan", [](MetabolicModel &m) { m.upper[1] = kNaN; }},
+        {"reaction 'R1': column 1 has lb = inf", [](MetabolicModel &m) { m.lower[0] = kInf; }},
+        {"reaction 'R1': c(1) is -inf", [](MetabolicModel &m) { m.objective[0] = -kInf; }},
+        {"grRules has 1 entries; the model needs 2", [](MetabolicModel &m) { m.grRules = {""}; }},
     };
     EXPECT_EQ(model_problem(two_by_two()), "");
     for (const Case &c : cases) {

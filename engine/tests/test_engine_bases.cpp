@@ -1,7 +1,6 @@
 // Bases passed between the engine's two solvers: a GLPK sweep starts from
 // the optimum CLP found, so CLP's optimal basis must be one GLPK takes (as
 // many basic variables as rows) and must start GLPK at the same optimum.
-#include "chunk_solver.h"
 #include "lp_solver.h"
 #include "model_files.h"
 #include "reduced_model.h"
@@ -29,7 +28,7 @@ long long basicCount(const Basis &basis)
 // columns.
 LpModel sweptLp(const std::string &name)
 {
-    LpModel model = quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/" + name + ".mat"));
+    LpModel model = quarvel::readModelFile(std::string(MODELS_DIR) + "/" + name + ".mat");
     CoupledColumns coupled = findCoupledColumns(model);
     ReducedModel reduced;
     if (!buildReducedModel(model, coupled, findZeroColumns(model, coupled), reduced))

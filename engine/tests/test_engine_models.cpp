@@ -1,6 +1,5 @@
 // The engine on the project's own genome-scale models, where a toy does
 // not show the fault.
-#include "chunk_solver.h"
 #include "fva_engine.h"
 #include "lp_solver.h"
 #include "model_files.h"
@@ -30,7 +29,7 @@ int columnOf(const MetabolicModel &data, const char *id)
 TEST(EngineOnRecon1, GlpkFindsTheEndThatItsPresolverCalledInfeasible)
 {
     MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/RECON1.mat");
-    LpModel model = quarvel::engineModel(data);
+    LpModel model = data;
     int column = columnOf(data, "ARTFR212");
     ASSERT_LT(column, model.columns);
     Options options;
@@ -54,7 +53,7 @@ TEST(EngineOnRecon1, GlpkFindsTheEndThatItsPresolverCalledInfeasible)
 TEST(EngineOnRecon1, GlpkFindsTheEndThatEveryUnscaledPathCalledInfeasible)
 {
     MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/RECON1.mat");
-    LpModel model = quarvel::engineModel(data);
+    LpModel model = data;
     CoupledColumns coupled = findCoupledColumns(model);
     ReducedModel reduced;
     ASSERT_TRUE(buildReducedModel(model, coupled, findZeroColumns(model, coupled), reduced));
@@ -93,7 +92,7 @@ namespace {
 TEST(EngineOnEColiCore, TheOptimumItselfIsHeldAndExactCertifiesEveryEnd)
 {
     MetabolicModel data = quarvel::readModelFile(std::string(MODELS_DIR) + "/e_coli_core.mat");
-    LpModel model = quarvel::engineModel(data);
+    LpModel model = data;
     int aconta = columnOf(data, "ACONTa"), adk1 = columnOf(data, "ADK1");
     for (SolverKind solver : {SolverKind::Glpk, SolverKind::Clp}) {
         SCOPED_TRACE(solverName(solver));

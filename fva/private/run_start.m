@@ -10,7 +10,10 @@ function run = run_start(problem, opts, list)
   if ~isempty(opts.checkpoint)
     run.folder = opts.checkpoint;
     run.keep = true;
-    open_checkpoint(run.folder, problem, opts);
+    open_checkpoint(run.folder, struct('c', problem.c, 'S', problem.S, 'b', problem.b, ...
+                    'csense', problem.csense, 'lb', problem.lb, 'ub', problem.ub, ...
+                    'osense', problem.osense, 'percent', opts.percent, ...
+                    'solver', opts.solver, 'fluxVectors', opts.fluxVectors));
     run.kept = kept_parts(run.folder, '');
   elseif opts.workers > 1 || opts.progress
     run.folder = tempname();
@@ -32,26 +35,4 @@ function run = run_start(problem, opts, list)
     progressFile = fullfile(run.folder, ['progress_' run.tag '.txt']);
   end
   run.progress = progress_start(opts.progress, numel(todo), progressFile);
-end
-
-function open_checkpoint(folder, problem, opts)
-  % The folder belongs to one analysis: the same model and options.
-  analysis = struct('c', problem.c, 'S', problem.S, 'b', problem.b, ...
-                    'csense', problem.csense, 'lb', problem.lb, 'ub', problem.ub, ...
-                    'osense', problem.osense, 'percent', opts.percent, ...
-                    'solver', opts.solver, 'fluxVectors', opts.fluxVectors);
-  file = fullfile(folder, 'analysis.mat');
-  if ~exist(folder, 'dir') && ~mkdir(folder)
-    error('fva:badOption', 'The checkpoint folder %s cannot be made.', folder);
-  end
-  if exist(file, 'file')
-    saved = load(file);
-    if ~isequal(saved.analysis, analysis)
-      error('fva:badOption', ['The checkpoint folder %s holds the results of another ' ...
-                              'analysis (another model or other options); give a new folder.'], ...
-            folder);
-    end
-  else
-    save(file, '-v6', 'analysis');
-  end
 end

@@ -1,21 +1,17 @@
 function yes = use_engine(args, opts)
 % Whether fva runs on the threaded engine: the default, unless the caller
-% chose the process route ('workers', 'checkpoint') or the CPLEX plug-in, or
-% the engine is not built.
+% chose the process route ('workers') or the CPLEX plug-in, or the engine
+% is not built.
   names = args(1:2:end);
   named = @(name) any(cellfun(@(a) ischar(a) && strcmpi(a, name), names));
   if named('threads') && named('workers')
     error('fva:badOption', ['threads (one process) and workers (several processes) ' ...
                             'are two routes: give one of them.']);
   end
-  if named('threads') && named('checkpoint')
-    error('fva:badOption', ['checkpoint keeps the chunks of the process route; threads ' ...
-                            'run the engine in one call: give one of them.']);
-  end
-  yes = ~named('workers') && ~named('checkpoint') && ~strcmp(opts.solver, 'cplex');
+  yes = ~named('workers') && ~strcmp(opts.solver, 'cplex');
   if opts.exact && ~yes
     error('fva:badOption', ['exact certifies the ends the threads solve; it does not ' ...
-                            'apply to workers, checkpoint or the cplex plug-in.']);
+                            'apply to workers or the cplex plug-in.']);
   end
   if named('workers') && strcmp(opts.solver, 'clp')
     error('fva:badOption', ['clp runs on the engine''s threads; with workers the solvers ' ...

@@ -51,17 +51,17 @@ py::dict readModelArrays(const std::string &path)
         }
     }
     py::dict d;
-    d["m"] = model.m;
-    d["n"] = model.n;
-    d["col_start"] = arrayOf<long long>(model.col_start);
-    d["row_index"] = arrayOf<int>(model.row_index);
-    d["value"] = arrayOf<double>(model.value);
-    d["b"] = arrayOf<double>(model.b);
-    d["csense"] = py::str(model.csense);
-    d["c"] = arrayOf<double>(model.c);
-    d["lb"] = arrayOf<double>(model.lb);
-    d["ub"] = arrayOf<double>(model.ub);
-    d["osense"] = model.osense;
+    d["m"] = model.rows;
+    d["n"] = model.columns;
+    d["col_start"] = arrayOf<long long>(model.columnStarts);
+    d["row_index"] = arrayOf<int>(model.rowIndices);
+    d["value"] = arrayOf<double>(model.values);
+    d["b"] = arrayOf<double>(model.rhs);
+    d["csense"] = py::str(model.rowSenses);
+    d["c"] = arrayOf<double>(model.objective);
+    d["lb"] = arrayOf<double>(model.lower);
+    d["ub"] = arrayOf<double>(model.upper);
+    d["osense"] = (double)model.objectiveSense;  // a float, as Python callers have it
     d["rxns"] = textList(model.rxns);
     d["mets"] = textList(model.mets);
     d["rxnNames"] = textList(model.rxnNames);

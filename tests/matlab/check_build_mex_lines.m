@@ -7,14 +7,15 @@ function check_build_mex_lines()
   text = evalc('build_mex(''dryrun'', true)');
   lines = strsplit(strtrim(text), "\n");
   names = {'bandmoor', 'bandmoor32', 'bandwick', 'bandwick32', ...
-           'fvaengine', 'fvaloopless', 'fvaanalyses', 'readsbml', 'readjson'};
+           'fvaengine', 'fvaloopless', 'fvaanalyses', 'readsbml', 'readjson', 'readmat'};
   if numel(lines) ~= numel(names)
     error('build_mex printed %d lines, expected %d:\n%s', numel(lines), numel(names), text);
   end
   root = fileparts(fileparts(which('build_mex')));
-  libraries = struct('fvaengine', {{'engine'}}, 'fvaloopless', {{'engine', 'loopless'}}, ...
-                     'fvaanalyses', {{'engine', 'analyses'}}, ...
-                     'readsbml', {{'reader'}}, 'readjson', {{'reader'}});
+  libraries = struct('fvaengine', {{'engine', 'model'}}, 'fvaloopless', {{'engine', 'loopless', 'model'}}, ...
+                     'fvaanalyses', {{'engine', 'analyses', 'model'}}, ...
+                     'readsbml', {{'reader', 'model'}}, 'readjson', {{'reader', 'model'}}, ...
+                     'readmat', {{'reader', 'model'}});
   documented = {'-R2017b', '-compatibleArrayDims', '-outdir', '-output'};
   for i = 1:numel(lines)
     words = regexp(lines{i}, '''[^'']*''|\S+', 'match');
@@ -71,8 +72,8 @@ function check_options()
     {'glpklib', 'glpk_4_65'}, {'-lglpk_4_65'},                   {'bandmoor', 'bandmoor32', 'fvaengine', 'fvaloopless', 'fvaanalyses'}
     {'glpk', '/opt/glpk'},    {'-I/opt/glpk/include', '-L/opt/glpk/lib'}, {'bandmoor', 'bandmoor32', 'fvaengine', 'fvaloopless', 'fvaanalyses'}
     {'clp', '/opt/coin'},     {'-L/opt/coin/lib'},                {'bandwick', 'bandwick32', 'fvaengine', 'fvaloopless', 'fvaanalyses'}
-    {'sbml', '/opt/sbml'},    {'-I/opt/sbml/include', '-L/opt/sbml/lib'}, {'readsbml', 'readjson'}
-    {'zliblib', 'zlib'},      {'-lzlib'},                         {'readsbml', 'readjson'}
+    {'sbml', '/opt/sbml'},    {'-I/opt/sbml/include', '-L/opt/sbml/lib'}, {'readsbml', 'readjson', 'readmat'}
+    {'zliblib', 'zlib'},      {'-lzlib'},                         {'readsbml', 'readjson', 'readmat'}
   };
   for i = 1:size(cases, 1)
     text = evalc('build_mex(''dryrun'', true, cases{i, 1}{:})');

@@ -17,14 +17,14 @@ function memory_shortage_child(plugin, modelFile, listed, outputs, margin)
     return;
   end
 
-  set_limit(process_kb('VmSize') + margin);
+  limit_address_space(process_kb('VmSize') + margin);
   got = cell(1, outputs);
   try
     [got{:}] = feval(plugin, args{:});
-    set_limit(Inf);
+    limit_address_space(Inf);
     limited = '';
   catch err
-    set_limit(Inf);
+    limit_address_space(Inf);
     limited = ['error ' strtok(err.message, sprintf('\n'))];
   end
 
@@ -42,22 +42,4 @@ function memory_shortage_child(plugin, modelFile, listed, outputs, margin)
     end
   end
   printf('limited: %s\nafter: RES %d\n', limited, want{4});
-end
-
-function kb = process_kb(field)
-  status = fileread('/proc/self/status');
-  kb = sscanf(regexp(status, [field ':\s*(\d+)'], 'tokens', 'once'){1}, '%d');
-end
-
-% Sets the soft limit of the address space in kB (Inf: none).
-function set_limit(kb)
-  if isinf(kb)
-    limit = 'unlimited';
-  else
-    limit = sprintf('%d', kb * 1024);
-  end
-  [failed, text] = system(sprintf('prlimit --pid %d --as=%s:', getpid(), limit));
-  if failed
-    error('prlimit failed: %s', text);
-  end
 end

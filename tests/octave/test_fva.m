@@ -346,19 +346,25 @@ function check_memory_shortage(toy)
 end
 
 function check_checkpoint(toy)
-  % A checkpoint folder answers what it holds and refuses another analysis;
-  % a run with all of it kept calls no plug-in.
+  % A checkpoint folder answers what it holds, on either route, and refuses
+  % another analysis, the other route's included; a run with all of it
+  % kept calls no plug-in and adds no part.
   folder = tempname();
   restore = onCleanup(@() confirm_and_remove(folder));
-  r = fva(toy, 'reactions', [3 10], 'checkpoint', folder);
-  [~, noPlugins] = fake_plugins('  error(''fake:called'', ''the plug-in was called'');');
-  again = fva(toy, 'reactions', [10 3 10], 'checkpoint', folder);
-  assert(isequal([again.min again.max], [r.min([2 1 2]) r.max([2 1 2])]), ...
-         'kept values in the order asked');
-  clear noPlugins
+  for route = {{}, {'workers', 1}}
+    confirm_and_remove(folder);
+    r = fva(toy, 'reactions', [3 10], route{1}{:}, 'checkpoint', folder);
+    parts = numel(dir(fullfile(folder, 'part_*.mat')));
+    [~, noPlugins] = fake_plugins('  error(''fake:called'', ''the plug-in was called'');');
+    again = fva(toy, 'reactions', [10 3 10], route{1}{:}, 'checkpoint', folder);
+    assert(isequal([again.min again.max], [r.min([2 1 2]) r.max([2 1 2])]), ...
+           'kept values in the order asked');
+    assert(numel(dir(fullfile(folder, 'part_*.mat'))) == parts, 'a kept run added a part');
+    clear noPlugins
+  end
   refusals = {
     {'percent', 50, 'checkpoint', folder},   'another analysis'
-    {'threads', 2, 'checkpoint', folder},    'checkpoint keeps the chunks'
+    {'threads', 2, 'checkpoint', folder},    'another analysis'
   };
   for i = 1:size(refusals, 1)
     try
@@ -372,6 +378,8 @@ function check_checkpoint(toy)
 end
 
 function confirm_and_remove(folder)
-  confirm_recursive_rmdir(false, 'local');
-  rmdir(folder, 's');
+  if exist(folder, 'dir')
+    confirm_recursive_rmdir(false, 'local');
+    rmdir(folder, 's');
+  end
 end

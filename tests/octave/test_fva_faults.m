@@ -1,14 +1,18 @@
 function test_fva_faults()
 % Faults that fva must survive, each in a child Octave with a time limit:
 % an interrupt (SIGINT to the whole process group, as Ctrl-C sends it)
-% with one worker and with two, a parallel worker killed mid-run, and a
-% result lost in a worker's pipe with every worker alive. The
-% child's temporary folder must be left empty, the workers ended, the
-% finished work kept in the checkpoint folder or solved again.
+% with one worker, with two and on the engine's threads, the whole child
+% killed on the threads, a parallel worker killed mid-run, and a result
+% lost in a worker's pipe with every worker alive. The child's temporary
+% folder must be left empty, the workers ended, the finished work kept in
+% the checkpoint folder or solved again.
   s = load(fullfile(models_dir(), 'Recon3D.mat'));
   model = s.model;
   check_interrupt_one_worker(model);
   check_interrupt_two_workers(model);
+  plain = fva(model, 'reactions', 1:1600, 'threads', 2, 'progress', false);
+  check_engine_checkpoint(model, plain, 'interrupt');
+  check_engine_checkpoint(model, plain, 'killall');
   check_killed_worker(model);
   check_result_lost_in_pipe();
 end
@@ -37,14 +41,16 @@ end
 function check_interrupt_one_worker(model)
   % The paced run saves its short first call; the interrupt comes during
   % the second and ends the run when that call returns.
-  [out, box] = run_child(model, 'r = fva(model, ''reactions'', 1:200, ''progress'', true, ''checkpoint'', checkpoint);', ...
+  [out, box] = run_child(model, ['r = fva(model, ''reactions'', 1:200, ''workers'', 1, ' ...
+                                 '''progress'', true, ''checkpoint'', checkpoint);'], ...
                          'checkpoint', 'interrupt');
   assert(~isempty(regexp(out, 'fva: interrupted\. 13 reaction\(s\) are finished and kept in', 'once')), out);
   assert(isempty(strfind(out, 'finished normally')), out);
   assert_empty(box.tmp);
   % The same call goes on from the checkpoint: only the rest is solved,
   % and the kept values are those of a plain run.
-  text = evalc('r = fva(model, ''reactions'', 1:200, ''progress'', true, ''checkpoint'', box.checkpoint);');
+  text = evalc(['r = fva(model, ''reactions'', 1:200, ''workers'', 1, ''progress'', true, ' ...
+                '''checkpoint'', box.checkpoint);']);
   assert(~isempty(strfind(text, '187 of 187 reactions done in')), text);
   assert(r.status.code == 0 && ~any(isnan([r.min; r.max])), r.status.message);
   first = fva(model, 'reactions', 1:13, 'workers', 1, 'progress', false);
@@ -63,6 +69,40 @@ function check_interrupt_two_workers(model)
   assert_empty(box.tmp);
   assert(numel(dir(fullfile(box.checkpoint, 'part_*.mat'))) >= 1, 'no part kept');
   remove_box(box);
+end
+
+function check_engine_checkpoint(model, plain, fault)
+  % On the threads each finished chunk is saved as it ends: an interrupt
+  % keeps those and the finished reactions of the chunk under way, a
+  % killed process those; the same call then solves only the rest, and
+  % gives the values of a run without a checkpoint (PLAIN): each chunk
+  % holds the same certified optimum, and only values that solutions of
+  % other chunks settled may differ, in their rounding.
+  call = ['r = fva(model, ''reactions'', 1:1600, ''threads'', 2, ''progress'', false, ' ...
+          '''checkpoint'', checkpoint);'];
+  [out, box] = run_child(model, call, 'checkpoint', fault);
+  assert(isempty(strfind(out, 'finished normally')), out);
+  kept = part_reactions_in(box.checkpoint);
+  assert(numel(kept) >= 200 && numel(kept) < 1600, '%d reactions kept:\n%s', numel(kept), out);
+  if strcmp(fault, 'interrupt')
+    said = regexp(out, '(\d+) reaction\(s\) are finished and kept in', 'tokens', 'once');
+    assert(~isempty(said) && str2double(said{1}) == numel(kept), out);
+  end
+  checkpoint = box.checkpoint;
+  r = fva(model, 'reactions', 1:1600, 'threads', 2, 'progress', false, 'checkpoint', checkpoint);
+  assert(r.status.code == 0 && ~any(isnan([r.min; r.max])), r.status.message);
+  assert(numel(part_reactions_in(checkpoint)) == 1600, 'the rest was not kept');
+  expect_close([r.min r.max], [plain.min plain.max], 1e-6, 'resumed values');
+  remove_box(box);
+end
+
+% The reactions that a checkpoint folder's parts answer.
+function reactions = part_reactions_in(folder)
+  reactions = [];
+  for f = dir(fullfile(folder, 'part_*.mat'))'
+    saved = load(fullfile(folder, f.name));
+    reactions = [reactions; saved.part.reactions(:)];  %#ok<AGROW> a few parts
+  end
 end
 
 function check_killed_worker(model)
@@ -114,6 +154,8 @@ function [out, box] = run_child(model, call, watch, fault)
   signal = 'kill -INT -- -$child';
   if strcmp(fault, 'kill')
     signal = 'kill -KILL $(pgrep -f "[r]feval_slave" -P $child | head -1)';
+  elseif strcmp(fault, 'killall')
+    signal = 'kill -KILL -- -$child';
   end
   shell = fullfile(box.root, 'run.sh');
   fid = fopen(shell, 'w');
@@ -126,7 +168,7 @@ function [out, box] = run_child(model, call, watch, fault)
     'for i in $(seq 1 400); do', ...
     sprintf('  ls %s/part_*.mat > /dev/null 2>&1 && break; sleep 0.1', folder), ...
     'done', ...
-    signal, 'wait $child', 'kill $watchdog 2> /dev/null');
+    signal, 'wait $child 2> /dev/null', 'kill $watchdog 2> /dev/null');
   fclose(fid);
   system(['bash ' shell]);
   out = fileread(fullfile(box.root, 'out.txt'));

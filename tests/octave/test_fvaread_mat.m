@@ -87,4 +87,29 @@ function test_fvaread_mat()
       assert(~isempty(strfind(err.message, refused{i, 1}{1})), 'refused case %d: no file name', i);
     end
   end
+  read_beside_a_large_variable(folder, base);
+end
+
+% A small file whose other variable inflates to 384 MB: fvaread reads the
+% model alone, in a child Octave whose address space is limited to what
+% it holds plus 150 MB (load of the whole file would need the 384 MB).
+function read_beside_a_large_variable(folder, base)
+  if system('command -v prlimit > /dev/null') ~= 0
+    error('prlimit (util-linux) is needed to limit the child');
+  end
+  file = fullfile(folder, 'beside.mat');
+  samples = zeros(8192, 6144);
+  model = base;
+  save('-v7', file, 'samples', 'model');
+  clear samples;
+  small = fullfile(folder, 'case1.mat');
+  child = sprintf(['addpath(''%s'', ''%s''); fvaread(''%s'');' ...
+                   'status = fileread(''/proc/self/status'');' ...
+                   'kb = sscanf(regexp(status, ''VmSize:\\s*(\\d+)'', ''tokens'', ''once''){1}, ''%%d'');' ...
+                   'system(sprintf(''prlimit --pid %%d --as=%%d:'', getpid(), (kb + 150000) * 1024));' ...
+                   'm = fvaread(''%s''); printf(''read %%d reactions\\n'', numel(m.rxns));'], ...
+                  fileparts(which('fvaread')), fileparts(which('readmat')), small, file);
+  [~, text] = system(sprintf('octave-cli --norc --no-history --quiet --eval "%s" 2>&1', child));
+  assert(~isempty(strfind(text, 'read 3 reactions')), ...
+         'fvaread beside a large variable, under a memory limit: %s', text);
 end

@@ -22,7 +22,10 @@ function test_fvaread_models()
     n = numel(read.rxns);
     chosen = unique(round(linspace(1, n, min(n, sample * (n > 200) + n * (n <= 200)))));
     chosen = chosen(:);
-    options = {'reactions', chosen, 'percent', 90, 'progress', false, 'errors', false};
+    % One thread: which solution settles an end depends on the threads'
+    % timing, and the last digits with it; here only the reading may differ.
+    options = {'reactions', chosen, 'percent', 90, 'progress', false, 'errors', false, ...
+               'threads', 1};
     mine = fva(read, options{:});
     theirs = fva(saved, options{:});
     assert(mine.status.code == theirs.status.code, '%s: status %d against %d', files{i}, ...

@@ -54,21 +54,9 @@ end
 
 % The output of every child, four at a time.
 function lines = run_children(plugin, model, margins, outputs)
-  dir = tempname();
-  mkdir(dir);
-  cleanup = onCleanup(@() remove_folder(dir));
-  script = fullfile(dir, 'children');
-  f = fopen(script, 'w');
-  for i = 1:numel(margins)
-    fprintf(f, '%s > %s 2>&1\n', child_command(plugin, model, outputs(i), margins(i)), ...
-            fullfile(dir, sprintf('%d.out', i)));
-  end
-  fclose(f);
-  system(sprintf('tr ''\\n'' ''\\0'' < %s | xargs -0 -P 4 -n 1 sh -c', script));
-  lines = cell(1, numel(margins));
-  for i = 1:numel(margins)
-    lines{i} = fileread(fullfile(dir, sprintf('%d.out', i)));
-  end
+  commands = arrayfun(@(i) child_command(plugin, model, outputs(i), margins(i)), ...
+                      1:numel(margins), 'UniformOutput', false);
+  lines = children_output(commands);
 end
 
 function command = child_command(plugin, model, outputs, margin)
@@ -82,9 +70,4 @@ end
 
 function text = child_output(command)
   [~, text] = system([command ' 2>&1']);
-end
-
-function remove_folder(dir)
-  confirm_recursive_rmdir(false, 'local');
-  rmdir(dir, 's');
 end

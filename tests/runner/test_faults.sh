@@ -7,12 +7,15 @@
 #    checkpoint is whole, and the same command finishes the work;
 #  - one process without MPI killed with SIGKILL within a model: the chunks
 #    it finished are kept, and the same command takes them up.
-# "The same": the same reactions in the same order, each value within the
-# solvers' tolerance, 1e-7 relative.
-# Bytes can differ: the chunks in flight trade the bounds their solutions
-# reach, so which ends are solved and which settled at their bound changes
-# with the timing, and a solved end can differ from the bound by the
-# solver's tolerance.
+# "The same": the record lines above the table, the header, the reactions
+# in the same order and every cell but the values the same to the byte, as
+# they are for a run on one process with other threads too; each value
+# within the solvers' tolerance, 1e-7 relative.
+# The values' bytes can differ, also between two runs with the same options:
+# the chunks in flight trade the bounds their solutions reach, so which ends
+# are solved and which settled at their bound changes with the timing, and
+# a solved end's value depends on the optimal basis the solver ends in
+# (iJO1366 at 100 %: up to 3e-9 relative, iAF1260 1e-10, e_coli_core 2e-14).
 # Usage: test_faults.sh QUARVEL_FVA MODELS_DIR WORK_DIR
 . "$(dirname "$0")/common.sh" "$@"
 cd "$work"
@@ -28,7 +31,7 @@ rankdied=$PWD/rankdied
 same_as_reference() {
     local dir=$1 name
     for name in $names; do
-        $compare "reference/$name.tsv" "$dir/$name.tsv" 1e-7 > /dev/null ||
+        $compare "reference/$name.tsv" "$dir/$name.tsv" 1e-7 --same-text > /dev/null ||
             fail "$dir/$name.tsv differs from the uninterrupted run"
     done
 }
@@ -43,6 +46,8 @@ no_half_files() {
 }
 
 mpi_run -np 3 "$quarvel" $options --out reference $list
+"$quarvel" --threads 3 --chunk 100 --quiet --out one-process $list
+same_as_reference one-process
 
 # The whole job killed with SIGKILL, mpirun and every rank at once (as a
 # scheduler ends a job), then resumed.
@@ -96,5 +101,5 @@ kept=$(find alone/.quarvel-fva -name 'chunk-*' ! -name '*.part-*' | wc -l)
 "$quarvel" --threads 3 --out "$alone" "$models/Recon3D.mat" > alone.log
 grep -q "^resuming $models/Recon3D.mat: $kept of [0-9]* chunks done by an earlier run" alone.log ||
     fail "the resumed one-process run did not take up the $kept kept chunk(s): $(cat alone.log)"
-$compare alone-reference/Recon3D.tsv alone/Recon3D.tsv 1e-7 > /dev/null || fail "the resumed one-process run differs"
+$compare alone-reference/Recon3D.tsv alone/Recon3D.tsv 1e-7 --same-text > /dev/null || fail "the resumed one-process run differs"
 echo "faults: all as expected"

@@ -21,7 +21,7 @@ namespace {
 
 LpModel eColiCore()
 {
-    return quarvel::engineModel(quarvel::readModelFile(std::string(MODELS_DIR) + "/e_coli_core.mat"));
+    return quarvel::readModelFile(std::string(MODELS_DIR) + "/e_coli_core.mat");
 }
 
 void expectClose(const std::vector<double> &want, const std::vector<double> &got, const char *what,
@@ -253,7 +253,7 @@ TEST(KeptModels, KeepTheLastFewOfGenomeScale)
     auto model = [](int index, size_t entries) {
         quarvel::LoadedModel m;
         m.model = index;
-        m.lp.values.assign(entries, 1.0);
+        m.data.values.assign(entries, 1.0);
         return m;
     };
     quarvel::KeptModels kept;
@@ -274,7 +274,7 @@ TEST(KeptModels, KeepTheLastFewOfGenomeScale)
     EXPECT_EQ(loaded.model, 9);
     EXPECT_TRUE(quarvel::takeKeptModel(kept, 3, loaded));
     EXPECT_EQ(loaded.model, 3);
-    EXPECT_EQ(loaded.lp.values.size(), 20u);
+    EXPECT_EQ(loaded.data.values.size(), 20u);
     EXPECT_EQ(kept.models.size(), 2u);
 
     // Through a chunk: the model left is kept, and a chunk of it comes back
@@ -354,7 +354,7 @@ TEST(ChunkSolver, PicksTheSolverByTheEnginesRuleUnlessOneIsNamed)
                                       std::string(MODELS_DIR) + "/Recon3D.mat"};
     std::vector<SolverKind> ruled;
     for (const std::string &file : files)
-        ruled.push_back(fasterSolverFor(quarvel::engineModel(quarvel::readModelFile(file))));
+        ruled.push_back(fasterSolverFor(quarvel::readModelFile(file)));
     ASSERT_NE(ruled[0], ruled[1]) << "the two models no longer straddle the rule";
     auto name = [](SolverKind kind) { return std::string(kind == SolverKind::Clp ? "clp" : "glpk"); };
     for (std::string asked : {"", "glpk", "clp"}) {

@@ -78,4 +78,28 @@ status=0
 [ "$status" -eq 1 ] || fail "a MAT file cut short: exit status $status, not 1: $(cat full.log)"
 [ ! -e full/iJO1366.mat ] || fail "a MAT file cut short was put in place"
 grep -q "cannot write .*/iJO1366.mat.part-[0-9]* whole" full.log || fail "no message naming the MAT file: $(cat full.log)"
+# Too little memory, from too little to load the program to enough for the
+# run (address space in steps of 4 MB): each run ends with the table, or
+# with exit status 1 and a message that memory ran short, never on a signal.
+# The sanitizers reserve terabytes of address space, so not there.
+if [ -z "${ASAN_OPTIONS:-}" ]; then
+    short=0
+    for kb in $(seq 100000 4000 300000); do
+        status=0
+        (ulimit -v $kb; OPENBLAS_NUM_THREADS=1 "$quarvel" --threads 2 --quiet --out limited \
+             "$models/e_coli_core.mat") > limited.log 2>&1 || status=$?
+        case $status in
+        0) [ -s limited/e_coli_core.tsv ] || fail "with $kb kB: exit 0 and no table" ;;
+        1) grep -qiE "memory|Cannot allocate|no worker thread" limited.log ||
+               fail "with $kb kB: exit 1 without saying memory ran short: $(cat limited.log)"
+           short=$((short + 1)) ;;
+        127) grep -q "error while loading shared libraries" limited.log ||
+               fail "with $kb kB: exit 127: $(cat limited.log)" ;;
+        *) fail "with $kb kB: exit status $status: $(cat limited.log)" ;;
+        esac
+        rm -rf limited
+    done
+    [ "$status" -eq 0 ] || fail "with 300000 kB the run still failed: $(cat limited.log)"
+    [ "$short" -gt 0 ] || fail "no limit ran the program short of memory"
+fi
 echo "model list: all as expected"

@@ -4,13 +4,19 @@
 // whole elements is a fault. Seeds: fuzz/corpus/mat_inflate (project models).
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include <unistd.h>
 
-#include "atomic_file.h"
 #include "mat_inflate.h"
+
+static std::string wholeFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The copy: the input's header, then elements of 8-byte tags whose sizes
 // add up to the copy's length.
@@ -47,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     // A copy that cannot be read back is a fault too: the exception ends the run.
-    if (readable != path && !wellFormed(quarvel::readWholeFile(readable), input))
+    if (readable != path && !wellFormed(wholeFile(readable), input))
         __builtin_trap();
     return 0;
 }

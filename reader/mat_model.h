@@ -13,9 +13,10 @@
 
 namespace quarvel {
 
-// Reads the model in the MAT file at path. Throws std::runtime_error with a
-// message that names the file and what is wrong with it.
-MetabolicModel readMatModel(const std::string &path);
+// Reads the model in the MAT file at path, and the name of its variable
+// into variable when given. Throws std::runtime_error with a message that
+// names the file and what is wrong with it.
+MetabolicModel readMatModel(const std::string &path, std::string *variable = nullptr);
 
 }  // namespace quarvel
 

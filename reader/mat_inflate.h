@@ -18,11 +18,13 @@ public:
     InflatedMatFile &operator=(const InflatedMatFile &) = delete;
     ~InflatedMatFile();
 
-    // The path to give matio for the file at path: the memory file's, or
-    // path itself where the file is not a little-endian v5 file with
-    // compressed variables (v7.3, uncompressed, big-endian) or one inflates
-    // past 1 GiB: matio then reads, or refuses, the file as it is. Throws
-    // std::runtime_error naming the file where a compressed variable is cut
+    // The path to give matio for the file at path: the memory file's (its
+    // compressed structs inflated, any other variable left compressed, as
+    // only a struct can be the model), or path itself where the file is
+    // not a little-endian v5 file with compressed structs (v7.3,
+    // uncompressed, big-endian) or one inflates past 1 GiB: matio then
+    // reads, or refuses, the file as it is. Throws
+    // std::runtime_error naming the file where a compressed struct is cut
     // short or does not inflate whole (zlib checks every byte; matio reads
     // some such streams without a word).
     std::string open(const std::string &path);

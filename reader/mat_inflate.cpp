@@ -1,6 +1,6 @@
 #include "mat_inflate.h"
 
-#include <zlib.h>
+#include "mat_elements.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,30 +16,28 @@
 namespace quarvel {
 namespace {
 
-const size_t kHeaderBytes = 128;
-const uint32_t kMiMatrix = 14;
-const uint32_t kMiCompressed = 15;
+using namespace matfile;
+
+const unsigned char kStructClass = 2;  // mxSTRUCT_CLASS in an array's flags
 // A genome-scale model inflates to a few MB (Recon3D: 6 MB); a file whose
 // variables inflate past this is left to matio, which reads one variable at
 // a time without a copy of the file in memory.
 const size_t kLargestInflated = (size_t)1 << 30;
 const size_t kInflateStep = (size_t)1 << 22;
 
-uint32_t wordAt(const std::vector<unsigned char> &bytes, size_t at)
-{
-    uint32_t word;
-    std::memcpy(&word, bytes.data() + at, 4);
-    return word;
-}
-
-// Little-endian v5: version 0x0100 and "IM" read from the header's end.
-bool isLittleEndianVersion5(const std::vector<unsigned char> &file)
-{
-    return file.size() >= kHeaderBytes && file[124] == 0x00 && file[125] == 0x01 && file[126] == 'I' &&
-           file[127] == 'M';
-}
-
 enum class Inflated { Whole, TooLarge, Damaged };
+
+// Whether a compressed element holds a struct: its first 24 bytes inflated
+// are the miMATRIX tag and the array flags (a miUINT32 tag, then the class
+// in the low byte). Only a struct can be the model; any other variable
+// stays compressed, so that a large one beside the model costs nothing.
+bool holdsStruct(const unsigned char *in, size_t size)
+{
+    std::vector<unsigned char> head = inflatedHead(in, size, 24);
+    // A head that does not inflate is inflated whole below, and refused there.
+    return head.size() < 24 ||
+           (wordAt(head.data()) == kMiMatrix && wordAt(head.data() + 8) == kMiUint32 && head[16] == kStructClass);
+}
 
 // Inflates one compressed element onto out: a whole miMATRIX element whose
 // own tag gives its size, and not a byte more or less.
@@ -87,11 +85,11 @@ Inflated inflateElement(const unsigned char *in, size_t size, std::vector<unsign
     return whole ? Inflated::Whole : matrix && !fits ? Inflated::TooLarge : Inflated::Damaged;
 }
 
-// The file with each compressed element inflated and every other element
-// as it is. Whole where at least one was compressed; TooLarge where one
-// inflates past what this copy takes, or none is compressed (the file is
-// left to matio); Damaged where an element runs past the file's end or a
-// compressed one does not inflate whole.
+// The file with each compressed struct inflated and every other element
+// as it is. Whole where at least one struct was compressed; TooLarge where
+// one inflates past what this copy takes, or none is compressed (the file
+// is left to matio); Damaged where an element runs past the file's end or
+// a compressed struct does not inflate whole.
 Inflated inflateFile(const std::vector<unsigned char> &file, std::vector<unsigned char> &out)
 {
     out.assign(file.begin(), file.begin() + kHeaderBytes);
@@ -100,11 +98,11 @@ Inflated inflateFile(const std::vector<unsigned char> &file, std::vector<unsigne
     while (at < file.size()) {
         if (file.size() - at < 8)
             return Inflated::Damaged;
-        uint32_t type = wordAt(file, at), bytes = wordAt(file, at + 4);
+        uint32_t type = wordAt(file.data() + at), bytes = wordAt(file.data() + at + 4);
         if (bytes > file.size() - at - 8)
             return Inflated::Damaged;
         const unsigned char *body = file.data() + at + 8;
-        if (type == kMiCompressed) {
+        if (type == kMiCompressed && holdsStruct(body, bytes)) {
             Inflated element = inflateElement(body, bytes, out);
             if (element != Inflated::Whole)
                 return element;

@@ -1,27 +1,16 @@
-// Model files by name: which reader takes a file, and the name its results
-// are written under (DIR/NAME.tsv for NAME.xml, NAME.xml.gz or NAME.mat).
-#ifndef QUARVEL_MODEL_FILES_H
-#define QUARVEL_MODEL_FILES_H
-
-#include "metabolic_model.h"
+// Where a run's results go: DIR/NAME.EXTENSION for the model file NAME.*,
+// and the checks that no two results, and no result and model file, share
+// a path.
+#ifndef QUARVEL_RESULT_FILES_H
+#define QUARVEL_RESULT_FILES_H
 
 #include <string>
 #include <vector>
 
 namespace quarvel {
 
-// NAME for a model file path; "" when the file is none of the kinds read.
-std::string resultName(const std::string &path);
-
-// The message for a path that resultName gives no NAME.
-std::string notModelFileText(const std::string &path);
-
 // outDir/NAME.EXTENSION: where a result of NAME goes.
 std::string resultPath(const std::string &outDir, const std::string &name, const std::string &extension);
-
-// Reads a model file of any kind read. Throws std::runtime_error naming
-// the file and the problem.
-MetabolicModel readModelFile(const std::string &path);
 
 // Empty when no two files would write results of the same name; else a
 // message naming the two that clash.

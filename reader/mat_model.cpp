@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace quarvel {
@@ -26,6 +29,14 @@ using MatVar = std::unique_ptr<matvar_t, MatVarFreer>;
 struct Refusal : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// matio answers a failed allocation as it answers a damaged file, with
+// nothing; the allocator's errno tells them apart.
+void throwIfMemoryRanShort()
+{
+    if (errno == ENOMEM)
+        throw std::bad_alloc();
+}
 
 size_t elementCount(const matvar_t *var)
 {
@@ -212,7 +223,8 @@ std::string senseText(matvar_t *model)
     } else if (var->class_type == MAT_C_CELL) {
         for (const std::string &one : textList(model, "csense")) {
             if (one.size() != 1)
-                throw Refusal("field csense holds '" + one + "' where one character belongs");
+                throw Refusal("field csense is a cell but not of single characters: it holds '" + one +
+                              "' where one character belongs");
             sense += one;
         }
     } else {
@@ -223,14 +235,14 @@ std::string senseText(matvar_t *model)
     return sense;
 }
 
-double objectiveSense(matvar_t *model)
+int objectiveSense(matvar_t *model)
 {
     std::vector<double> osense = numericVector(model, "osense");
     if (osense.size() == 1) {
         if (osense[0] != 1 && osense[0] != -1)
             throw Refusal("field osense is " + std::to_string(osense[0]) +
                           "; it must be -1 (maximise) or 1 (minimise)");
-        return osense[0];
+        return (int)osense[0];
     }
     if (!osense.empty())
         throw Refusal("field osense must be one number");
@@ -260,43 +272,47 @@ void readMatrix(matvar_t *model, MetabolicModel &out)
         throw Refusal("has no stoichiometric matrix (no field S or A)");
     if (var->rank != 2 || var->isComplex)
         throw Refusal(std::string("field ") + name + " is not a real matrix");
-    out.m = var->dims[0];
-    out.n = var->dims[1];
-    out.col_start.assign(1, 0);
+    // The engine and the solvers index rows and columns with int.
+    if (var->dims[0] >= (size_t)INT_MAX || var->dims[1] >= (size_t)INT_MAX)
+        throw Refusal(std::string("field ") + name + " has more rows or columns than the solvers take (2^31)");
+    const size_t rows = var->dims[0], columns = var->dims[1];
+    out.rows = (int)rows;
+    out.columns = (int)columns;
+    out.columnStarts.assign(1, 0);
     if (var->class_type == MAT_C_SPARSE) {
         const mat_sparse_t *sparse = static_cast<const mat_sparse_t *>(var->data);
         if (var->data_type != MAT_T_DOUBLE)
             throw Refusal(std::string("field ") + name + " is a sparse matrix of non-doubles");
-        if (!sparse || sparse->njc != out.n + 1)
+        if (!sparse || sparse->njc != columns + 1)
             throw Refusal(std::string("field ") + name + " has a malformed sparse layout");
         const double *data = static_cast<const double *>(sparse->data);
-        for (size_t j = 0; j < out.n; ++j) {
+        for (size_t j = 0; j < columns; ++j) {
             size_t begin = sparse->jc[j], end = sparse->jc[j + 1];
             if (end < begin || end > sparse->nir || end > sparse->ndata)
                 throw Refusal(std::string("field ") + name + " has a malformed sparse layout");
             for (size_t k = begin; k < end; ++k) {
-                if (sparse->ir[k] >= out.m)
+                if (sparse->ir[k] >= rows)
                     throw Refusal(std::string("field ") + name + " has a row index out of range");
                 if (data[k] != 0) {
-                    out.row_index.push_back(sparse->ir[k]);
-                    out.value.push_back(data[k]);
+                    out.rowIndices.push_back(sparse->ir[k]);
+                    out.values.push_back(data[k]);
                 }
             }
-            out.col_start.push_back(out.row_index.size());
+            out.columnStarts.push_back(out.rowIndices.size());
         }
         return;
     }
     if (!isNumericClass(var->class_type) || (!var->data && elementCount(var) > 0))
         throw Refusal(std::string("field ") + name + " is not numeric");
-    for (size_t j = 0; j < out.n; ++j) {
-        for (size_t i = 0; i < out.m; ++i) {
-            double v = numberAt(var, j * out.m + i);
+    for (size_t j = 0; j < columns; ++j) {
+        for (size_t i = 0; i < rows; ++i) {
+            double v = numberAt(var, j * rows + i);
             if (v != 0) {
-                out.row_index.push_back(i);
-                out.value.push_back(v);
+                out.rowIndices.push_back(i);
+                out.values.push_back(v);
             }
         }
-        out.col_start.push_back(out.row_index.size());
+        out.columnStarts.push_back(out.rowIndices.size());
     }
 }
 
@@ -318,37 +334,40 @@ MetabolicModel modelFromStruct(matvar_t *model)
 {
     MetabolicModel out;
     readMatrix(model, out);
-    out.c = numericVector(model, "c");
-    out.lb = numericVector(model, "lb");
-    out.ub = numericVector(model, "ub");
+    out.objective = numericVector(model, "c");
+    out.lower = numericVector(model, "lb");
+    out.upper = numericVector(model, "ub");
     if (Mat_VarGetStructFieldByName(model, "c", 0) == nullptr)
         throw Refusal("has no field c (the objective coefficients)");
     if (Mat_VarGetStructFieldByName(model, "lb", 0) == nullptr)
         throw Refusal("has no field lb (the lower flux bounds)");
     if (Mat_VarGetStructFieldByName(model, "ub", 0) == nullptr)
         throw Refusal("has no field ub (the upper flux bounds)");
-    requireCount("c", out.c.size(), out.n, "reaction");
-    requireCount("lb", out.lb.size(), out.n, "reaction");
-    requireCount("ub", out.ub.size(), out.n, "reaction");
-    out.b = numericVector(model, "b");
-    if (out.b.empty())
-        out.b.assign(out.m, 0.0);
-    requireCount("b", out.b.size(), out.m, "row of S");
-    out.csense = senseText(model);
-    if (out.csense.empty())
-        out.csense.assign(out.m, 'E');
-    requireCount("csense", out.csense.size(), out.m, "row of S");
-    out.osense = objectiveSense(model);
+    requireCount("c", out.objective.size(), out.columns, "reaction");
+    requireCount("lb", out.lower.size(), out.columns, "reaction");
+    requireCount("ub", out.upper.size(), out.columns, "reaction");
+    out.rhs = numericVector(model, "b");
+    if (out.rhs.empty())
+        out.rhs.assign(out.rows, 0.0);
+    requireCount("b", out.rhs.size(), out.rows, "row of S");
+    out.rowSenses = senseText(model);
+    if (out.rowSenses.empty())
+        out.rowSenses.assign(out.rows, 'E');
+    requireCount("csense", out.rowSenses.size(), out.rows, "row of S");
+    out.objectiveSense = objectiveSense(model);
     out.rxns = textList(model, "rxns");
     if (out.rxns.empty())
-        for (size_t j = 0; j < out.n; ++j)
+        for (int j = 0; j < out.columns; ++j)
             out.rxns.push_back("R" + std::to_string(j + 1));
-    requireCount("rxns", out.rxns.size(), out.n, "reaction");
-    out.mets = annotation(model, "mets", out.m);
-    out.rxnNames = annotation(model, "rxnNames", out.n);
-    out.metNames = annotation(model, "metNames", out.m);
-    out.subSystems = annotation(model, "subSystems", out.n);
-    out.grRules = annotation(model, "grRules", out.n);
+    requireCount("rxns", out.rxns.size(), out.columns, "reaction");
+    out.mets = annotation(model, "mets", out.rows);
+    if (out.mets.empty() && !Mat_VarGetStructFieldByName(model, "mets", 0))
+        for (int i = 0; i < out.rows; ++i)
+            out.mets.push_back("M" + std::to_string(i + 1));
+    out.rxnNames = annotation(model, "rxnNames", out.columns);
+    out.metNames = annotation(model, "metNames", out.rows);
+    out.subSystems = annotation(model, "subSystems", out.columns);
+    out.grRules = annotation(model, "grRules", out.columns);
     out.genes = textList(model, "genes");
     out.description = oneText(model, "description");
     return out;
@@ -368,27 +387,33 @@ std::string nameList(const std::vector<std::string> &names)
 }
 
 // The model struct of the file: its one 1 x 1 struct, or among several the
-// one with a matrix S or A.
-MatVar modelStruct(mat_t *file)
+// one with a matrix S or A; its variable's name into name.
+MatVar modelStruct(mat_t *file, std::string &name)
 {
     std::vector<std::string> structs, variables;
+    errno = 0;
     while (matvar_t *info = Mat_VarReadNextInfo(file)) {
         MatVar held(info);
         if (info->name)
             variables.push_back(info->name);
         if (info->class_type == MAT_C_STRUCT && elementCount(info) == 1 && info->name)
             structs.push_back(info->name);
+        errno = 0;
     }
+    throwIfMemoryRanShort();
     std::vector<MatVar> models;
     std::vector<std::string> names;
-    for (const std::string &name : structs) {
+    for (const std::string &candidate : structs) {
         Mat_Rewind(file);
-        MatVar var(Mat_VarRead(file, name.c_str()));
+        errno = 0;
+        MatVar var(Mat_VarRead(file, candidate.c_str()));
         if (!var)
-            throw Refusal("has a struct " + name + " that cannot be read (the file may be truncated)");
+            throwIfMemoryRanShort();
+        if (!var)
+            throw Refusal("has a struct " + candidate + " that cannot be read (the file may be truncated)");
         if (structs.size() == 1 || hasMatrix(var.get())) {
             models.push_back(std::move(var));
-            names.push_back(name);
+            names.push_back(candidate);
         }
     }
     if (models.empty())
@@ -396,27 +421,40 @@ MatVar modelStruct(mat_t *file)
                       (variables.empty() ? std::string("none") : nameList(variables)) + ")");
     if (models.size() > 1)
         throw Refusal("holds several model structs (" + nameList(names) + "); it should hold one");
+    name = names[0];
     return std::move(models[0]);
 }
 
 }  // namespace
 
-MetabolicModel readMatModel(const std::string &path)
+MetabolicModel readMatModel(const std::string &path, std::string *variable)
 {
     // The inflated copy where there is one; the file itself should its
     // /proc name not open (no /proc mounted).
-    InflatedMatFile inflated;
-    std::string readable = inflated.open(path);
-    MatFile file(Mat_Open(readable.c_str(), MAT_ACC_RDONLY));
-    if (!file && readable != path)
-        file.reset(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
-    if (!file)
-        throw std::runtime_error(path + ": not a MAT file this program can read (or it cannot be opened)");
     try {
-        MatVar model = modelStruct(file.get());
-        return modelFromStruct(model.get());
-    } catch (const Refusal &refusal) {
-        throw std::runtime_error(path + ": the MAT file " + refusal.what() + ".");
+        InflatedMatFile inflated;
+        std::string readable = inflated.open(path);
+        errno = 0;
+        MatFile file(Mat_Open(readable.c_str(), MAT_ACC_RDONLY));
+        if (!file && readable != path)
+            file.reset(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
+        if (!file)
+            throwIfMemoryRanShort();
+        if (!file)
+            throw std::runtime_error(path + ": not a readable MAT file (or it cannot be opened)");
+        try {
+            std::string name;
+            MatVar model = modelStruct(file.get(), name);
+            MetabolicModel read = modelFromStruct(model.get());
+            if (variable)
+                *variable = name;
+            return read;
+        } catch (const Refusal &refusal) {
+            throw std::runtime_error(path + ": the MAT file " + refusal.what() + ".");
+        }
+    } catch (const std::bad_alloc &) {
+        throw std::runtime_error(path + ": out of memory while reading the MAT file (the file itself "
+                                        "may be whole); give the process more memory");
     }
 }
 
