@@ -172,6 +172,9 @@ Unsettled solveLazily(const LooplessRun &run, SharedState &shared, OrthantLp &or
     std::vector<double> objective(n, 0.0), best(n), clean(n);
     objective[j] = 1;
     for (int round = 0; round < LAZY_ROUNDS && !cancelled(run); round++) {
+        // Once the budget is spent, not even the programme is built.
+        if (secondsLeft(run) <= 0)
+            return Unsettled::OverBudget;
         LawPart part = buildPart(run, marked);
         MilpAnswer answer = solveReported(run, part, end, known, atLeast, atMost);
         // The relaxation bounds the end: an answer no further than the
