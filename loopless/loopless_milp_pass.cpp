@@ -87,11 +87,12 @@ bool cancelled(const LooplessRun &run)
 }
 
 // A solve that runs out of time is not given up: it is tried again with
-// RETRY_TIME_FACTOR times the time (the same node limit) on a freshly built GLPK
-// programme (no basis or tree left from the earlier solves, which has
-// settled at once ends the reused programme did not in minutes). CBC is
-// not a retry: on this formulation it has returned optima short of
-// loop-free fluxes found. Neither runs past the run's time budget.
+// RETRY_TIME_FACTOR times the time (the same node limit) on a freshly
+// built GLPK programme (no basis or tree left from the earlier solves,
+// which has settled at once ends the reused programme did not in
+// minutes). CBC is not a retry: on this formulation it has returned
+// optima short of loop-free fluxes found. Neither runs past the run's
+// time budget.
 const double RETRY_TIME_FACTOR = 4;
 
 // The tighter of two bounds on the end (direction 1 max, -1 min); NaN is
