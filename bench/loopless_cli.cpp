@@ -1,11 +1,12 @@
 // loopless_cli MODEL.fvab [options]: loopless FVA of a model file (the
 // binary form bench/dump_model.m writes), one line per reaction:
-//   column  minimum  maximum  how (of each end: i inspection, c cycle removal, m MILP)
+//   column  minimum  maximum  how (of each end: i inspection, c cycle removal, m MILP, b over budget)
 // Options: --percent P  --threads T  --milp cbc|glpk  --reference
 //          --reference-loops (binaries on the loop reactions alone)
 //          --milp-every-end (every end by a mixed-integer solve over every
 //          loop reaction, warm from the loop-free vectors found)
 //          --reactions FILE (1-based columns, one a line)  --milp-seconds S  --lp glpk|clp
+//          --run-seconds S (time budget of the run)  --milp-nodes N (node limit a solve)
 //          --potential-bound K (the big-M bound of the potentials, default 1000)
 // A summary goes to standard error.
 #include "loopless_fva.h"
@@ -65,6 +66,10 @@ int main(int argc, char **argv)
                 options.potentialBound = std::atof(argv[++a]);
             else if (flag == "--milp-seconds" && hasValue)
                 options.milpSecondsPerReaction = std::atof(argv[++a]);
+            else if (flag == "--run-seconds" && hasValue)
+                options.runSeconds = std::atof(argv[++a]);
+            else if (flag == "--milp-nodes" && hasValue)
+                options.milpNodes = std::atoll(argv[++a]);
             else if (flag == "--lp" && hasValue)
                 options.lpSolver = std::strcmp(argv[++a], "clp") == 0 ? fvaengine::SolverKind::Clp
                                                                      : fvaengine::SolverKind::Glpk;
@@ -88,9 +93,10 @@ int main(int argc, char **argv)
         const loopless::Counts &c = r.counts;
         std::fprintf(stderr,
                      "seconds %.3f status %d (%s) objective %.9g internal %d loop %d lps %lld "
-                     "ends: inspection %d cycle-removal %d milp %d; reactions with milp %d\n",
+                     "ends: inspection %d cycle-removal %d milp %d over-budget %d; reactions with milp %d\n",
                      seconds, r.status, r.message.c_str(), r.objective, c.internalReactions, c.loopReactions,
-                     c.lps, c.endsByInspection, c.endsByCycleRemoval, c.endsByMilp, c.reactionsWithMilp);
+                     c.lps, c.endsByInspection, c.endsByCycleRemoval, c.endsByMilp, c.endsOverBudget,
+                     c.reactionsWithMilp);
         return r.status == 0 ? 0 : 1;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "loopless_cli: %s\n", error.what());

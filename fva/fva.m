@@ -54,6 +54,12 @@ function varargout = fva(model, varargin)
 %                    Runs with 'threads' and 'solver' 'glpk' or 'clp',
 %                    with the progress line of the threads; Ctrl-C ends
 %                    it.
+%     'looplessSeconds'  time budget of a loopless run, from its start
+%                    (default 540, which keeps a genome-scale model within
+%                    ten minutes): no mixed-integer solve of a reaction
+%                    end runs past it, and each end it leaves open is NaN,
+%                    marked in r.status.unsettled, with its bounds, under
+%                    a warning (fva:unsettled).
 %     'progress'     true or false; by default on when the analysis is
 %                    expected to take more than a few seconds. Shows how
 %                    many reactions are done and the time left: on a
@@ -180,9 +186,17 @@ function varargout = fva(model, varargin)
 %                inDoubt: k x 2 logical, [min max] ends whose solution
 %                       could not be verified (engine; their values are
 %                       the solver's)
+%                unsettled: k x 2 logical, [min max] ends that the
+%                       budget left open (loopless; their values are NaN)
+%                minBounds, maxBounds: k x 2, for an end not found
+%                       (loopless), the furthest loop-free flux found,
+%                       which the end reaches at least, and the bound it
+%                       cannot pass; NaN for the ends found
 %                identifier: that of the error or warning for the code
 %                       ('' for 0; fva:infeasible, fva:unbounded or
-%                       fva:noOptimum for 1; fva:notSolved for 2;
+%                       fva:noOptimum for 1; fva:notSolved for 2, or
+%                       fva:unsettled when only the loopless budget left
+%                       ends open;
 %                       fva:interrupted for 3, interrupted by Ctrl-C)
 %   and, with 'fluxVectors' true,
 %     fba        n x 1 flux vector of the optimum
@@ -257,7 +271,7 @@ function varargout = fva(model, varargin)
     end
     error(r.status.identifier, 'fva: %s', r.status.message);
   end
-  if nargout == 2 && r.status.code ~= 0
+  if nargout == 2 && r.status.code ~= 0 && ~strcmp(r.status.identifier, 'fva:unsettled')
     warning(r.status.identifier, '%s', r.status.message);
   end
   if nargout <= 1

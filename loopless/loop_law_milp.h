@@ -14,6 +14,7 @@
 #include "loop_network.h"
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -35,15 +36,21 @@ struct MilpAnswer {
     SolveStatus status = SolveStatus::Failed;
     double value = 0;
     std::vector<double> x;   // every column of the mixed-integer model
+    // Failed for running out of its time or nodes (not cancelled, not a
+    // solver fault); bound is then the best bound of the branch and bound
+    // on the objective, NaN where none was reached.
+    bool outOfBudget = false;
+    double bound = std::numeric_limits<double>::quiet_NaN();
 };
 
 class LoopLawMilp {
 public:
     virtual ~LoopLawMilp() = default;
     // Optimises objective'v (sense -1 max, 1 min; objective over the
-    // fluxes) with column (or none, -1) kept within [atLeast, atMost].
+    // fluxes) with column (or none, -1) kept within [atLeast, atMost],
+    // for at most seconds and (nodes > 0) that many branch-and-bound nodes.
     virtual MilpAnswer solve(const std::vector<double> &objective, int sense, int column,
-                             double atLeast, double atMost, double seconds) = 0;
+                             double atLeast, double atMost, double seconds, long long nodes = 0) = 0;
 };
 
 // cancel (may be null) ends a solve under way, as failed.

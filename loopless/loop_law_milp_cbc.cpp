@@ -78,7 +78,7 @@ public:
     }
 
     MilpAnswer solve(const std::vector<double> &objective, int sense, int column, double atLeast,
-                     double atMost, double seconds) override
+                     double atMost, double seconds, long long nodes) override
     {
         for (int j = 0; j < milp_.fluxes; j++)
             base_.setObjCoeff(j, objective[j]);
@@ -94,7 +94,7 @@ public:
             std::lock_guard<std::mutex> one(cbcLock());
             // A run cancelled while this thread waited for its turn ends here.
             if (cancel_ == nullptr || !*cancel_)
-                answer = branchAndBound(seconds);
+                answer = branchAndBound(seconds, nodes);
         }
         if (column >= 0) {
             base_.setColLower(column, solverValue(milp_.columnLower[column]));
@@ -104,11 +104,13 @@ public:
     }
 
 private:
-    MilpAnswer branchAndBound(double seconds)
+    MilpAnswer branchAndBound(double seconds, long long nodes)
     {
         MilpAnswer answer;
         CbcModel model(base_);
         configure(model, seconds);
+        if (nodes > 0)
+            model.setMaximumNodes((int)std::fmin((double)nodes, 2e9));
         CancelHandler handler(cancel_);
         model.passInEventHandler(&handler);
         model.initialSolve();
@@ -119,6 +121,9 @@ private:
             answer.status = SolveStatus::Optimal;
             answer.value = model.getObjValue();
             answer.x.assign(model.bestSolution(), model.bestSolution() + milp_.columns);
+        } else if ((model.isSecondsLimitReached() || model.isNodeLimitReached()) && (cancel_ == nullptr || !*cancel_)) {
+            answer.outOfBudget = true;
+            answer.bound = model.getBestPossibleObjValue();
         }
         return answer;
     }

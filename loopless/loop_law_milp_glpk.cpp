@@ -74,7 +74,7 @@ public:
     }
 
     MilpAnswer solve(const std::vector<double> &objective, int sense, int column, double atLeast,
-                     double atMost, double seconds) override
+                     double atMost, double seconds, long long nodes) override
     {
         for (int j = 0; j < milp_.fluxes; j++)
             glp_set_obj_coef(problem_, j + 1, objective[j]);
@@ -88,8 +88,11 @@ public:
         params.presolve = GLP_ON;
         params.tol_int = 1e-9;
         params.tm_lim = (int)std::fmin(seconds * 1000, 2e9);
-        params.cb_func = stopWhenCancelled;
-        params.cb_info = (void *)cancel_;
+        Watch watch;
+        watch.cancel = cancel_;
+        watch.nodes = nodes;
+        params.cb_func = watchTree;
+        params.cb_info = &watch;
         // A run cancelled before the solve: glp_intopt's callback would only
         // see it after the root relaxation.
         int code = cancel_ != nullptr && *cancel_ ? GLP_ESTOP : branchAndBound(params);
@@ -100,6 +103,10 @@ public:
             code = branchAndBound(params);
         }
         MilpAnswer answer;
+        if ((code == GLP_ETMLIM || (code == GLP_ESTOP && watch.outOfNodes)) && (cancel_ == nullptr || !*cancel_)) {
+            answer.outOfBudget = true;
+            answer.bound = watch.bound;
+        }
         int status = glp_mip_status(problem_);
         if (code == GLP_ENOPFS || code == GLP_ENODFS || (code == 0 && status == GLP_NOFEAS)) {
             answer.status = SolveStatus::Infeasible;
@@ -144,11 +151,37 @@ private:
         }, &solving);
     }
 
-    static void stopWhenCancelled(glp_tree *tree, void *info)
+    // What the branch and bound's callback watches and records.
+    struct Watch {
+        const std::atomic<bool> *cancel = nullptr;
+        long long nodes = 0;          // 0: no limit
+        bool outOfNodes = false;
+        double bound = NAN;           // best bound of the active nodes, last seen
+    };
+
+    // Stops the search when cancelled or past its nodes, and keeps the best
+    // bound at each branching (the search only tightens it, so the last one
+    // seen holds when the time limit ends the search between two).
+    static void watchTree(glp_tree *tree, void *info)
     {
-        const std::atomic<bool> *cancel = (const std::atomic<bool> *)info;
-        if (cancel != nullptr && *cancel)
+        Watch *watch = (Watch *)info;
+        if (watch->cancel != nullptr && *watch->cancel) {
             glp_ios_terminate(tree);
+            return;
+        }
+        int reason = glp_ios_reason(tree);
+        int active, current, total;
+        glp_ios_tree_size(tree, &active, &current, &total);
+        bool past = watch->nodes > 0 && total > watch->nodes;
+        if (reason == GLP_IBRANCH || reason == GLP_ISELECT || past) {
+            int best = glp_ios_best_node(tree);
+            if (best != 0)
+                watch->bound = glp_ios_node_bound(tree, best);
+        }
+        if (past) {
+            watch->outOfNodes = true;
+            glp_ios_terminate(tree);
+        }
     }
 
     void setBounds(int j, double lower, double upper)

@@ -65,6 +65,10 @@ void checkOptions(const Options &options, const LpModel &model)
         refuse("potentialBound must be a finite number above 1");
     if (!(options.milpSecondsPerReaction > 0))
         refuse("milpSecondsPerReaction must be positive");
+    if (!(options.runSeconds > 0))
+        refuse("runSeconds must be positive");
+    if (options.milpNodes < 0)
+        refuse("milpNodes must be 0 (no limit) or more");
 }
 
 // Infinite bounds become this, ten times past the largest finite one.
@@ -348,6 +352,29 @@ std::string columnList(const std::vector<int> &columns)
     return list;
 }
 
+// The bound an unsettled end cannot pass: the ordinary one, or the best
+// bound of its branch and bound where tighter, but never short of the
+// loop-free flux found.
+double endLimit(const SharedState &shared, int end, int direction, double found)
+{
+    double limit = shared.ordinaryBound[end], relaxed = shared.budgetBound[end];
+    if (std::isfinite(relaxed))
+        limit = direction > 0 ? std::fmin(limit, relaxed) : std::fmax(limit, relaxed);
+    if (std::isfinite(found))
+        limit = direction > 0 ? std::fmax(limit, found) : std::fmin(limit, found);
+    return limit;
+}
+
+// The budget in words, for the message.
+std::string budgetText(const Options &options)
+{
+    std::string text = shortNumber(options.runSeconds) + " s for the run, " +
+                       shortNumber(options.milpSecondsPerReaction) + " s a solve";
+    if (options.milpNodes > 0)
+        text += ", " + std::to_string(options.milpNodes) + " nodes a solve";
+    return text;
+}
+
 void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
               const std::vector<int> &endOfColumn, Result &result)
 {
@@ -371,6 +398,7 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
         counts.endsByInspection += state == EndState::ByInspection;
         counts.endsByCycleRemoval += state == EndState::ByCycleRemoval;
         counts.endsByMilp += state == EndState::ByMilp;
+        counts.endsOverBudget += shared.overBudget[end] != 0;
         if (shared.steppedBack[end] && (state == EndState::ByInspection || state == EndState::ByCycleRemoval ||
                                         state == EndState::ByMilp)) {
             counts.endsSteppedBack++;
@@ -402,7 +430,7 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
                 (direction > 0 ? result.maximumFound : result.minimumFound)[p] =
                     std::isfinite(found) ? uncapped(found, bound, run.cap) : NAN;
                 (direction > 0 ? result.maximumLimit : result.minimumLimit)[p] =
-                    uncapped(shared.ordinaryBound[end], bound, run.cap);
+                    uncapped(endLimit(shared, end, direction, found), bound, run.cap);
                 if (result.unsettledReactions.empty() || result.unsettledReactions.back() != j)
                     result.unsettledReactions.push_back(j);
             }
@@ -410,6 +438,7 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
                 state == EndState::ByInspection     ? 'i'
                 : state == EndState::ByCycleRemoval ? 'c'
                 : state == EndState::ByMilp         ? 'm'
+                : shared.overBudget[end]            ? 'b'
                                                     : '-';
             if (options.fluxVectors && solved && !shared.vectors[end].empty()) {
                 std::vector<double> &into = direction > 0 ? result.maximumFluxes : result.minimumFluxes;
@@ -430,6 +459,16 @@ void assemble(const LooplessRun &run, const LpModel &model, SharedState &shared,
                              : "loopless FVA: " + shared.failure;
         result.message += "; ends not settled, NaN, with the bounds known of each: reactions " +
                           columnList(result.unsettledReactions);
+    } else if (counts.endsOverBudget > 0) {
+        // Every end was worked on, but some are known only between bounds.
+        result.status = STATUS_REACTION_FAILED;
+        result.failedReaction = result.unsettledReactions.front();
+        result.message = "loopless FVA: " + std::to_string(counts.endsOverBudget) +
+                         (counts.endsOverBudget == 1 ? " end" : " ends") +
+                         " not settled within the mixed-integer budget (" + budgetText(options) +
+                         "), NaN, with the bounds known of each: " +
+                         (result.unsettledReactions.size() == 1 ? "reaction " : "reactions ") +
+                         columnList(result.unsettledReactions);
     } else {
         result.message = "loopless FVA ran to its end";
     }
@@ -454,6 +493,7 @@ Result runLooplessFva(const LpModel &model, const Options &options)
     Result result;
     LooplessRun run;
     run.options = &options;
+    run.started = started;
     run.cap = boundCap(model);
     run.capped = cappedModel(model, run.cap);
     std::vector<char> internal = options.internal.empty() ? internalReactions(model) : options.internal;

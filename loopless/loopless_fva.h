@@ -64,6 +64,15 @@ struct Options {
     // Time limit of one mixed-integer solve; one that runs out is tried
     // again on a freshly built GLPK programme with 4 x as long.
     double milpSecondsPerReaction = 600;
+    // Time budget of the whole run, counted from its start: no
+    // mixed-integer solve of a reaction end runs past it. An end it leaves
+    // open is reported unsettled with the bounds known of it. The default
+    // keeps a run of a genome-scale model within ten minutes.
+    double runSeconds = 540;
+    // Node limit of each branch and bound of a reaction end (0: none); an
+    // end that reaches it is reported unsettled, as for the time budget,
+    // but the same on every run.
+    long long milpNodes = 0;
     // Set from anywhere to stop: no new reaction end is started, and a
     // mixed-integer solve under way ends at its next node.
     const std::atomic<bool> *cancel = nullptr;
@@ -88,6 +97,8 @@ struct Counts {
     int endsByCycleRemoval = 0;  // ordinary bound made loop-free
     int endsByMilp = 0;          // needed a mixed-integer solve
     int reactionsWithMilp = 0;   // reactions with at least one such end
+    // Left unsettled by the time budget or the node limit.
+    int endsOverBudget = 0;
     // Settled with the held row stepped back by at most the solvers'
     // feasibility tolerance: their programmes were infeasible at the held
     // value by rounding alone.
@@ -104,14 +115,16 @@ struct Result {
     Counts counts;
     // Per list position, how each end was settled: 'i' by a loop-free
     // vector seen before, 'c' by cycle removal, 'm' by a mixed-integer
-    // solve, '-' not settled.
+    // solve, 'b' not settled within the time budget or the node limit,
+    // '-' not settled otherwise.
     std::string minimumBy, maximumBy;
     // Per list position, for an end left unsettled (NaN in minimum or
     // maximum, as when its mixed-integer solves ran out of time): the
     // furthest loop-free flux found, which the end reaches at least, and
     // the ordinary bound under the held row, which it cannot pass (NaN
-    // where not known, and for the ends settled). unsettledReactions: the
-    // 0-based columns with such an end.
+    // where not known, and for the ends settled), narrowed by the best
+    // bound of a branch and bound that ran out of budget. unsettledReactions:
+    // the 0-based columns with such an end.
     std::vector<double> minimumFound, minimumLimit, maximumFound, maximumLimit;
     std::vector<int> unsettledReactions;
     // 0-based columns with an end settled with the held row stepped back,

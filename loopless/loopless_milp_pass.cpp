@@ -58,13 +58,13 @@ void finishEnd(const LooplessRun &run, SharedState &shared, int end, double valu
 
 // One attempt: the solve, and a line saying how it went for the command line.
 MilpAnswer solveOnce(const LooplessRun &run, LoopLawMilp &solver, const LawPart &part, int end, double known,
-                     double atLeast, double atMost, double seconds, const char *attempt)
+                     double atLeast, double atMost, double seconds, long long nodes, const char *attempt)
 {
     int j = run.endColumns[end], direction = run.endDirections[end];
     std::vector<double> objective(run.capped.columns, 0.0);
     objective[j] = 1;
     auto start = std::chrono::steady_clock::now();
-    MilpAnswer answer = solver.solve(objective, direction > 0 ? -1 : 1, j, atLeast, atMost, seconds);
+    MilpAnswer answer = solver.solve(objective, direction > 0 ? -1 : 1, j, atLeast, atMost, seconds, nodes);
     if (run.options->report != nullptr) {
         char line[300];
         std::snprintf(line, sizeof line,
@@ -74,6 +74,7 @@ MilpAnswer solveOnce(const LooplessRun &run, LoopLawMilp &solver, const LawPart 
                       answer.value,
                       answer.status == SolveStatus::Optimal      ? "optimal"
                       : answer.status == SolveStatus::Infeasible ? "none better"
+                      : answer.outOfBudget                       ? "out of budget"
                                                                  : "failed");
         run.options->report(line);
     }
@@ -86,22 +87,48 @@ bool cancelled(const LooplessRun &run)
 }
 
 // A solve that runs out of time is not given up: it is tried again with
-// RETRY_TIME_FACTOR times the time on a freshly built GLPK programme (no
-// basis or tree left from the earlier solves, which has settled at once
-// ends the reused programme did not in minutes). CBC is not a retry: on
-// this formulation it has returned optima short of loop-free fluxes found.
+// RETRY_TIME_FACTOR times the time (the same node limit) on a freshly
+// built GLPK programme (no basis or tree left from the earlier solves,
+// which has settled at once ends the reused programme did not in
+// minutes). CBC is not a retry: on this formulation it has returned
+// optima short of loop-free fluxes found. Neither runs past the run's
+// time budget.
 const double RETRY_TIME_FACTOR = 4;
+
+// The tighter of two bounds on the end (direction 1 max, -1 min); NaN is
+// no bound.
+double tighter(double a, double b, int direction)
+{
+    if (std::isnan(a))
+        return b;
+    if (std::isnan(b))
+        return a;
+    return direction > 0 ? std::fmin(a, b) : std::fmax(a, b);
+}
 
 MilpAnswer solveReported(const LooplessRun &run, LawPart &part, int end, double known, double atLeast,
                          double atMost)
 {
-    double seconds = run.options->milpSecondsPerReaction;
-    MilpAnswer answer = solveOnce(run, *part.solver, part, end, known, atLeast, atMost, seconds, "");
+    MilpAnswer spent;
+    spent.outOfBudget = true;
+    double seconds = run.options->milpSecondsPerReaction, left = secondsLeft(run);
+    long long nodes = run.options->milpNodes;
+    if (left <= 0)
+        return spent;
+    MilpAnswer answer = solveOnce(run, *part.solver, part, end, known, atLeast, atMost, std::fmin(seconds, left),
+                                  nodes, "");
     if (answer.status != SolveStatus::Failed || cancelled(run))
         return answer;
+    left = secondsLeft(run);
+    if (left <= 0)
+        return answer;
     std::unique_ptr<LoopLawMilp> fresh = createLoopLawMilp(MilpSolver::Glpk, *part.model, run.options->cancel);
-    return solveOnce(run, *fresh, part, end, known, atLeast, atMost, RETRY_TIME_FACTOR * seconds,
-                     ", again on a fresh GLPK programme with more time");
+    MilpAnswer again = solveOnce(run, *fresh, part, end, known, atLeast, atMost,
+                                 std::fmin(RETRY_TIME_FACTOR * seconds, left), nodes,
+                                 ", again on a fresh GLPK programme with more time");
+    if (again.outOfBudget && answer.outOfBudget)
+        again.bound = tighter(again.bound, answer.bound, run.endDirections[end]);
+    return again;
 }
 
 // How far past the best loop-free flux known a mixed-integer solve must
@@ -119,7 +146,20 @@ bool beatsNothing(const MilpAnswer &answer, double known, int direction)
 }
 
 // How the solves of an end went when they did not settle it.
-enum class Unsettled { No, Infeasible, Failed };
+enum class Unsettled { No, Infeasible, Failed, OverBudget };
+
+// Keeps what a solve of the loop law on some loop reactions (a relaxation
+// of the law on all) says of the end's furthest loop-free flux, and
+// whether the solve ran out of budget.
+Unsettled noteBound(SharedState &shared, int end, int direction, const MilpAnswer &answer)
+{
+    if (answer.status == SolveStatus::Optimal)
+        shared.budgetBound[end] = tighter(shared.budgetBound[end], answer.value, direction);
+    if (!answer.outOfBudget)
+        return answer.status == SolveStatus::Infeasible ? Unsettled::Infeasible : Unsettled::Failed;
+    shared.budgetBound[end] = tighter(shared.budgetBound[end], answer.bound, direction);
+    return Unsettled::OverBudget;
+}
 
 // The loop law on the loop positions marked, grown by the cycles left.
 Unsettled solveLazily(const LooplessRun &run, SharedState &shared, OrthantLp &orthant, CycleCheck &check, int end,
@@ -133,6 +173,9 @@ Unsettled solveLazily(const LooplessRun &run, SharedState &shared, OrthantLp &or
     std::vector<double> objective(n, 0.0), best(n), clean(n);
     objective[j] = 1;
     for (int round = 0; round < LAZY_ROUNDS && !cancelled(run); round++) {
+        // Once the budget is spent, not even the programme is built.
+        if (secondsLeft(run) <= 0)
+            return Unsettled::OverBudget;
         LawPart part = buildPart(run, marked);
         MilpAnswer answer = solveReported(run, part, end, known, atLeast, atMost);
         // The relaxation bounds the end: an answer no further than the
@@ -142,10 +185,9 @@ Unsettled solveLazily(const LooplessRun &run, SharedState &shared, OrthantLp &or
             shared.state[end] = EndState::ByMilp;
             return Unsettled::No;
         }
-        if (answer.status == SolveStatus::Infeasible)
-            return Unsettled::Infeasible;
+        Unsettled outcome = noteBound(shared, end, direction, answer);
         if (answer.status != SolveStatus::Optimal)
-            return Unsettled::Failed;
+            return outcome;
         std::vector<signed char> sides(p, 0);
         for (size_t b = 0; b < part.positions.size(); b++)
             sides[part.positions[b]] = answer.x[n + b] > 0.5 ? 1 : -1;
@@ -225,7 +267,7 @@ Unsettled solveMilpEnd(MilpWorker &worker, SharedState &shared, int end)
                   std::vector<double>(answer.x.begin(), answer.x.begin() + run.capped.columns));
         return Unsettled::No;
     }
-    return answer.status == SolveStatus::Infeasible ? Unsettled::Infeasible : Unsettled::Failed;
+    return noteBound(shared, end, direction, answer);
 }
 
 // One end of the second pass. With no loop-free flux known, programmes
@@ -252,6 +294,11 @@ void settleMilpEnd(std::vector<std::unique_ptr<MilpWorker>> &workers, const Loop
     shared.state[end] = EndState::Failed;
     if (cancelled(run))
         return;
+    // Not a failure: the end is reported with its bounds.
+    if (outcome == Unsettled::OverBudget) {
+        shared.overBudget[end] = 1;
+        return;
+    }
     shared.fail(j, outcome == Unsettled::Infeasible
                        ? "no loop-free flux vector reaches the held objective, also with it stepped back by the "
                          "solvers' feasibility tolerance"

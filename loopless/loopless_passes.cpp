@@ -151,6 +151,12 @@ void stepBackHeldRow(LooplessRun &run, double step)
     run.step = step;
 }
 
+double secondsLeft(const LooplessRun &run)
+{
+    double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - run.started).count();
+    return std::fmax(0, run.options->runSeconds - spent);
+}
+
 void noteEndSettled(const LooplessRun &run, int end)
 {
     if (run.options->progress != nullptr)

@@ -7,6 +7,7 @@
 #include "loopless_state.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <vector>
 
@@ -29,7 +30,12 @@ struct LooplessRun {
     // by rounding alone; empty in those runs, whose step is set.
     std::vector<const LooplessRun *> looser;
     double step = 0;
+    // When the run began: its time budget counts from here.
+    std::chrono::steady_clock::time_point started;
 };
+
+// Seconds left of the run's time budget (0 once spent).
+double secondsLeft(const LooplessRun &run);
 
 // How far the held row of an end is stepped back, relative to
 // max(1, |held value|), when its programme is infeasible at the held value

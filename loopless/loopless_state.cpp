@@ -7,7 +7,9 @@ namespace loopless {
 SharedState::SharedState(int columns, int ends, bool keep)
     : keepVectors(keep), state(ends, EndState::Open),
       value(ends, std::numeric_limits<double>::quiet_NaN()), ordinaryBound(ends, std::numeric_limits<double>::quiet_NaN()),
-      vectors(keep ? ends : 0), steppedBack(ends, 0), bestMax_(columns, -std::numeric_limits<double>::infinity()),
+      vectors(keep ? ends : 0), steppedBack(ends, 0),
+      budgetBound(ends, std::numeric_limits<double>::quiet_NaN()), overBudget(ends, 0),
+      bestMax_(columns, -std::numeric_limits<double>::infinity()),
       bestMin_(columns, std::numeric_limits<double>::infinity()), maxSource_(columns, -1),
       minSource_(columns, -1)
 {

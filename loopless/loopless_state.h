@@ -37,6 +37,10 @@ struct SharedState {
     // Per end: 0, or 1 + the index in STEPS of the step of the held row it
     // was settled with.
     std::vector<char> steppedBack;
+    // Per end: the tightest bound a branch and bound reached before it ran
+    // out of budget (NaN: none), and whether the end was left open so.
+    std::vector<double> budgetBound;
+    std::vector<char> overBudget;
     std::vector<int> milpEnds;         // the ends of the second pass, fixed before it
     std::atomic<long long> lps{0};
     std::atomic<int> nextEnd{0};

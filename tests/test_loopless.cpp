@@ -362,6 +362,66 @@ TEST(Loopless, SolveOutOfTimeIsTriedAgain)
     }
 }
 
+// An end whose branch and bound runs out of its node limit, or that the
+// run's time budget leaves no time for, is not a number: it is marked
+// over budget, NaN, and reported with what is known of it. The node limit
+// needs an end that takes branching: in reference mode the reversible
+// isozyme loop's R1 does (its relaxation reaches past 500; the loopless
+// maximum is 10), and the best bound of the tree narrows the limit below
+// the ordinary bound, 1000. With the run's budget spent the linear
+// programmes still run: the loop-free flux found, 10, comes with the
+// ordinary bound. Both budgets give the same answer on every run.
+TEST(Loopless, EndOverBudgetIsReportedWithItsBounds)
+{
+    struct Budget {
+        const char *name;
+        bool reference;
+        long long nodes;
+        double runSeconds;
+        size_t solves;      // mixed-integer solves of the end reported
+        int overBudget;     // ends left so, of the two
+        double found;       // NaN: none found
+        bool limitBelowOrdinary;
+    };
+    const Budget budgets[] = {
+        {"one node a solve", true, 1, 540, 2, 2, NAN, true},
+        {"run budget spent", false, 0, 1e-9, 0, 2, 10, false},
+    };
+    for (const Budget &b : budgets) {
+        const Case c = cases()[4];
+        loopless::LpModel model = toModel(c.net);
+        loopless::Options options;
+        options.percent = c.percent;
+        options.reference = b.reference;
+        options.milpNodes = b.nodes;
+        options.runSeconds = b.runSeconds;
+        options.report = keepLine;
+        options.threads = 1;
+        options.reactions = {1};
+        reportedLines.clear();
+        loopless::Result r = loopless::runLooplessFva(model, options);
+        size_t solves = 0;
+        for (const std::string &line : reportedLines)
+            if (line.find("reaction 2 (max)") != std::string::npos) {
+                solves++;
+                EXPECT_NE(std::string::npos, line.find("out of budget")) << b.name << ": " << line;
+            }
+        EXPECT_EQ(b.solves, solves) << b.name;
+        EXPECT_EQ(loopless::STATUS_REACTION_FAILED, r.status) << b.name;
+        EXPECT_EQ('b', r.maximumBy[0]) << b.name;
+        EXPECT_TRUE(std::isnan(r.maximum[0])) << b.name;
+        EXPECT_EQ(b.overBudget, r.counts.endsOverBudget) << b.name;
+        EXPECT_EQ(std::vector<int>{1}, r.unsettledReactions) << b.name;
+        EXPECT_NE(std::string::npos, r.message.find("not settled within the mixed-integer budget")) << r.message;
+        expectSame(b.found, r.maximumFound[0], std::string(b.name) + ": loop-free flux found");
+        EXPECT_GE(r.maximumLimit[0], 10 - 1e-7) << b.name;
+        if (b.limitBelowOrdinary)
+            EXPECT_LT(r.maximumLimit[0], 1000 - 1e-3) << b.name;
+        else
+            EXPECT_NEAR(1000, r.maximumLimit[0], 1e-7) << b.name;
+    }
+}
+
 TEST(Loopless, RefusesBadInput)
 {
     loopless::LpModel model = toModel(cases()[5].net);

@@ -3,7 +3,7 @@ function opts = read_options(args, problem)
   opts = struct('percent', 100, 'reactions', (1:problem.n)', 'solver', 'glpk', ...
                 'fluxVectors', false, 'workers', 1, 'threads', 0, 'progress', [], ...
                 'checkpoint', '', 'loopless', false, 'errors', true, 'exact', false, ...
-                'conditions', [], 'pfbaFactor', []);
+                'conditions', [], 'pfbaFactor', [], 'looplessSeconds', 540);
   known = fieldnames(opts);
   if mod(numel(args), 2) ~= 0
     error('fva:badOption', 'Options come in pairs: fva(model, ''percent'', 95, ...).');
@@ -75,6 +75,11 @@ function value = option_value(name, value, problem)
     case 'pfbaFactor'
       if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || ~(value >= 1 && value < Inf)
         error('fva:badOption', 'pfbaFactor must be a finite number of at least 1, e.g. 1.1.');
+      end
+      value = double(value);
+    case 'looplessSeconds'
+      if ~isnumeric(value) || ~isscalar(value) || ~isreal(value) || ~(value > 0)
+        error('fva:badOption', 'looplessSeconds must be a positive number of seconds, e.g. 540.');
       end
       value = double(value);
     case 'workers'

@@ -45,7 +45,15 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %     milpSeconds  time limit of one mixed-integer solve (default 600);
 %                  one that runs out is tried again on a freshly built
 %                  GLPK programme with 4 times as long, before its end
-%                  is given up (NaN)
+%                  is left unsettled (NaN, with its bounds)
+%     runSeconds   time budget of the call, from its start (default 540,
+%                  which keeps a genome-scale model within ten minutes):
+%                  no mixed-integer solve of a reaction end runs past it,
+%                  and the ends it leaves open are unsettled (NaN, with
+%                  their bounds)
+%     milpNodes    node limit of each branch and bound, the retry's too
+%                  (default 0: none): an unsettled end the same on every
+%                  run
 %     progress     [] (default) or a handle called as
 %                  progress(done, total, seconds) on the calling thread
 %                  while the threads work (done: the reaction ends
@@ -67,17 +75,19 @@ function r = fvaloopless(c, S, b, csense, lb, ub, osense, reactions, options)
 %   found; '' else), failedReaction (0 none), minBy and maxBy (one
 %   character per reaction: 'i' settled by a loop-free vector seen before,
 %   'c' by removing the cycles of its ordinary solution, 'm' by a
-%   mixed-integer solve), steppedBack (the reactions, if any, with an end
+%   mixed-integer solve, 'b' left unsettled by runSeconds, milpSeconds or
+%   milpNodes, '-' not found otherwise), steppedBack (the reactions, if any, with an end
 %   whose programme was infeasible at the held objective by rounding
 %   alone: it was solved again with the held value stepped back by 1e-9,
 %   1e-8 or at most 1e-7 times max(1, |held|), the first it meets; the
 %   message says so), unsettled (the reactions with an end left NaN, as
-%   when its mixed-integer solves ran out of time; status 2), minBounds
+%   when its mixed-integer solves ran out of budget; status 2), minBounds
 %   and maxBounds (k x 2: for such an end, the furthest loop-free flux
-%   found, which the end reaches at least, and the ordinary bound, which
-%   it cannot pass; NaN elsewhere), and counts (internalReactions,
-%   loopReactions, lps, endsByInspection, endsByCycleRemoval, endsByMilp,
-%   reactionsWithMilp, endsSteppedBack).
+%   found, which the end reaches at least, and the ordinary bound or the
+%   best bound of its branch and bound, which it cannot pass; NaN
+%   elsewhere), and counts (internalReactions, loopReactions, lps,
+%   endsByInspection, endsByCycleRemoval, endsByMilp, reactionsWithMilp,
+%   endsSteppedBack, endsOverBudget).
 %
 %   Ctrl-C stops the threads at their next reaction end or branch-and-bound
 %   node and ends the call.

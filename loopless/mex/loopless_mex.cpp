@@ -103,10 +103,19 @@ void readOption(const char *field, const mxArray *value, loopless::Options &opti
         options.milpSecondsPerReaction = readScalar(value, name);
         if (!(options.milpSecondsPerReaction > 0))
             refuse("options.milpSeconds is %g; it must be positive.", options.milpSecondsPerReaction);
+    } else if (std::strcmp(field, "runSeconds") == 0) {
+        options.runSeconds = readScalar(value, name);
+        if (!(options.runSeconds > 0))
+            refuse("options.runSeconds is %g; it must be positive.", options.runSeconds);
+    } else if (std::strcmp(field, "milpNodes") == 0) {
+        double v = readScalar(value, name);
+        if (!(v >= 0 && v <= 1e15) || v != std::floor(v))
+            refuse("options.milpNodes is %g; it must be a whole number, 0 for no limit.", v);
+        options.milpNodes = (long long)v;
     } else if (!readProgressOption(field, value, bridge, "fvaloopless:badInput")) {
         refuse("options has an unknown field '%s'; the fields are percent, threads, solver, milp, "
-               "fluxVectors, reference, milpEveryEnd, internal, milpSeconds, progress, progressEvery "
-               "and keepOnInterrupt.", field);
+               "fluxVectors, reference, milpEveryEnd, internal, milpSeconds, runSeconds, milpNodes, "
+               "progress, progressEvery and keepOnInterrupt.", field);
     }
 }
 
@@ -151,12 +160,14 @@ fvaengine::Progress counted(const loopless::Progress &progress)
 mxArray *countsStruct(const loopless::Counts &c)
 {
     const char *fields[] = {"internalReactions", "loopReactions", "lps", "endsByInspection",
-                            "endsByCycleRemoval", "endsByMilp", "reactionsWithMilp", "endsSteppedBack"};
-    mxArray *s = mxCreateStructMatrix(1, 1, 8, fields);
+                            "endsByCycleRemoval", "endsByMilp", "reactionsWithMilp", "endsSteppedBack",
+                            "endsOverBudget"};
+    const int count = sizeof fields / sizeof fields[0];
+    mxArray *s = mxCreateStructMatrix(1, 1, count, fields);
     double values[] = {(double)c.internalReactions, (double)c.loopReactions, (double)c.lps,
                        (double)c.endsByInspection, (double)c.endsByCycleRemoval, (double)c.endsByMilp,
-                       (double)c.reactionsWithMilp, (double)c.endsSteppedBack};
-    for (int f = 0; f < 8; f++)
+                       (double)c.reactionsWithMilp, (double)c.endsSteppedBack, (double)c.endsOverBudget};
+    for (int f = 0; f < count; f++)
         mxSetField(s, 0, fields[f], mxCreateDoubleScalar(values[f]));
     return s;
 }

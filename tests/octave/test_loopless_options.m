@@ -26,6 +26,28 @@ function test_loopless_options()
   expect_close(e.max, plain.max, 1e-7, 'no internal reactions');
   assert(e.counts.loopReactions == 0);
   check_progress(model, args);
+  check_budget(model);
+end
+
+function check_budget(model)
+  % With the time budget spent before any mixed-integer solve, FRD7's
+  % maximum (0.5129 loopless, 1000 through its loop with SUCDi) is not a
+  % number: it is marked, comes with bounds that hold the loopless value,
+  % and warns; the ends the linear programmes settle keep their values.
+  lastwarn('');
+  evalc(['r = fva(model, ''loopless'', true, ''percent'', 90, ''reactions'', {''FRD7'', ''PGI''}, ' ...
+         '''looplessSeconds'', 1e-9);']);   % keeps the log clean
+  [message, id] = lastwarn();
+  assert(strcmp(id, 'fva:unsettled'), 'warning %s (%s)', id, message);
+  assert(r.status.code == 2 && strcmp(r.status.identifier, 'fva:unsettled'), r.status.message);
+  assert(strcmp(r.status.reaction, 'FRD7'), r.status.reaction);
+  assert(isequal(r.status.unsettled, logical([0 1; 0 0])));
+  assert(isnan(r.max(1)) && all(isfinite([r.min; r.max(2)])));
+  bounds = r.status.maxBounds(1, :);
+  assert(bounds(1) <= 0.512914169735 + 1e-7 && bounds(2) >= 0.512914169735 - 1e-7, ...
+         'FRD7 maximum bounds [%g %g]', bounds(1), bounds(2));
+  assert(all(isnan(r.status.minBounds(:))) && all(isnan(r.status.maxBounds(2, :))));
+  expect_error(@() fva(model, 'loopless', true, 'looplessSeconds', 0), 'fva:badOption', 'looplessSeconds');
 end
 
 function check_progress(model, args)
