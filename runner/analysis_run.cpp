@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace quarvel {
@@ -182,6 +183,10 @@ std::string analysisRunProblem(const RunOptions &options, int processes)
         return std::string(which) + " runs in one process on its threads; run it without mpirun.";
     if (options.loopless || options.heldObjective || options.writeMat || options.chunkReactions > 0)
         return std::string(which) + " takes none of --loopless, --held-objective, --mat and --chunk.";
+    // A table that is not there is a fault of the command line, told once
+    // before any model is read.
+    if (!options.conditionsFile.empty() && !std::ifstream(options.conditionsFile))
+        return "--conditions: cannot read " + options.conditionsFile + ".";
     return "";
 }
 

@@ -53,6 +53,12 @@ status=0
 [ "$status" -eq 1 ] || fail "a bad conditions table ended with status $status"
 grep -q "bad.tsv line 2" bad.err || fail "the refusal does not name the line: $(cat bad.err)"
 [ -z "$(ls bad 2>/dev/null | grep '\.tsv$')" ] || fail "a bad conditions table wrote a table"
+# A table that is not there: a bad command line, refused before any model.
+status=0
+"$quarvel" --conditions none.tsv --quiet --out none "$models/e_coli_core.mat" 2> none.err || status=$?
+[ "$status" -eq 2 ] && grep -q "cannot read none.tsv" none.err ||
+    fail "a missing conditions table ended with status $status: $(cat none.err)"
+
 # A condition without an optimum: its table is written, the run says why
 # and ends with status 1, as a plain run of such a model does.
 printf 'starved\tEX_glc__D_e\t0\t0\nanaerobic\tEX_o2_e\t0\t0\n' > starved.tsv
