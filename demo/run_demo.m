@@ -12,7 +12,7 @@ fprintf('\nRES = %d: %s\n', r.status.code, r.status.message);
 
 % The plot goes beside the build when there is one, else here.
 picture = 'toy_fva.png';
-build = fullfile(fileparts(mfilename('fullpath')), '..', 'build');
+build = fullfile(fileparts(fileparts(mfilename('fullpath'))), 'build');
 if exist(build, 'dir')
   picture = fullfile(build, picture);
 end

@@ -31,7 +31,12 @@ function [ids, r] = fvaessential(model, kind, varargin)
   if ischar(model) || isa(model, 'string')
     model = read_model_file(model);
   end
+  if ~ischar(kind) || ~any(strcmp(kind, {'genes', 'reactions'}))
+    error('fva:badCall', 'fvaessential knocks out ''genes'' or ''reactions'', not %s.', ...
+          option_text(kind));
+  end
   [threshold, rest] = take_option(varargin, 'threshold', 0.01);
+  refuse_other_options(rest);
   r = fvadeletion(model, kind, [], rest{:});
   if ~strcmp(r.wildTypeStatus, 'optimal')
     error(['fva:' regexprep(r.wildTypeStatus, 'failed|not run', 'noOptimum')], ...
@@ -61,4 +66,18 @@ function [value, rest] = take_option(args, name, value)
   end
   value = double(value);
   rest(reshape([2 * mine - 1; 2 * mine], 1, [])) = [];
+end
+
+function refuse_other_options(args)
+  % fvadeletion's 'double' and 'fva' would give another analysis than
+  % this one, and its messages would name fvadeletion: only the options
+  % both share go on.
+  shared = {'threads', 'solver', 'progress'};
+  for at = 1:2:numel(args)
+    name = args{at};
+    if ~ischar(name) || ~any(strcmpi(name, shared))
+      error('fva:badOption', 'Unknown option %s of fvaessential; the options are threshold, %s.', ...
+            option_text(name), strjoin(shared, ', '));
+    end
+  end
 end

@@ -3,7 +3,7 @@
 repository around this folder), so that `pip install ./python` works
 from a clone with Debian's build tools and no network:
 
-    python3 -m venv --system-site-packages env
+    /usr/bin/python3 -m venv --system-site-packages env
     env/bin/pip install --no-build-isolation ./python
 """
 

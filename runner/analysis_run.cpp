@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace quarvel {
@@ -58,7 +59,8 @@ ModelResult rangesOf(const MetabolicModel &model, const std::vector<int> &column
     return result;
 }
 
-void writeTable(const RunOptions &options, const std::string &path, const std::string &modelPath,
+// Writes one table; false when it does not hold every range.
+bool writeTable(const RunOptions &options, const std::string &path, const std::string &modelPath,
                 const ModelResult &result, const std::vector<Setting> &extra)
 {
     std::vector<Setting> record = resultRecord(options, modelPath, fileContentHash(modelPath), result);
@@ -66,7 +68,11 @@ void writeTable(const RunOptions &options, const std::string &path, const std::s
     writeFileAtomically(path, resultTableText(result, options.format == "csv", record, options.rawText),
                         Flush::ToDisk);
     if (!options.quiet)
-        std::printf("%s: %zu reactions, %s\n", path.c_str(), result.ids.size(), result.message.c_str());
+        std::printf("wrote %s (%zu reactions, from %s)\n", path.c_str(), result.ids.size(), modelPath.c_str());
+    // As on the plain route: a table that is not whole says why, quiet or not.
+    if (result.status != 0)
+        std::fprintf(stderr, "quarvel-fva: %s: %s\n", path.c_str(), result.message.c_str());
+    return result.status == 0;
 }
 
 fvaengine::Options engineOptions(const RunOptions &options, fvaengine::SolverKind solver,
@@ -112,7 +118,8 @@ void refuseOtherSettings(const RunOptions &options, const std::string &modelPath
     }
 }
 
-void runConditionsOf(const RunOptions &options, const std::string &modelPath)
+// False when a table does not hold every range.
+bool runConditionsOf(const RunOptions &options, const std::string &modelPath)
 {
     MetabolicModel model = readModelFile(modelPath);
     const fvaengine::LpModel &lp = model;
@@ -126,15 +133,18 @@ void runConditionsOf(const RunOptions &options, const std::string &modelPath)
     std::vector<fvaengine::Result> runs =
         fvaanalyses::runConditions(lp, conditions, engineOptions(options, solver, columns));
     if (stopRequested())
-        return;
+        return true;
+    bool whole = true;
     for (size_t i = 0; i < runs.size(); ++i) {
         std::string path = conditionTablePath(options, modelPath, conditions[i].name);
-        writeTable(options, path, modelPath, rangesOf(model, columns, runs[i], options, solver),
-                   {{"condition", conditions[i].name}});
+        whole = writeTable(options, path, modelPath, rangesOf(model, columns, runs[i], options, solver),
+                           {{"condition", conditions[i].name}}) && whole;
     }
+    return whole;
 }
 
-void runPfbaOf(const RunOptions &options, const std::string &modelPath)
+// False when the table does not hold every range.
+bool runPfbaOf(const RunOptions &options, const std::string &modelPath)
 {
     std::string table = resultPath(options.outDir, resultName(modelPath), options.format);
     refuseOtherSettings(options, modelPath, {table});
@@ -149,12 +159,12 @@ void runPfbaOf(const RunOptions &options, const std::string &modelPath)
     engine.percent = 0;
     fvaengine::Result run = fvaengine::runFva(bounded.model, engine);
     if (stopRequested())
-        return;
+        return true;
     ModelResult result = rangesOf(model, columns, run, options, solver);
     result.objective = bounded.optimum;
     result.held = bounded.optimum + lp.objectiveSense * (1 - options.percent / 100) * std::fabs(bounded.optimum);
-    writeTable(options, table, modelPath, result,
-               {{"minimum-total-flux", tableNumber(bounded.minimumTotal)}});
+    return writeTable(options, table, modelPath, result,
+                      {{"minimum-total-flux", tableNumber(bounded.minimumTotal)}});
 }
 
 }  // namespace
@@ -172,7 +182,11 @@ std::string analysisRunProblem(const RunOptions &options, int processes)
     if (processes > 1)
         return std::string(which) + " runs in one process on its threads; run it without mpirun.";
     if (options.loopless || options.heldObjective || options.writeMat || options.chunkReactions > 0)
-        return std::string(which) + " takes none of --loopless, --rounded-target, --mat and --chunk.";
+        return std::string(which) + " takes none of --loopless, --held-objective, --mat and --chunk.";
+    // A table that is not there is a fault of the command line, told once
+    // before any model is read.
+    if (!options.conditionsFile.empty() && !std::ifstream(options.conditionsFile))
+        return "--conditions: cannot read " + options.conditionsFile + ".";
     return "";
 }
 
@@ -182,10 +196,11 @@ int runAnalysisModels(const RunOptions &options)
     int status = 0;
     for (const std::string &path : options.modelFiles) {
         try {
-            if (options.conditionsFile.empty())
-                runPfbaOf(options, path);
-            else
-                runConditionsOf(options, path);
+            // A table without every range is written, and ends the run
+            // with status 1 as on the plain route.
+            bool whole = options.conditionsFile.empty() ? runPfbaOf(options, path) : runConditionsOf(options, path);
+            if (!whole)
+                status = std::max(status, 1);
         } catch (const OtherSettings &refusal) {
             std::fprintf(stderr, "quarvel-fva: %s\n", refusal.what());
             status = 2;

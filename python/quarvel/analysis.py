@@ -19,8 +19,9 @@ def fva(model, reactions=None, fraction_of_optimum=1.0, loopless=False, threads=
     """The smallest and largest flux of each listed reaction while the
     objective is held at fraction_of_optimum of its optimum.
 
-    model: a file name (SBML .xml/.xml.gz, COBRA .mat), a quarvel.Model or
-    a cobra.Model (its current bounds, objective and direction).
+    model: a file name (SBML .xml/.xml.gz, JSON .json/.json.gz, COBRA .mat),
+    a quarvel.Model or a cobra.Model (its current bounds, objective and
+    direction).
     reactions: None (every reaction), or ids, cobra Reactions or 0-based
     column numbers. The objective is held by the engine's rule: c'v >=
     z - (1 - f)|z| when maximising (c'v <= z + (1 - f)|z| when

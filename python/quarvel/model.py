@@ -56,8 +56,8 @@ class Model:
 
 
 def read_model(path):
-    """The model in a file: SBML (.xml, .xml.gz) or a COBRA MAT file (.mat),
-    through the project's C++ reader. SBML ids lose BiGG's R_/M_/G_
+    """The model in a file: SBML (.xml, .xml.gz), cobrapy's JSON (.json,
+    .json.gz) or a COBRA MAT file (.mat), through the project's C++ reader. SBML ids lose BiGG's R_/M_/G_
     prefixes, as in cobrapy. A file that cannot be read raises
     FileNotFoundError or ValueError naming the file and the fault."""
     if not isinstance(path, (str, os.PathLike)):

@@ -99,7 +99,7 @@ PYBIND11_MODULE(_quarvel, m)
         .def_readonly("objective", &fvaengine::KnownOptimum::objective);
 
     m.def("read_model_file", &readModelArrays, py::arg("path"),
-          "The model in a file (SBML .xml/.xml.gz, COBRA .mat) as a dict of arrays.");
+          "The model in a file (SBML .xml/.xml.gz, JSON .json/.json.gz, COBRA .mat) as a dict of arrays.");
     m.def("run_fva", &runFva, py::arg("model"), py::arg("reactions"), py::arg("percent"),
           py::arg("held_target"), py::arg("threads"), py::arg("solver"), py::arg("flux_vectors"),
           py::arg("known_optimum"), py::arg("progress"),

@@ -30,7 +30,9 @@ function test_fva_analyses_refusals()
   });
   expect_refusals(@fvaessential, {
     {model, 'genes', 'threshold', 2},               'threshold'
-    {model, 'enzymes'},                             'enzymes'
+    {model, 'enzymes'},                             'fvaessential knocks out'
+    {model, 'genes', 'double', true},               'Unknown option ''double'' of fvaessential'
+    {model, 'reactions', 'fva', true},              'Unknown option ''fva'' of fvaessential'
     {starved, 'reactions'},                         'no optimum (infeasible)'
   });
   expect_refusals(@fvablocked, {

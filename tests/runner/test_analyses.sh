@@ -4,7 +4,8 @@
 # 'conditions', C) for it, and the pFBA-bounded table that of fva(model,
 # 'pfbaFactor', 1.1); tables of other settings in the way are replaced
 # only with --force; a bad line of the conditions table is refused,
-# naming the line, and writes nothing.
+# naming the line, and writes nothing; a condition without an optimum
+# ends the run with status 1.
 # Usage: test_analyses.sh QUARVEL_FVA MODELS_DIR WORK_DIR OCTAVE_DIR
 . "$(dirname "$0")/common.sh" "$@"
 octave_dir=$4
@@ -52,4 +53,19 @@ status=0
 [ "$status" -eq 1 ] || fail "a bad conditions table ended with status $status"
 grep -q "bad.tsv line 2" bad.err || fail "the refusal does not name the line: $(cat bad.err)"
 [ -z "$(ls bad 2>/dev/null | grep '\.tsv$')" ] || fail "a bad conditions table wrote a table"
+# A table that is not there: a bad command line, refused before any model.
+status=0
+"$quarvel" --conditions none.tsv --quiet --out none "$models/e_coli_core.mat" 2> none.err || status=$?
+[ "$status" -eq 2 ] && grep -q "cannot read none.tsv" none.err ||
+    fail "a missing conditions table ended with status $status: $(cat none.err)"
+
+# A condition without an optimum: its table is written, the run says why
+# and ends with status 1, as a plain run of such a model does.
+printf 'starved\tEX_glc__D_e\t0\t0\nanaerobic\tEX_o2_e\t0\t0\n' > starved.tsv
+status=0
+"$quarvel" --conditions starved.tsv --quiet --out starved "$models/e_coli_core.mat" 2> starved.err || status=$?
+[ "$status" -eq 1 ] || fail "a condition without an optimum ended with status $status"
+grep -q "e_coli_core.starved.tsv: The model is infeasible" starved.err ||
+    fail "the run does not say which table has no ranges: $(cat starved.err)"
+[ -f starved/e_coli_core.anaerobic.tsv ] || fail "the other condition's table is missing"
 echo "quarvel-fva's conditions and pFBA-bounded tables are fva's"
