@@ -183,7 +183,7 @@ void writePfbaRanges(const MetabolicModel &data, const fvaengine::LpModel &model
             objectiveColumns.push_back(j);
             objectiveValues.push_back(model.objective[j]);
         }
-    double target = fvaengine::frontDoorTarget(z, percent, model.objectiveSense);
+    double target = fvaengine::percentOfOptimumTarget(z, percent, model.objectiveSense);
     addRow(lp, objectiveColumns, objectiveValues, model.objectiveSense == 1 ? GLP_UP : GLP_LO, target);
     clearObjective(lp);
     // |v_j| as v_j, -v_j, or f_j + r_j with v_j = f_j - r_j.

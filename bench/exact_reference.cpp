@@ -363,7 +363,7 @@ int run(const Call &call)
 
     std::vector<HeldCase> cases;
     for (double percent : call.percents) {
-        double engineHeld = fvaengine::frontDoorTarget(z, percent, model.objectiveSense);
+        double engineHeld = fvaengine::percentOfOptimumTarget(z, percent, model.objectiveSense);
         cases.push_back({"engine", percent, engineHeld, engineHeld});
         if (call.plugins) {
             double pluginsHeld = heldObjective(z, maximising, percent);

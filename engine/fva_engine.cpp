@@ -282,7 +282,7 @@ SolverKind fasterSolverFor(const LpModel &model)
     return model.columns >= kClpFromColumns ? SolverKind::Clp : SolverKind::Glpk;
 }
 
-double frontDoorTarget(double optimum, double percent, int objectiveSense)
+double percentOfOptimumTarget(double optimum, double percent, int objectiveSense)
 {
     double give = (1 - percent / 100) * std::fabs(optimum);
     return objectiveSense == 1 ? optimum + give : optimum - give;

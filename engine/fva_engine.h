@@ -217,8 +217,8 @@ int availableCores();
 // GLPK's 148 s on one thread, 18 s against 36 s on 15).
 SolverKind fasterSolverFor(const LpModel &model);
 
-// The held-objective bound of the front door's rule.
-double frontDoorTarget(double optimum, double percent, int objectiveSense);
+// The held-objective bound of HoldRule::PercentOfOptimum.
+double percentOfOptimumTarget(double optimum, double percent, int objectiveSense);
 
 // The optimum of a finished run (asked with flux vectors), to start another
 // run on the same model from it; solver is the one that run used.

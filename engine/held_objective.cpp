@@ -25,7 +25,7 @@ double targetFor(const Options &options, double optimum, bool certified, int sen
 {
     if (options.hold == HoldRule::Given)
         return options.heldTarget;
-    double target = frontDoorTarget(optimum, options.percent, sense);
+    double target = percentOfOptimumTarget(optimum, options.percent, sense);
     if (certified)
         return target;
     double room = kUncertifiedRoom * std::max(1.0, std::fabs(optimum));

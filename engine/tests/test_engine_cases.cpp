@@ -503,7 +503,7 @@ TEST(EngineHoldRule, PercentOfTheWayFromTheWorstInTheDirectionOfOptimisation)
         ASSERT_EQ(r.status, STATUS_DONE) << r.message;
         EXPECT_NEAR(r.objective, c.optimum, 1e-9);
         EXPECT_NEAR(r.heldTarget, c.target, 1e-12);
-        EXPECT_NEAR(frontDoorTarget(c.optimum, 90, c.sense), c.target, 1e-12);
+        EXPECT_NEAR(percentOfOptimumTarget(c.optimum, 90, c.sense), c.target, 1e-12);
         double far = c.objective * c.target;  // R6 at the held bound
         EXPECT_NEAR(c.sense * c.objective > 0 ? r.maximum[5] : r.minimum[5], far, 1e-9);
     }

@@ -82,7 +82,7 @@ def find_blocked_reactions(model, reaction_list=None, zero_cutoff=None, open_exc
     threads = thread_count(processes, "processes", caller)
     if cobra_model:
         qmodel = _as_cobrapy_blocks(qmodel, constant, model, open_exchanges)
-    with progress_bar(False, "blocked reactions") as progress:
+    with progress_bar(False, "blocked reactions", "reactions") as progress:
         result = _quarvel.find_blocked(lp_model(qmodel), columns, float(zero_cutoff),
                                        bool(open_exchanges) and not cobra_model, threads, "auto", progress)
     if result["status"] == 2:

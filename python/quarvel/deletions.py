@@ -116,7 +116,7 @@ def _run(model, entity, lists, processes, caller):
     numbered = _numbered_lists(lists, names, entity, caller)
     sets = _knockout_sets(numbered, len(names))
     lp = lp_model(qmodel)
-    with progress_bar(False, "deletions") as progress:
+    with progress_bar(False, "deletions", "knock-outs") as progress:
         if entity == "gene":
             result = _quarvel.run_gene_deletions(lp, qmodel.grRules, names, qmodel.rxns, sets, threads, "auto",
                                                  progress)

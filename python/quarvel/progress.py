@@ -5,9 +5,10 @@ import contextlib
 
 
 @contextlib.contextmanager
-def progress_bar(quiet, what):
+def progress_bar(quiet, what, unit="ends"):
     """Yields None (quiet, or no tqdm) or a callable(done, total) that the
-    engine's calling thread calls while the threads solve."""
+    engine's calling thread calls while the threads solve; unit names what
+    done counts (reaction ends, knock-outs, reactions)."""
     if quiet:
         yield None
         return
@@ -16,7 +17,7 @@ def progress_bar(quiet, what):
     except ImportError:
         yield None
         return
-    bar = tqdm(desc=what, unit=" ends", delay=1.0, leave=False, dynamic_ncols=True)
+    bar = tqdm(desc=what, unit=" " + unit, delay=1.0, leave=False, dynamic_ncols=True)
     try:
         def show(done, total):
             if total and bar.total != total:
