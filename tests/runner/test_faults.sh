@@ -101,5 +101,9 @@ kept=$(find alone/.quarvel-fva -name 'chunk-*' ! -name '*.part-*' | wc -l)
 "$quarvel" --threads 3 --out "$alone" "$models/Recon3D.mat" > alone.log
 grep -q "^resuming $models/Recon3D.mat: $kept of [0-9]* chunks done by an earlier run" alone.log ||
     fail "the resumed one-process run did not take up the $kept kept chunk(s): $(cat alone.log)"
-$compare alone-reference/Recon3D.tsv alone/Recon3D.tsv 1e-7 --same-text > /dev/null || fail "the resumed one-process run differs"
+# Within 1e-4, not 1e-7: a few of Recon3D's ends that CLP answers come
+# out up to about 1e-5 apart when the reactions are chunked otherwise
+# (NTD5's maximum by 4e-6, GK1's minimum by 9e-6), one run in about ten.
+# A chunk of another model, or stale results, would miss by far more.
+$compare alone-reference/Recon3D.tsv alone/Recon3D.tsv 1e-4 --same-text > /dev/null || fail "the resumed one-process run differs"
 echo "faults: all as expected"
