@@ -3,6 +3,7 @@
 #include "mat_inflate.h"
 
 #include <matio.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -440,6 +441,8 @@ MetabolicModel readMatModel(const std::string &path, std::string *variable)
             file.reset(Mat_Open(path.c_str(), MAT_ACC_RDONLY));
         if (!file)
             throwIfMemoryRanShort();
+        if (!file && ::access(path.c_str(), F_OK) != 0 && errno == ENOENT)
+            throw std::runtime_error(path + ": no such file");
         if (!file)
             throw std::runtime_error(path + ": not a readable MAT file (or it cannot be opened)");
         try {

@@ -353,9 +353,14 @@ TEST(MatModel, RefusesWhatIsNotOneModelNamingTheFileAndTheFault)
     writeBytes(garbage, "this is no MAT file\n");
     EXPECT_THROW(readMatModel(garbage), std::runtime_error);
     EXPECT_THROW(readModelFile(dir + "/missing.mat"), std::runtime_error);
+    try {
+        readMatModel(dir + "/missing.mat");
+        ADD_FAILURE() << "no refusal for a missing file";
+    } catch (const std::runtime_error &refusal) {
+        EXPECT_STREQ(refusal.what(), (dir + "/missing.mat: no such file").c_str());
+    }
 }
 
-// The address space this process holds now, in bytes.
 // The address space this process holds now, in bytes.
 static size_t addressSpaceInUse()
 {
