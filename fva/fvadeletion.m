@@ -108,6 +108,9 @@ function [names, sets, disabled] = knockout_targets(model, problem, kind, list, 
     names = problem.rxns(numbers);
   end
   k = numel(numbers);
+  if pairs && k < 2
+    error('fva:badCall', 'fvadeletion: double knock-outs pair the %s listed; %d given.', kind, k);
+  end
   if pairs
     [j, i] = find(tril(true(k), -1));
     sets = num2cell([i j], 2);

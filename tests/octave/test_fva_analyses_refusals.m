@@ -24,6 +24,7 @@ function test_fva_analyses_refusals()
     {stranger, 'genes', {'b0351'}},                 'b9999'
     {genesless, 'genes', []},                       'genes'
     {model, 'reactions', [], 'double', 'yes'},      'double must be true or false'
+    {model, 'genes', {'b0351'}, 'double', true},    'double knock-outs pair the genes listed; 1 given'
     {model, 'reactions', [], 'threads', 0},         'threads'
     {model, 'reactions', [], 'solver', 'cplex'},    'solver'
     {model, 'reactions', [], 'triple', true},       'triple'
