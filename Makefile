@@ -45,6 +45,7 @@ demo: build
 test: test-deps build unit-tests octave-tests python-tests sanitize thread-sanitize fuzz-short soak-short package-test matlab-check
 
 unit-tests: build
+	cmake --build $(BUILD) -j $(JOBS) --target bench_tools
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 octave-tests: build
