@@ -4,12 +4,7 @@ function ref = deletion_reference(name)
 % and per knock-out ref.kinds ('reaction' or 'gene'), ref.ids,
 % ref.status ('optimal', 'infeasible', ...) and ref.growth (NaN if none).
   file = fullfile(models_dir(), 'reference', ['deletions_' name '.tsv']);
-  fid = fopen(file, 'r');
-  if fid < 0
-    error('deletion_reference: cannot open %s', file);
-  end
-  columns = textscan(fid, '%s %s %s %s', 'Delimiter', "\t", 'CommentStyle', '#');
-  fclose(fid);
+  columns = reference_columns(file, 4);
   header = strcmp(columns{1}, 'kind');
   columns = cellfun(@(c) c(~header), columns, 'UniformOutput', false);
   [kinds, ids, status, growth] = columns{:};

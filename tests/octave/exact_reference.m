@@ -5,12 +5,7 @@ function ref = exact_reference(name, rule, percent)
 % and per reaction end ref.reactions (ids), ref.ends ('min' or 'max'),
 % ref.exact (Inf or -Inf when unbounded) and ref.infeasibleEnd.
   file = fullfile(models_dir(), 'reference', ['exact_' name '.tsv']);
-  fid = fopen(file, 'r');
-  if fid < 0
-    error('exact_reference: cannot open %s', file);
-  end
-  columns = textscan(fid, '%s %s %s %s %s %s %s', 'Delimiter', "\t", 'CommentStyle', '#');
-  fclose(fid);
+  columns = reference_columns(file, 7);
   [rules, percents, helds, reactions, ends, values] = columns{1:6};
   mine = strcmp(rules, rule) & str2double(percents) == percent;
   if ~any(mine)

@@ -29,9 +29,7 @@ end
 function ref = exact_ranges(file)
   % The exact least and largest flux of every reaction of e_coli_core,
   % objective dropped, exchanges closed and open (glpsol --exact).
-  fid = fopen(file, 'r');
-  columns = textscan(fid, '%s %s %s %s %s', 'Delimiter', "\t", 'CommentStyle', '#');
-  fclose(fid);
+  columns = reference_columns(file, 5);
   body = ~strcmp(columns{1}, 'exchanges');
   assert(all(strcmp(columns{4}(body), 'optimal')), '%s: an end is not optimal', file);
   ref.exchanges = columns{1}(body);

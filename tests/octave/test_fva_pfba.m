@@ -27,9 +27,7 @@ function test_fva_pfba()
 end
 
 function ref = read_reference(file, percent)
-  fid = fopen(file, 'r');
-  columns = textscan(fid, '%s %s %s %s', 'Delimiter', "\t", 'CommentStyle', '#');
-  fclose(fid);
+  columns = reference_columns(file, 4);
   mine = str2double(columns{1}) == percent;
   assert(any(mine), '%s holds no ranges at %g %%', file, percent);
   ref.reactions = columns{2}(mine);
